@@ -1,0 +1,25 @@
+# Compiler settings shared by every target, per configuration.
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+add_compile_options(-Wall -Wextra)
+if(WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(WIN32)
+  # SSE arithmetic matches the native build bit for bit instead of x87's wider
+  # intermediates; hosts may call with a 4-byte aligned stack.
+  add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+
+if(SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

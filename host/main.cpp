@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("plughost"); return 0; }
