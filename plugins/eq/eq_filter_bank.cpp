@@ -1,0 +1,185 @@
+#include "eq_filter_bank.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Left and right run side by side in the first two lanes of one vector; every lane does
+// the same single-precision operations in the same order as the scalar formula, so the
+// result is bit for bit that of the plain per-channel loop.
+typedef float Lanes __attribute__((vector_size(16)));
+
+struct Section {
+    Lanes b0, b1, b2, a1, a2;
+};
+
+struct Memory {
+    Lanes x1, x2, y1, y2;
+};
+
+inline Lanes splat(float v) { return Lanes{v, v, v, v}; }
+
+template <int K, bool Accumulate>
+void runCascade(const Section* sections, Memory* memory, const float* inL, const float* inR,
+                float* outL, float* outR, int32_t frames, float offset) {
+    Section c[K];
+    Memory m[K];
+    for (int k = 0; k < K; ++k) {
+        c[k] = sections[k];
+        m[k] = memory[k];
+    }
+    const Lanes even = Lanes{offset, offset, 0.0f, 0.0f};
+    const Lanes odd = -even;
+    auto frame = [&](int32_t i, Lanes off) __attribute__((always_inline)) {
+        Lanes x = Lanes{inL[i], inR[i], 0.0f, 0.0f} + off;
+        for (int k = 0; k < K; ++k) {
+            Lanes y = c[k].b0 * x + c[k].b1 * m[k].x1 + c[k].b2 * m[k].x2 - c[k].a1 * m[k].y1 -
+                      c[k].a2 * m[k].y2;
+            m[k].x2 = m[k].x1;
+            m[k].x1 = x;
+            m[k].y2 = m[k].y1;
+            m[k].y1 = y;
+            x = y;
+        }
+        if (Accumulate) {
+            outL[i] += x[0];
+            outR[i] += x[1];
+        } else {
+            outL[i] = x[0];
+            outR[i] = x[1];
+        }
+    };
+    int32_t i = 0;
+    for (; i + 1 < frames; i += 2) {
+        frame(i, even);
+        frame(i + 1, odd);
+    }
+    if (i < frames) frame(i, even);
+    for (int k = 0; k < K; ++k) memory[k] = m[k];
+}
+
+template <bool Accumulate>
+void runActive(int count, const Section* s, Memory* m, const float* inL, const float* inR,
+               float* outL, float* outR, int32_t frames, float offset) {
+    switch (count) {
+    case 1: runCascade<1, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
+    case 2: runCascade<2, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
+    case 3: runCascade<3, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
+    case 4: runCascade<4, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
+    default: break;
+    }
+}
+
+void passThrough(float** inputs, float** outputs, int32_t frames, bool accumulate) {
+    if (frames <= 0) return;
+    for (int ch = 0; ch < 2; ++ch) {
+        const float* in = inputs[ch];
+        float* out = outputs[ch];
+        if (accumulate) {
+            for (int32_t i = 0; i < frames; ++i) out[i] += in[i];
+        } else if (in != out) {
+            std::memmove(out, in, sizeof(float) * static_cast<size_t>(frames));
+        }
+    }
+}
+
+// Below the offset's magnitude a coefficient is replaced by the offset itself, so no
+// product in the loop can sink into the denormal range.
+inline float awayFromZero(float c, float offset) {
+    return std::fabs(c) < std::fabs(offset) ? offset : c;
+}
+
+bool isFinite(const BandState& s) {
+    return std::isfinite(s.x1) && std::isfinite(s.x2) && std::isfinite(s.y1) && std::isfinite(s.y2);
+}
+
+}  // namespace
+
+EqFilterBank::EqFilterBank() : noiseOffset_(1e-10f) {
+    for (int b = 0; b < eqBandCount; ++b) current_[b] = published_[b].read();
+    clearState();
+}
+
+void EqFilterBank::publishDesign(int band, const BandDesign& design) {
+    if (band < 0 || band >= eqBandCount) return;
+    published_[band].publish(design);
+}
+
+BandDesign EqFilterBank::design(int band) const {
+    if (band < 0 || band >= eqBandCount) return BandDesign{passThroughSection, false};
+    return published_[band].read();
+}
+
+void EqFilterBank::clearState() { std::memset(state_, 0, sizeof state_); }
+
+void EqFilterBank::process(float** inputs, float** outputs, int32_t frames, bool accumulate,
+                           bool bypass) {
+    if (!inputs || !outputs || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1]) return;
+    if (bypass) {
+        passThrough(inputs, outputs, frames, accumulate);
+        return;
+    }
+
+    // A design being published right now is picked up by the next block; this one keeps
+    // the last whole design of that band.
+    for (int b = 0; b < eqBandCount; ++b) published_[b].tryRead(current_[b]);
+
+    int active[eqBandCount];
+    int count = 0;
+    for (int b = 0; b < eqBandCount; ++b)
+        if (current_[b].active) active[count++] = b;
+
+    // The block's working copy: coefficients with the near-zero ones replaced, memory of
+    // the active bands in cascade order.
+    const float offset = noiseOffset_;
+    Section sections[eqBandCount];
+    Memory memory[eqBandCount];
+    for (int k = 0; k < count; ++k) {
+        const BandCoefficients& c = current_[active[k]].coefficients;
+        sections[k] = Section{splat(awayFromZero(c.feedForward[0], offset)),
+                              splat(awayFromZero(c.feedForward[1], offset)),
+                              splat(awayFromZero(c.feedForward[2], offset)),
+                              splat(awayFromZero(c.feedBack[0], offset)),
+                              splat(awayFromZero(c.feedBack[1], offset))};
+        const BandState& l = state_[active[k]][0];
+        const BandState& r = state_[active[k]][1];
+        memory[k] = Memory{Lanes{l.x1, r.x1, 0, 0}, Lanes{l.x2, r.x2, 0, 0},
+                           Lanes{l.y1, r.y1, 0, 0}, Lanes{l.y2, r.y2, 0, 0}};
+    }
+
+    if (count == 0) {
+        passThrough(inputs, outputs, frames, accumulate);
+        return;
+    }
+
+    if (frames > 0) {
+        if (accumulate)
+            runActive<true>(count, sections, memory, inputs[0], inputs[1], outputs[0], outputs[1],
+                            frames, offset);
+        else
+            runActive<false>(count, sections, memory, inputs[0], inputs[1], outputs[0],
+                             outputs[1], frames, offset);
+        if (frames & 1) noiseOffset_ = -offset;
+        for (int k = 0; k < count; ++k) {
+            for (int ch = 0; ch < 2; ++ch)
+                state_[active[k]][ch] = BandState{memory[k].x1[ch], memory[k].x2[ch],
+                                                  memory[k].y1[ch], memory[k].y2[ch]};
+        }
+    }
+
+    // Band 4's output memory is let go once it has decayed far below audibility,
+    // whether or not the band ran.
+    for (int ch = 0; ch < 2; ++ch) {
+        BandState& s = state_[eqBandCount - 1][ch];
+        if (s.y1 > -1e-15 && s.y1 < 1e-15) {
+            s.y1 = 0.0f;
+            s.y2 = 0.0f;
+        }
+    }
+    // A non-finite sample (or an overflow) would poison a section for good: clear that
+    // section's memory so the equaliser recovers by the next block.
+    for (int b = 0; b < eqBandCount; ++b)
+        for (int ch = 0; ch < 2; ++ch)
+            if (!isFinite(state_[b][ch])) state_[b][ch] = BandState{0, 0, 0, 0};
+}
