@@ -3,73 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "cascade_kernels.h"
+
+using namespace cascade;
+
 namespace {
-
-// Left and right run side by side in the first two lanes of one vector; every lane does
-// the same single-precision operations in the same order as the scalar formula, so the
-// result is bit for bit that of the plain per-channel loop.
-typedef float Lanes __attribute__((vector_size(16)));
-
-struct Section {
-    Lanes b0, b1, b2, a1, a2;
-};
-
-struct Memory {
-    Lanes x1, x2, y1, y2;
-};
-
-inline Lanes splat(float v) { return Lanes{v, v, v, v}; }
-
-template <int K, bool Accumulate>
-void runCascade(const Section* sections, Memory* memory, const float* inL, const float* inR,
-                float* outL, float* outR, int32_t frames, float offset) {
-    Section c[K];
-    Memory m[K];
-    for (int k = 0; k < K; ++k) {
-        c[k] = sections[k];
-        m[k] = memory[k];
-    }
-    const Lanes even = Lanes{offset, offset, 0.0f, 0.0f};
-    const Lanes odd = -even;
-    auto frame = [&](int32_t i, Lanes off) __attribute__((always_inline)) {
-        Lanes x = Lanes{inL[i], inR[i], 0.0f, 0.0f} + off;
-        for (int k = 0; k < K; ++k) {
-            Lanes y = c[k].b0 * x + c[k].b1 * m[k].x1 + c[k].b2 * m[k].x2 - c[k].a1 * m[k].y1 -
-                      c[k].a2 * m[k].y2;
-            m[k].x2 = m[k].x1;
-            m[k].x1 = x;
-            m[k].y2 = m[k].y1;
-            m[k].y1 = y;
-            x = y;
-        }
-        if (Accumulate) {
-            outL[i] += x[0];
-            outR[i] += x[1];
-        } else {
-            outL[i] = x[0];
-            outR[i] = x[1];
-        }
-    };
-    int32_t i = 0;
-    for (; i + 1 < frames; i += 2) {
-        frame(i, even);
-        frame(i + 1, odd);
-    }
-    if (i < frames) frame(i, even);
-    for (int k = 0; k < K; ++k) memory[k] = m[k];
-}
-
-template <bool Accumulate>
-void runActive(int count, const Section* s, Memory* m, const float* inL, const float* inR,
-               float* outL, float* outR, int32_t frames, float offset) {
-    switch (count) {
-    case 1: runCascade<1, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
-    case 2: runCascade<2, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
-    case 3: runCascade<3, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
-    case 4: runCascade<4, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
-    default: break;
-    }
-}
 
 void passThrough(float** inputs, float** outputs, int32_t frames, bool accumulate) {
     if (frames <= 0) return;

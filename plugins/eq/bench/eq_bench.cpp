@@ -42,7 +42,7 @@ void run(benchmark::State& state, bool accumulate) {
         benchmark::ClobberMemory();
     }
     // Reported as time per stereo frame.
-    state.counters["ns/frame"] = benchmark::Counter(
+    state.counters["per_frame"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * frames,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -30,7 +30,9 @@ protected:
         ASSERT_NE(plugin, nullptr);
     }
     void TearDown() override {
-        if (plugin) EXPECT_EQ(plugin->dispatchEntry(plugin, opClose, 0, 0, nullptr, 0), 1);
+        if (plugin) {
+            EXPECT_EQ(plugin->dispatchEntry(plugin, opClose, 0, 0, nullptr, 0), 1);
+        }
         if (module) FreeLibrary(module);
     }
     int32_t dispatch(int32_t op, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,

@@ -107,7 +107,9 @@ TEST(Params, QualityTypeRule) {
         atLimit = std::nextafter(atLimit, 2.0f);
     eq.setParam(14, atLimit);
     EXPECT_EQ(eq.bandType[3], bandLowPass);
-    if (36.0f * atLimit == 35.67f) EXPECT_EQ(textOf(eq, 14), "35.7");
+    if (36.0f * atLimit == 35.67f) {
+        EXPECT_EQ(textOf(eq, 14), "35.7");
+    }
 }
 
 TEST(Params, InnerBandsNeverStoreAQualityBelowTheFloor) {
