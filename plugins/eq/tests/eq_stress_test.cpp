@@ -26,6 +26,14 @@ TEST(Stress, BlocksSeeOnlyWholeDesigns) {
     const BandCoefficients designB = eq.bandCoefficients(1);
     for (int j = 0; j < 3; ++j) ASSERT_NE(designA.feedForward[j], designB.feedForward[j]);
 
+    const int frames = 48;
+    std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
+    float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    // One block first: from here on a block that cannot pick up a design being written
+    // keeps the one the block before it ran on, A or B.
+    eq.processReplace(in, out, frames);
+
     std::atomic<bool> stop(false);
     std::atomic<long> designs(0), mixedReads(0);
     std::thread host([&] {
@@ -42,10 +50,6 @@ TEST(Stress, BlocksSeeOnlyWholeDesigns) {
         }
     });
 
-    const int frames = 48;
-    std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
-    float* in[2] = {inL.data(), inR.data()};
-    float* out[2] = {outL.data(), outR.data()};
     int blocksA = 0, blocksB = 0, blocksMixed = 0;
     for (int block = 0; block < 3000; ++block) {
         for (int i = 0; i < frames; ++i) {
