@@ -51,7 +51,10 @@ TEST(Stress, BlocksSeeOnlyWholeDesigns) {
     });
 
     int blocksA = 0, blocksB = 0, blocksMixed = 0;
-    for (int block = 0; block < 3000; ++block) {
+    // At least 3000 blocks, and on until both designs have been heard (the host thread
+    // may get little time on a loaded machine).
+    for (int block = 0; block < 3000 || ((blocksA == 0 || blocksB == 0) && block < 300000);
+         ++block) {
         for (int i = 0; i < frames; ++i) {
             inL[i] = 0.5f * std::sin(0.37f * (block * frames + i));
             inR[i] = 0.5f * std::cos(0.11f * (block * frames + i));
