@@ -21,8 +21,8 @@ BandCoefficients keptInsideUnitCircle(BandCoefficients c) {
         a2 = std::nextafter(a2, 0.0f);
     for (int i = 0; i < 8 && !(1.0 + a1 + a2 > 0.0); ++i) a1 = std::nextafter(a1, inf);
     for (int i = 0; i < 8 && !(1.0 - a1 + a2 > 0.0); ++i) a1 = std::nextafter(a1, -inf);
-    const bool stable = std::fabs(static_cast<double>(a2)) < 1.0 && 1.0 + a1 + a2 > 0.0 &&
-                        1.0 - a1 + a2 > 0.0;
+    const bool stable =
+        std::fabs(static_cast<double>(a2)) < 1.0 && 1.0 + a1 + a2 > 0.0 && 1.0 - a1 + a2 > 0.0;
     return stable ? c : passThroughSection;
 }
 
@@ -85,7 +85,8 @@ BandCoefficients designPeak(double fs, double g, double F, double Q) {
     double A = std::pow(10.0, g / 20.0);
     if (g < 0) A = 1.0 / A;
     const double G = 0.95 * A;
-    const double R = W1 * W2 * std::sqrt(A * A - G * G) / (std::sqrt(G * G - 1.0) * (W1 * W1 - W2 * W2));
+    const double R =
+        W1 * W2 * std::sqrt(A * A - G * G) / (std::sqrt(G * G - 1.0) * (W1 * W1 - W2 * W2));
     const double K = 2.0 * W1 * T;
     const double P = W1 * W1 * T * T + 4.0;
     const double M = W1 * W1 * T * T - 4.0;
@@ -104,8 +105,10 @@ BandCoefficients designShelf(double fs, double g, double F, ShelfKind kind) {
     const double L = (g < -3 || g > 3) ? 1.402 : 0.98 * A;
     const double A2 = A * A, L2 = L * L, W2 = W * W, Wb2 = Wb * Wb;
     const double D = kind == lowShelfKind
-        ? W2 * Wb2 * ((A2 - 2 * A - 1) * L2 - 2 * A2 * A) + A2 * W2 * W2 * (1 - L2) + A2 * Wb2 * Wb2 * (A2 - L2)
-        : W2 * Wb2 * ((A2 + 2 * A - 1) * L2 - 2 * A2 * A) + A2 * W2 * W2 * (A2 - L2) - A2 * Wb2 * Wb2 * (L2 - 1);
+                         ? W2 * Wb2 * ((A2 - 2 * A - 1) * L2 - 2 * A2 * A) +
+                               A2 * W2 * W2 * (1 - L2) + A2 * Wb2 * Wb2 * (A2 - L2)
+                         : W2 * Wb2 * ((A2 + 2 * A - 1) * L2 - 2 * A2 * A) +
+                               A2 * W2 * W2 * (A2 - L2) - A2 * Wb2 * Wb2 * (L2 - 1);
     const double V = W2 * Wb2 * (L2 - A2) / D;
     const double S = std::sqrt(A2 / ((A - 1) * (A - 1) + 1 / V));
     const double s = std::sqrt(V);

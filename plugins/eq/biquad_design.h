@@ -7,7 +7,7 @@
 // The band-edge designer the pass filters use: a kind and the unnormalised numerator and
 // denominator of the last design, read right after each design.
 class BiquadDesign {
-public:
+   public:
     enum Kind { lowPassKind, highPassKind };
     explicit BiquadDesign(Kind kind);
 

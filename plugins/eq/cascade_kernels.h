@@ -85,8 +85,8 @@ void runCascade(const Section* sections, Memory* memory, const float* inL, const
             x2 = x1;
             x1 = x;
             for (int k = 0; k < K; ++k) {
-                Lanes y = c[k].b0 * x + c[k].b1 * in1 + c[k].b2 * in2 - c[k].a1 * y1[k] -
-                          c[k].a2 * y2[k];
+                Lanes y =
+                    c[k].b0 * x + c[k].b1 * in1 + c[k].b2 * in2 - c[k].a1 * y1[k] - c[k].a2 * y2[k];
                 in1 = y1[k];
                 in2 = y2[k];
                 y2[k] = y1[k];
@@ -114,7 +114,6 @@ void runCascade(const Section* sections, Memory* memory, const float* inL, const
     }
     for (int k = 0; k < K; ++k) memory[k] = m[k];
 }
-
 
 #if defined(__SSE2__)
 // The wavefront form for two or more sections: one vector per channel whose lane k is
@@ -180,7 +179,8 @@ void runWavefront(const Section* sections, Memory* memory, const float* inL, con
     constexpr int32_t lag = 2 * (K - 1);  // the last section's delay behind the first
     const int32_t steps = frames + lag;
     const __m128i laneLag = _mm_setr_epi32(0, 2, 4, 6);
-    const __m128i usedLanes = _mm_setr_epi32(0 < K ? -1 : 0, 1 < K ? -1 : 0, 2 < K ? -1 : 0, 3 < K ? -1 : 0);
+    const __m128i usedLanes =
+        _mm_setr_epi32(0 < K ? -1 : 0, 1 < K ? -1 : 0, 2 < K ? -1 : 0, 3 < K ? -1 : 0);
     const __m128i frameCount = _mm_set1_epi32(frames);
 
     // A step at the block's edges: only lanes with a frame of their own move on.
@@ -321,9 +321,10 @@ EQ_AVX inline void avxEdgeStep(const AvxSections& c, AvxMemory& m, const float* 
     const __m128i f = _mm_sub_epi32(_mm_set1_epi32(t), _mm_setr_epi32(0, 2, 4, 6));
     const __m128i used =
         _mm_setr_epi32(0 < K ? -1 : 0, 1 < K ? -1 : 0, 2 < K ? -1 : 0, 3 < K ? -1 : 0);
-    const __m128 valid4 = _mm_castsi128_ps(_mm_and_si128(
-        _mm_and_si128(_mm_cmpgt_epi32(f, _mm_set1_epi32(-1)), _mm_cmplt_epi32(f, _mm_set1_epi32(frames))),
-        used));
+    const __m128 valid4 =
+        _mm_castsi128_ps(_mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(f, _mm_set1_epi32(-1)),
+                                                     _mm_cmplt_epi32(f, _mm_set1_epi32(frames))),
+                                       used));
     const __m256 valid = avxBoth(valid4);
     const __m128 off = _mm_set_ss((t & 1) ? -offset : offset);
     const __m256 first = t < frames ? avxFrame(inL, inR, t, off) : _mm256_setzero_ps();
@@ -420,21 +421,26 @@ void runActive(int count, const Section* s, Memory* m, const float* inL, const f
 #if defined(EQ_HAVE_AVX_CASCADE)
     if (count >= 2 && hasAvx()) {
         switch (count) {
-        case 2: runWavefrontAvx<2, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
-        case 3: runWavefrontAvx<3, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
-        default: runWavefrontAvx<4, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
+            case 2:
+                runWavefrontAvx<2, Accumulate>(s, m, inL, inR, outL, outR, frames, offset);
+                break;
+            case 3:
+                runWavefrontAvx<3, Accumulate>(s, m, inL, inR, outL, outR, frames, offset);
+                break;
+            default:
+                runWavefrontAvx<4, Accumulate>(s, m, inL, inR, outL, outR, frames, offset);
+                break;
         }
         return;
     }
 #endif
     switch (count) {
-    case 1: runCascade<1, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
-    case 2: EQ_CASCADE<2, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
-    case 3: EQ_CASCADE<3, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
-    case 4: EQ_CASCADE<4, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
-    default: break;
+        case 1: runCascade<1, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
+        case 2: EQ_CASCADE<2, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
+        case 3: EQ_CASCADE<3, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
+        case 4: EQ_CASCADE<4, Accumulate>(s, m, inL, inR, outL, outR, frames, offset); break;
+        default: break;
     }
 }
-
 
 }  // namespace cascade

@@ -52,6 +52,7 @@ inline EqBandType bandTypeFor(int band, float quality) {
 // The value an inner band stores for a quality value: never below the 0.33 floor.
 inline float storedQuality(int band, float quality) {
     bool inner = band > 0 && band < eqBandCount - 1;
-    if (inner && 36.0 * static_cast<double>(quality) < shelfQualityLimit) return innerBandQualityFloor;
+    if (inner && 36.0 * static_cast<double>(quality) < shelfQualityLimit)
+        return innerBandQualityFloor;
     return quality;
 }

@@ -53,32 +53,32 @@ void EqEffect::designBand(int32_t b) {
     const double top = highestPeakShelfFrequency(fs);
     if (isDesignableRate(fs)) {
         switch (type) {
-        case bandPeak: {
-            float q = qualityFactor(bandQuality[b]);
-            if (q < 0.33f) q = 0.33f;
-            c = designPeak(fs, g, std::min<double>(bandHz(bandFreq[b]), top), q);
-            break;
-        }
-        case bandLowShelf: {
-            const double f = std::max<double>(bandHz(bandFreq[b]), 50.0);
-            c = designShelf(fs, g, std::min(f, top), lowShelfKind);
-            break;
-        }
-        case bandHighShelf:
-            c = designShelf(fs, g, std::min<double>(bandHz(bandFreq[b]), top), highShelfKind);
-            break;
-        case bandLowPass:
-        case bandHighPass: {
-            BiquadDesign& design = type == bandLowPass ? lowPassDesign : highPassDesign;
-            double f = std::max<double>(bandHz(bandFreq[b]), 50.0);
-            if (type == bandLowPass) f = std::min(f, 12000.0);
-            f = std::min(f, highestPassFrequency(fs));
-            const double halfWidth =
-                (fs - 44100.0) * 0.1378684807 + 7600.0 - (static_cast<double>(bandGain[b]) - 1.0) * 1500.0;
-            design.designFromEdges(f - halfWidth, f + halfWidth, fs);
-            c = design.coefficients();
-            break;
-        }
+            case bandPeak: {
+                float q = qualityFactor(bandQuality[b]);
+                if (q < 0.33f) q = 0.33f;
+                c = designPeak(fs, g, std::min<double>(bandHz(bandFreq[b]), top), q);
+                break;
+            }
+            case bandLowShelf: {
+                const double f = std::max<double>(bandHz(bandFreq[b]), 50.0);
+                c = designShelf(fs, g, std::min(f, top), lowShelfKind);
+                break;
+            }
+            case bandHighShelf:
+                c = designShelf(fs, g, std::min<double>(bandHz(bandFreq[b]), top), highShelfKind);
+                break;
+            case bandLowPass:
+            case bandHighPass: {
+                BiquadDesign& design = type == bandLowPass ? lowPassDesign : highPassDesign;
+                double f = std::max<double>(bandHz(bandFreq[b]), 50.0);
+                if (type == bandLowPass) f = std::min(f, 12000.0);
+                f = std::min(f, highestPassFrequency(fs));
+                const double halfWidth = (fs - 44100.0) * 0.1378684807 + 7600.0 -
+                                         (static_cast<double>(bandGain[b]) - 1.0) * 1500.0;
+                design.designFromEdges(f - halfWidth, f + halfWidth, fs);
+                c = design.coefficients();
+                break;
+            }
         }
     }
     const bool active = bandEnable[b] != 0.0f && (isPassType(type) || g < -0.5f || g > 0.5f);
@@ -97,10 +97,10 @@ float EqEffect::currentValue(int32_t index) const {
     if (index == eqBypassParam) return bypassAll.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
     const int b = index / 4;
     switch (index % 4) {
-    case 0: return bandGain[b];
-    case 1: return bandFreq[b];
-    case 2: return bandQuality[b];
-    default: return bandEnable[b];
+        case 0: return bandGain[b];
+        case 1: return bandFreq[b];
+        case 2: return bandQuality[b];
+        default: return bandEnable[b];
     }
 }
 
@@ -125,27 +125,27 @@ void EqEffect::setParam(int32_t index, float value) {
     const int b = index / 4;
     EqProgram& p = programs[currentProgramIndex];
     switch (index % 4) {
-    case 0:
-        bandGain[b] = v;
-        p.gain[b] = v;
-        break;
-    case 1:
-        bandFreq[b] = v;
-        p.freq[b] = v;
-        break;
-    case 2: {
-        bandType[b] = bandTypeFor(b, v);
-        const float q = storedQuality(b, v);
-        bandQuality[b] = q;
-        p.quality[b] = q;
-        break;
-    }
-    default: {
-        const float on = v > 0.5f ? 1.0f : 0.0f;
-        bandEnable[b] = on;
-        p.enable[b] = on;
-        break;
-    }
+        case 0:
+            bandGain[b] = v;
+            p.gain[b] = v;
+            break;
+        case 1:
+            bandFreq[b] = v;
+            p.freq[b] = v;
+            break;
+        case 2: {
+            bandType[b] = bandTypeFor(b, v);
+            const float q = storedQuality(b, v);
+            bandQuality[b] = q;
+            p.quality[b] = q;
+            break;
+        }
+        default: {
+            const float on = v > 0.5f ? 1.0f : 0.0f;
+            bandEnable[b] = on;
+            p.enable[b] = on;
+            break;
+        }
     }
     designBand(b);
     notifyEditor(index, value);
@@ -157,11 +157,13 @@ float EqEffect::getParam(int32_t index) {
 }
 
 void EqEffect::processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) {
-    filters.process(inputs, outputs, sampleFrames, true, bypassAll.load(std::memory_order_relaxed) != 0);
+    filters.process(inputs, outputs, sampleFrames, true,
+                    bypassAll.load(std::memory_order_relaxed) != 0);
 }
 
 void EqEffect::processReplace(float** inputs, float** outputs, int32_t sampleFrames) {
-    filters.process(inputs, outputs, sampleFrames, false, bypassAll.load(std::memory_order_relaxed) != 0);
+    filters.process(inputs, outputs, sampleFrames, false,
+                    bypassAll.load(std::memory_order_relaxed) != 0);
 }
 
 void EqEffect::onSuspend() { filters.clearState(); }
@@ -230,20 +232,20 @@ void EqEffect::paramText(int32_t index, char* text) {
     }
     const int b = index / 4;
     switch (index % 4) {
-    case 0: std::sprintf(text, "%.1f", gainDb(bandGain[b])); break;
-    case 1: std::sprintf(text, "%.0f", bandHz(bandFreq[b])); break;
-    case 2: {
-        const float x = 36.0f * bandQuality[b];
-        const bool outer = b == 0 || b == eqBandCount - 1;
-        if (outer && x < shelfQualityLimit)
-            std::strcpy(text, b == 0 ? "Low S." : "High S.");
-        else if (outer && x > passQualityLimit)
-            std::strcpy(text, b == 0 ? "High P." : "Low P.");
-        else
-            std::sprintf(text, "%.1f", x);
-        break;
-    }
-    default: std::strcpy(text, bandEnable[b] == 0.0f ? "Off" : "On"); break;
+        case 0: std::sprintf(text, "%.1f", gainDb(bandGain[b])); break;
+        case 1: std::sprintf(text, "%.0f", bandHz(bandFreq[b])); break;
+        case 2: {
+            const float x = 36.0f * bandQuality[b];
+            const bool outer = b == 0 || b == eqBandCount - 1;
+            if (outer && x < shelfQualityLimit)
+                std::strcpy(text, b == 0 ? "Low S." : "High S.");
+            else if (outer && x > passQualityLimit)
+                std::strcpy(text, b == 0 ? "High P." : "Low P.");
+            else
+                std::sprintf(text, "%.1f", x);
+            break;
+        }
+        default: std::strcpy(text, bandEnable[b] == 0.0f ? "Off" : "On"); break;
     }
 }
 
@@ -254,13 +256,15 @@ bool EqEffect::paramFromText(int32_t index, char* text) {
     if (std::sscanf(text, "%f", &x) != 1) x = 0.0f;
     float v;
     switch (index % 4) {
-    case 0: v = (x + 24.0f) / 48.0f; break;
-    case 1: v = (x - 20.0f) / 19980.0f; break;
-    case 2: v = x / 36.0f; break;
-    default: v = x > 0.5f ? 1.0f : 0.0f; break;
+        case 0: v = (x + 24.0f) / 48.0f; break;
+        case 1: v = (x - 20.0f) / 19980.0f; break;
+        case 2: v = x / 36.0f; break;
+        default: v = x > 0.5f ? 1.0f : 0.0f; break;
     }
-    if (std::isfinite(v)) v = std::min(std::max(v, 0.0f), 1.0f);
-    else if (!std::isnan(v)) v = v > 0.0f ? 1.0f : 0.0f;
+    if (std::isfinite(v))
+        v = std::min(std::max(v, 0.0f), 1.0f);
+    else if (!std::isnan(v))
+        v = v > 0.0f ? 1.0f : 0.0f;
     setParam(index, v);
     return true;
 }

@@ -18,7 +18,7 @@ constexpr int32_t eqParamCount = 17;
 constexpr int32_t eqBypassParam = 16;
 
 class EqEffect : public ExtendedEffect {
-public:
+   public:
     // Every band off, program 0 selected, no editor yet. [ui-thread]
     explicit EqEffect(HostService host);
 
@@ -26,27 +26,29 @@ public:
     // A non-finite value counts as the parameter's current value; others are limited to
     // 0..1. [any-thread]
     void setParam(int32_t index, float value) override;
-    float getParam(int32_t index) override;                                     // [any-thread]
-    void processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) override;  // [audio-thread]
-    void processReplace(float** inputs, float** outputs, int32_t sampleFrames) override;     // [audio-thread]
+    float getParam(int32_t index) override;  // [any-thread]
+    void processAccumulate(float** inputs, float** outputs,
+                           int32_t sampleFrames) override;  // [audio-thread]
+    void processReplace(float** inputs, float** outputs,
+                        int32_t sampleFrames) override;  // [audio-thread]
     // Clears the filter memory. [ui-thread]
     void onSuspend() override;
 
     // Makes `program` current and sets every band from it; the bypass stays. [ui-thread]
     void selectProgram(int32_t program) override;
-    void renameProgram(char* text) override;                            // [ui-thread]
+    void renameProgram(char* text) override;  // [ui-thread]
     // "Init" names show their number: "Init 1" to "Init 16". [ui-thread]
     void programName(char* text) override;
     bool programNameAt(int32_t category, int32_t program, char* text) override;  // [ui-thread]
-    void paramName(int32_t index, char* text) override;                 // [ui-thread]
-    void paramUnit(int32_t index, char* text) override;                 // [ui-thread]
-    void paramText(int32_t index, char* text) override;                 // [ui-thread]
+    void paramName(int32_t index, char* text) override;                          // [ui-thread]
+    void paramUnit(int32_t index, char* text) override;                          // [ui-thread]
+    void paramText(int32_t index, char* text) override;                          // [ui-thread]
     // Typed entry in the parameter's unit (dB, Hz, factor, on above 0.5). [ui-thread]
     bool paramFromText(int32_t index, char* text) override;
-    bool vendorName(char* text) override;                               // [ui-thread]
+    bool vendorName(char* text) override;  // [ui-thread]
     // The mouse wheel ("hvTA", "Whee") goes to the editor; 1 when it used it. [ui-thread]
     int32_t vendorRequest(int32_t index, int32_t value, void* ptr, float opt) override;
-    int32_t ext35() override;                                           // [any-thread]
+    int32_t ext35() override;  // [any-thread]
     // Whether the editor wants the host's keys: only with an open editor whose frame has
     // a focused view, which needs the editor; without one, false. [ui-thread]
     bool keysWanted() override;
@@ -71,7 +73,7 @@ public:
 
     EqProgram programs[eqProgramCount];
 
-private:
+   private:
     // The stored value a parameter has now (for replacing non-finite input).
     float currentValue(int32_t index) const;
     void notifyEditor(int32_t index, float value);

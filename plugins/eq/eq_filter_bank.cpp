@@ -96,8 +96,8 @@ void EqFilterBank::process(float** inputs, float** outputs, int32_t frames, bool
             runActive<true>(count, sections, memory, inputs[0], inputs[1], outputs[0], outputs[1],
                             frames, offset);
         else
-            runActive<false>(count, sections, memory, inputs[0], inputs[1], outputs[0],
-                             outputs[1], frames, offset);
+            runActive<false>(count, sections, memory, inputs[0], inputs[1], outputs[0], outputs[1],
+                             frames, offset);
         if (frames & 1) noiseOffset_ = -offset;
         for (int k = 0; k < count; ++k) {
             for (int ch = 0; ch < 2; ++ch)

@@ -17,7 +17,7 @@ struct BandState {
 };
 
 class EqFilterBank {
-public:
+   public:
     EqFilterBank();
     EqFilterBank(const EqFilterBank&) = delete;
     EqFilterBank& operator=(const EqFilterBank&) = delete;
@@ -37,9 +37,9 @@ public:
     BandState state(int band, int channel) const { return state_[band][channel]; }
     float noiseOffset() const { return noiseOffset_; }
 
-private:
+   private:
     PublishedBandDesign published_[eqBandCount];
-    BandDesign current_[eqBandCount];   // the audio thread's copy of the last whole design
-    BandState state_[eqBandCount][2];   // [band][channel]; channel 0 is left
-    float noiseOffset_;                 // +-1e-10, sign flips after every frame
+    BandDesign current_[eqBandCount];  // the audio thread's copy of the last whole design
+    BandState state_[eqBandCount][2];  // [band][channel]; channel 0 is left
+    float noiseOffset_;                // +-1e-10, sign flips after every frame
 };

@@ -18,7 +18,7 @@ struct BandDesign {
 };
 
 class PublishedBandDesign {
-public:
+   public:
     PublishedBandDesign();
     PublishedBandDesign(const PublishedBandDesign&) = delete;
     PublishedBandDesign& operator=(const PublishedBandDesign&) = delete;
@@ -33,7 +33,7 @@ public:
     // The current design, retrying as long as it takes. [any-thread]
     BandDesign read() const;
 
-private:
+   private:
     struct Copy {
         std::atomic<float> values[5];  // b0, b1, b2, a1, a2
         std::atomic<bool> active;

@@ -42,9 +42,9 @@ void run(benchmark::State& state, bool accumulate) {
         benchmark::ClobberMemory();
     }
     // Reported as time per stereo frame.
-    state.counters["per_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * frames,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frames,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void replaceBlock(benchmark::State& state) { run(state, false); }

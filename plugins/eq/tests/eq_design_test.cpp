@@ -48,17 +48,21 @@ TEST_P(DesignTable, CoefficientsEqualTheFormulasRoundedToFloat) {
                 const double db = gainDb(g), hz = bandHz(f);
                 BandCoefficients want;
                 switch (c.type) {
-                case bandPeak:
-                    want = reference::peak(fs, db, hz, std::max(qualityFactor(eq.bandQuality[c.band]), 0.33f));
-                    break;
-                case bandLowShelf: want = reference::lowShelf(fs, db, std::max(hz, 50.0)); break;
-                case bandHighShelf: want = reference::highShelf(fs, db, hz); break;
-                case bandLowPass:
-                    want = reference::lowPass(fs, std::min(std::max(hz, 50.0), 12000.0), g);
-                    break;
-                case bandHighPass:
-                    want = reference::highPass(fs, std::min(std::max(hz, 50.0), fs / 2 - 50), g);
-                    break;
+                    case bandPeak:
+                        want = reference::peak(
+                            fs, db, hz, std::max(qualityFactor(eq.bandQuality[c.band]), 0.33f));
+                        break;
+                    case bandLowShelf:
+                        want = reference::lowShelf(fs, db, std::max(hz, 50.0));
+                        break;
+                    case bandHighShelf: want = reference::highShelf(fs, db, hz); break;
+                    case bandLowPass:
+                        want = reference::lowPass(fs, std::min(std::max(hz, 50.0), 12000.0), g);
+                        break;
+                    case bandHighPass:
+                        want =
+                            reference::highPass(fs, std::min(std::max(hz, 50.0), fs / 2 - 50), g);
+                        break;
                 }
                 expectSameCoefficients(eq.bandCoefficients(c.band), want,
                                        std::string(c.name) + " fs=" + std::to_string(fs) +
@@ -68,22 +72,21 @@ TEST_P(DesignTable, CoefficientsEqualTheFormulasRoundedToFloat) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKind, DesignTable,
-    ::testing::Values(DesignCase{"peak band 2 narrow", 1, 0.015873f, bandPeak},
-                      DesignCase{"peak band 3 wide", 2, 0.0f, bandPeak},
-                      DesignCase{"peak band 1", 0, 0.5f, bandPeak},
-                      DesignCase{"peak band 4 Q36-", 3, 0.99f, bandPeak},
-                      DesignCase{"low shelf", 0, 0.0f, bandLowShelf},
-                      DesignCase{"high shelf", 3, 0.0f, bandHighShelf},
-                      DesignCase{"low-pass", 3, 1.0f, bandLowPass},
-                      DesignCase{"high-pass", 0, 1.0f, bandHighPass}),
-    [](const ::testing::TestParamInfo<DesignCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(EveryKind, DesignTable,
+                         ::testing::Values(DesignCase{"peak band 2 narrow", 1, 0.015873f, bandPeak},
+                                           DesignCase{"peak band 3 wide", 2, 0.0f, bandPeak},
+                                           DesignCase{"peak band 1", 0, 0.5f, bandPeak},
+                                           DesignCase{"peak band 4 Q36-", 3, 0.99f, bandPeak},
+                                           DesignCase{"low shelf", 0, 0.0f, bandLowShelf},
+                                           DesignCase{"high shelf", 3, 0.0f, bandHighShelf},
+                                           DesignCase{"low-pass", 3, 1.0f, bandLowPass},
+                                           DesignCase{"high-pass", 0, 1.0f, bandHighPass}),
+                         [](const ::testing::TestParamInfo<DesignCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 TEST(Design, GainWithinHalfADecibelIsAPassThroughSection) {
     EqEffect eq(nullptr);
@@ -110,16 +113,19 @@ TEST(Design, PassFiltersLimitTheirFrequency) {
     EqEffect slow(nullptr);
     slow.sampleRate = 40000.0f;
     setBand(slow, 0, 1.0f, 1.0f, 0.5f);
-    expectSameCoefficients(slow.bandCoefficients(0), reference::highPass(40000, 19950, 0.5), "hp 40k");
+    expectSameCoefficients(slow.bandCoefficients(0), reference::highPass(40000, 19950, 0.5),
+                           "hp 40k");
     setBand(slow, 3, 1.0f, 1.0f, 0.0f);
-    expectSameCoefficients(slow.bandCoefficients(3), reference::lowPass(40000, 12000, 0.0), "lp 40k");
+    expectSameCoefficients(slow.bandCoefficients(3), reference::lowPass(40000, 12000, 0.0),
+                           "lp 40k");
 }
 
 // A section is stable when both poles lie inside the unit circle.
 // (Evaluated in double, where these sums of floats are exact.)
 bool stable(const BandCoefficients& c) {
     const double a1 = c.feedBack[0], a2 = c.feedBack[1];
-    return std::isfinite(a1) && std::isfinite(a2) && std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 + a2;
+    return std::isfinite(a1) && std::isfinite(a2) && std::fabs(a2) < 1.0 &&
+           std::fabs(a1) < 1.0 + a2;
 }
 
 TEST(Design, EverySettingIsStableAtEveryUsualRate) {
@@ -132,9 +138,9 @@ TEST(Design, EverySettingIsStableAtEveryUsualRate) {
                     for (float f = 0.0f; f <= 1.0f; f += 0.03125f) {
                         setBand(eq, band, q, f, g);
                         const BandCoefficients c = eq.bandCoefficients(band);
-                        ASSERT_TRUE(stable(c)) << "fs " << fs << " band " << band << " q " << q
-                                               << " g " << g << " f " << f << " a1 " << c.feedBack[0]
-                                               << " a2 " << c.feedBack[1];
+                        ASSERT_TRUE(stable(c))
+                            << "fs " << fs << " band " << band << " q " << q << " g " << g << " f "
+                            << f << " a1 " << c.feedBack[0] << " a2 " << c.feedBack[1];
                         for (float b : c.feedForward) ASSERT_TRUE(std::isfinite(b));
                     }
                 }
@@ -151,7 +157,8 @@ TEST(Design, PeakAndShelvesStayBelowHalfTheRate) {
         EqEffect eq(nullptr);
         eq.sampleRate = static_cast<float>(fs);
         setBand(eq, 1, 0.1f, 1.0f, 0.75f);
-        expectSameCoefficients(eq.bandCoefficients(1), reference::peak(fs, 12.0, top, qualityFactor(0.1f)), "peak");
+        expectSameCoefficients(eq.bandCoefficients(1),
+                               reference::peak(fs, 12.0, top, qualityFactor(0.1f)), "peak");
         setBand(eq, 3, 0.0f, 1.0f, 0.75f);
         expectSameCoefficients(eq.bandCoefficients(3), reference::highShelf(fs, 12.0, top),
                                "high shelf");
@@ -163,7 +170,8 @@ TEST(Design, PeakAndShelvesStayBelowHalfTheRate) {
     }
     EqEffect eq(nullptr);
     setBand(eq, 1, 0.1f, 1.0f, 0.75f);
-    expectSameCoefficients(eq.bandCoefficients(1), reference::peak(44100, 12.0, 20000, qualityFactor(0.1f)),
+    expectSameCoefficients(eq.bandCoefficients(1),
+                           reference::peak(44100, 12.0, 20000, qualityFactor(0.1f)),
                            "peak at 44.1 kHz");
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 using namespace cascade;
 
-typedef void (*Kernel)(const Section*, Memory*, const float*, const float*, float*, float*,
-                       int32_t, float);
+typedef void (*Kernel)(const Section*, Memory*, const float*, const float*, float*, float*, int32_t,
+                       float);
 
 struct Form {
     const char* name;
@@ -24,14 +24,17 @@ struct Form {
 
 std::vector<Form> forms() {
     std::vector<Form> all;
-    all.push_back({"plain",
-                   {{runCascade<1, false>, runCascade<2, false>, runCascade<3, false>, runCascade<4, false>},
-                    {runCascade<1, true>, runCascade<2, true>, runCascade<3, true>, runCascade<4, true>}},
-                   true});
+    all.push_back(
+        {"plain",
+         {{runCascade<1, false>, runCascade<2, false>, runCascade<3, false>, runCascade<4, false>},
+          {runCascade<1, true>, runCascade<2, true>, runCascade<3, true>, runCascade<4, true>}},
+         true});
 #if defined(__SSE2__)
     all.push_back({"sse2 wavefront",
-                   {{runCascade<1, false>, runWavefront<2, false>, runWavefront<3, false>, runWavefront<4, false>},
-                    {runCascade<1, true>, runWavefront<2, true>, runWavefront<3, true>, runWavefront<4, true>}},
+                   {{runCascade<1, false>, runWavefront<2, false>, runWavefront<3, false>,
+                     runWavefront<4, false>},
+                    {runCascade<1, true>, runWavefront<2, true>, runWavefront<3, true>,
+                     runWavefront<4, true>}},
                    true});
 #endif
 #if defined(EQ_HAVE_AVX_CASCADE)
@@ -80,8 +83,9 @@ TEST(Kernels, EveryFormMatchesThePlainLoopBitForBit) {
                     for (int k = 0; k < count; ++k) {
                         for (float& c : coef[k]) c = coefficient(rng);
                         coef[k][4] = 0.45f * coef[k][4];  // |a2| < 1 keeps it tame
-                        sections[k] = Section{splat(coef[k][0]), splat(coef[k][1]), splat(coef[k][2]),
-                                              splat(coef[k][3]), splat(coef[k][4])};
+                        sections[k] =
+                            Section{splat(coef[k][0]), splat(coef[k][1]), splat(coef[k][2]),
+                                    splat(coef[k][3]), splat(coef[k][4])};
                         for (int ch = 0; ch < 2; ++ch)
                             for (float& v : mem[k][ch]) v = sample(rng);
                         memory[k] = Memory{Lanes{mem[k][0][0], mem[k][1][0], 0, 0},
@@ -103,15 +107,17 @@ TEST(Kernels, EveryFormMatchesThePlainLoopBitForBit) {
                     plainLoop(count, coef, mem, in, want, n, offset, accumulate != 0);
                     form.kernels[accumulate][count - 1](sections, memory, inL.data(), inR.data(),
                                                         outL.data(), outR.data(), n, offset);
-                    const std::string where = std::string(form.name) + " sections " +
-                                              std::to_string(count) + " frames " + std::to_string(n) +
-                                              (accumulate ? " accumulate" : " replace");
-                    ASSERT_EQ(std::memcmp(outL.data(), wantL.data(), sizeof(float) * (n + 1)), 0) << where;
-                    ASSERT_EQ(std::memcmp(outR.data(), wantR.data(), sizeof(float) * (n + 1)), 0) << where;
+                    const std::string where =
+                        std::string(form.name) + " sections " + std::to_string(count) + " frames " +
+                        std::to_string(n) + (accumulate ? " accumulate" : " replace");
+                    ASSERT_EQ(std::memcmp(outL.data(), wantL.data(), sizeof(float) * (n + 1)), 0)
+                        << where;
+                    ASSERT_EQ(std::memcmp(outR.data(), wantR.data(), sizeof(float) * (n + 1)), 0)
+                        << where;
                     for (int k = 0; k < count; ++k)
                         for (int ch = 0; ch < 2; ++ch) {
-                            const float got[4] = {memory[k].x1[ch], memory[k].x2[ch], memory[k].y1[ch],
-                                                  memory[k].y2[ch]};
+                            const float got[4] = {memory[k].x1[ch], memory[k].x2[ch],
+                                                  memory[k].y1[ch], memory[k].y2[ch]};
                             ASSERT_EQ(std::memcmp(got, mem[k][ch], sizeof got), 0)
                                 << where << " memory of section " << k << " channel " << ch;
                         }

@@ -17,14 +17,15 @@ int32_t host(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) 
 }
 
 class Module : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         const char* dist = std::getenv("PROJECT_DIST");
         ASSERT_NE(dist, nullptr);
         module = LoadLibraryA((std::string(dist) + "/Corvale.dll").c_str());
         ASSERT_NE(module, nullptr);
         typedef PluginDescriptor* (*Main)(HostService);
-        auto entry = reinterpret_cast<Main>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
+        auto entry =
+            reinterpret_cast<Main>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
         ASSERT_NE(entry, nullptr);
         plugin = entry(host);
         ASSERT_NE(plugin, nullptr);
@@ -82,7 +83,8 @@ TEST_F(Module, TextsThroughTheDispatcher) {
 TEST_F(Module, ProcessesThroughTheEntries) {
     const int n = 4096;
     std::vector<float> inL(n), inR(n), outL(n, 7.0f), outR(n, 7.0f);
-    for (int i = 0; i < n; ++i) inL[i] = inR[i] = std::sin(2.0f * 3.14159265f * 1000.0f * i / 44100.0f);
+    for (int i = 0; i < n; ++i)
+        inL[i] = inR[i] = std::sin(2.0f * 3.14159265f * 1000.0f * i / 44100.0f);
     float* in[2] = {inL.data(), inR.data()};
     float* out[2] = {outL.data(), outR.data()};
     plugin->replaceEntry(plugin, in, out, n);  // every band off: unchanged

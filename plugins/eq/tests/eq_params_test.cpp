@@ -56,9 +56,9 @@ TEST(Params, NamesAndUnits) {
 
 TEST(Params, TextsAfterConstruction) {
     EqEffect eq(nullptr);
-    const std::vector<std::string> want = {"0.0", "100", "Low S.", "Off", "0.0", "800", "0.6", "Off",
-                                           "0.0", "2000", "0.6", "Off", "0.0", "12000", "High S.",
-                                           "Off", "Off"};
+    const std::vector<std::string> want = {"0.0", "100",   "Low S.",  "Off",  "0.0", "800",
+                                           "0.6", "Off",   "0.0",     "2000", "0.6", "Off",
+                                           "0.0", "12000", "High S.", "Off",  "Off"};
     for (int i = 0; i <= 16; ++i) EXPECT_EQ(textOf(eq, i), want[i]) << i;
 }
 
@@ -69,11 +69,10 @@ TEST(Params, TextsFollowTheValues) {
         float value;
         const char* text;
     } cases[] = {
-        {0, 1.0f, "24.0"},     {0, 0.0f, "-24.0"},   {0, 0.51f, "0.0"},  {0, 0.52f, "1.0"},
-        {1, 1.0f, "20000"},    {1, 0.0f, "20"},      {6, 0.5f, "18.0"},  {6, 0.0f, "0.3"},
-        {14, 1.0f, "Low P."},  {2, 1.0f, "High P."}, {14, 0.0f, "High S."},
-        {10, 1.0f, "36.0"},    {3, 0.51f, "On"},     {3, 0.5f, "Off"},   {16, 0.9f, "On"},
-        {16, 0.5f, "Off"},
+        {0, 1.0f, "24.0"},    {0, 0.0f, "-24.0"},   {0, 0.51f, "0.0"},     {0, 0.52f, "1.0"},
+        {1, 1.0f, "20000"},   {1, 0.0f, "20"},      {6, 0.5f, "18.0"},     {6, 0.0f, "0.3"},
+        {14, 1.0f, "Low P."}, {2, 1.0f, "High P."}, {14, 0.0f, "High S."}, {10, 1.0f, "36.0"},
+        {3, 0.51f, "On"},     {3, 0.5f, "Off"},     {16, 0.9f, "On"},      {16, 0.5f, "Off"},
     };
     for (const Case& c : cases) {
         eq.setParam(c.index, c.value);
@@ -91,10 +90,10 @@ TEST(Params, QualityTypeRule) {
         float value;
         EqBandType type;
     } cases[] = {
-        {0, 0.0f, bandLowShelf}, {0, 0.009f, bandLowShelf}, {0, 0.0092f, bandPeak},
-        {0, 0.5f, bandPeak},     {0, 0.99f, bandPeak},      {0, 1.0f, bandHighPass},
-        {3, 0.0f, bandHighShelf}, {3, 0.5f, bandPeak},      {3, 1.0f, bandLowPass},
-        {1, 0.0f, bandPeak},     {1, 1.0f, bandPeak},       {2, 0.0f, bandPeak},
+        {0, 0.0f, bandLowShelf},  {0, 0.009f, bandLowShelf}, {0, 0.0092f, bandPeak},
+        {0, 0.5f, bandPeak},      {0, 0.99f, bandPeak},      {0, 1.0f, bandHighPass},
+        {3, 0.0f, bandHighShelf}, {3, 0.5f, bandPeak},       {3, 1.0f, bandLowPass},
+        {1, 0.0f, bandPeak},      {1, 1.0f, bandPeak},       {2, 0.0f, bandPeak},
         {2, 1.0f, bandPeak},
     };
     for (const Case& c : cases) {
@@ -179,7 +178,8 @@ TEST(Programs, InitNamesCarryTheirNumber) {
     EXPECT_EQ(programNameOf(eq), "Vocal Air");
     eq.dispatch(opSetProgramName, 0, 0, const_cast<char*>("Init"), 0);
     EXPECT_EQ(programNameOf(eq), "Init 4");
-    eq.dispatch(opSetProgramName, 0, 0, const_cast<char*>("A name far longer than the field holds"), 0);
+    eq.dispatch(opSetProgramName, 0, 0, const_cast<char*>("A name far longer than the field holds"),
+                0);
     EXPECT_EQ(programNameOf(eq), "A name far longer than ");
     char text[64] = "untouched";
     EXPECT_EQ(eq.dispatch(opProgramNameAt, 15, 7, text, 0), 1);
@@ -253,7 +253,7 @@ TEST(Effect, DescriptorAndOwnAnswers) {
 
 // An editor that records what the effect tells it.
 class RecordingEditor : public Editor {
-public:
+   public:
     explicit RecordingEditor(Effect* e) : Editor(e) {}
     void paramChanged(int32_t index, float value) override { changes.push_back({index, value}); }
     bool onWheel(float distance) override {
@@ -277,7 +277,8 @@ TEST(Effect, TellsAnAttachedEditorEveryChangeAsPassedIn) {
     EXPECT_EQ(editor->changes[2], std::make_pair(40, 0.3f));
     EXPECT_EQ(editor->changes[3].first, 1);
     EXPECT_EQ(eq.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 2.0f), 1);
-    EXPECT_EQ(eq.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, -1.0f), 0);
+    EXPECT_EQ(eq.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, -1.0f),
+              0);
     EXPECT_EQ(eq.dispatch(opVendorRequest, wheelRequestIndex, 0, nullptr, 2.0f), 0);
     EXPECT_EQ(editor->wheel, (std::vector<float>{2.0f, -1.0f}));
     EXPECT_EQ(eq.dispatch(opKeysWanted, 0, 0, nullptr, 0), 1);  // a plain editor has no frame

@@ -79,8 +79,8 @@ TEST(Processing, MatchesThePlainReferenceBitForBit) {
             ref.process(bands, in.channels(), want.channels(), n, accumulate);
             for (int i = 0; i < n; ++i) {
                 ASSERT_TRUE(sameBits(out.left[i], want.left[i]))
-                    << "run " << run << " block " << block << " frame " << i << ": "
-                    << out.left[i] << " vs " << want.left[i];
+                    << "run " << run << " block " << block << " frame " << i << ": " << out.left[i]
+                    << " vs " << want.left[i];
                 ASSERT_TRUE(sameBits(out.right[i], want.right[i]))
                     << "run " << run << " block " << block << " frame " << i;
             }
@@ -129,7 +129,8 @@ TEST(Processing, FlatBandsAreSkippedAndTheirMemoryFreezes) {
     eq.processReplace(in.channels(), out.channels(), 32);
     EXPECT_NE(out.left, in.left);
     const BandState running = eq.filterBank().state(1, 0);
-    EXPECT_EQ(running.x1, in.left[31] + eq.filterBank().noiseOffset());  // last input with its offset
+    EXPECT_EQ(running.x1,
+              in.left[31] + eq.filterBank().noiseOffset());  // last input with its offset
 
     // Switched off, the band keeps its memory untouched; switched on, it goes on from it.
     eq.setParam(7, 0.0f);

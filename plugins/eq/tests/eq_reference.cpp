@@ -102,8 +102,12 @@ BandCoefficients peak(double fs, double g, double F, double Q) {
 
 BandCoefficients lowShelf(double fs, double g, double F) { return shelf(fs, g, F, true); }
 BandCoefficients highShelf(double fs, double g, double F) { return shelf(fs, g, F, false); }
-BandCoefficients lowPass(double fs, double F, double gainValue) { return pass(fs, F, gainValue, true); }
-BandCoefficients highPass(double fs, double F, double gainValue) { return pass(fs, F, gainValue, false); }
+BandCoefficients lowPass(double fs, double F, double gainValue) {
+    return pass(fs, F, gainValue, true);
+}
+BandCoefficients highPass(double fs, double F, double gainValue) {
+    return pass(fs, F, gainValue, false);
+}
 
 void Equaliser::process(const Band bands[eqBandCount], const float* const* inputs,
                         float* const* outputs, int32_t n, bool accumulate) {
@@ -161,8 +165,7 @@ void Equaliser::process(const Band bands[eqBandCount], const float* const* input
                 x[ch] = y;
             }
         }
-        for (int ch = 0; ch < 2; ++ch)
-            outputs[ch][i] = accumulate ? outputs[ch][i] + x[ch] : x[ch];
+        for (int ch = 0; ch < 2; ++ch) outputs[ch][i] = accumulate ? outputs[ch][i] + x[ch] : x[ch];
     }
     // Step 6: band 4's decayed output memory.
     for (int ch = 0; ch < 2; ++ch) {

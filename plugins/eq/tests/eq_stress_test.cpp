@@ -75,8 +75,8 @@ TEST(Stress, BlocksSeeOnlyWholeDesigns) {
             reference::Band bands[eqBandCount] = {};
             for (int b = 0; b < eqBandCount; ++b)
                 bands[b] = reference::Band{passThroughSection, 0.0f, bandPeak, 0.5f};
-            bands[1] = reference::Band{which ? designA : designB, 1.0f, bandPeak,
-                                       which ? gainA : gainB};
+            bands[1] =
+                reference::Band{which ? designA : designB, 1.0f, bandPeak, which ? gainA : gainB};
             std::vector<float> wantL(frames), wantR(frames);
             float* want[2] = {wantL.data(), wantR.data()};
             ref.process(bands, in, want, frames, false);
