@@ -402,10 +402,11 @@ EQ_AVX void runWavefrontAvx(const Section* sections, Memory* memory, const float
         }
 }
 
-// Asked once: whether this processor (and its system) runs AVX code.
-inline bool hasAvx() {
-    static const bool avx = __builtin_cpu_supports("avx");
-    return avx;
+// Whether this processor (and its system) runs AVX code. Asked once at load time, never
+// on the audio thread.
+inline bool detectAvx() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx");
 }
 #endif
 
@@ -416,10 +417,10 @@ inline bool hasAvx() {
 #endif
 
 template <bool Accumulate>
-void runActive(int count, const Section* s, Memory* m, const float* inL, const float* inR,
+void runActive(bool avx, int count, const Section* s, Memory* m, const float* inL, const float* inR,
                float* outL, float* outR, int32_t frames, float offset) {
 #if defined(EQ_HAVE_AVX_CASCADE)
-    if (count >= 2 && hasAvx()) {
+    if (count >= 2 && avx) {
         switch (count) {
             case 2:
                 runWavefrontAvx<2, Accumulate>(s, m, inL, inR, outL, outR, frames, offset);

@@ -9,6 +9,16 @@ using namespace cascade;
 
 namespace {
 
+#if defined(EQ_HAVE_AVX_CASCADE)
+const bool processorHasAvx = detectAvx();
+#else
+const bool processorHasAvx = false;
+#endif
+
+}  // namespace
+
+namespace {
+
 void passThrough(float** inputs, float** outputs, int32_t frames, bool accumulate) {
     if (frames <= 0) return;
     for (int ch = 0; ch < 2; ++ch) {
@@ -93,11 +103,11 @@ void EqFilterBank::process(float** inputs, float** outputs, int32_t frames, bool
 
     if (frames > 0) {
         if (accumulate)
-            runActive<true>(count, sections, memory, inputs[0], inputs[1], outputs[0], outputs[1],
-                            frames, offset);
+            runActive<true>(processorHasAvx, count, sections, memory, inputs[0], inputs[1],
+                            outputs[0], outputs[1], frames, offset);
         else
-            runActive<false>(count, sections, memory, inputs[0], inputs[1], outputs[0], outputs[1],
-                             frames, offset);
+            runActive<false>(processorHasAvx, count, sections, memory, inputs[0], inputs[1],
+                             outputs[0], outputs[1], frames, offset);
         if (frames & 1) noiseOffset_ = -offset;
         for (int k = 0; k < count; ++k) {
             for (int ch = 0; ch < 2; ++ch)

@@ -43,7 +43,7 @@ std::vector<Form> forms() {
                      runWavefrontAvx<4, false>},
                     {runCascade<1, true>, runWavefrontAvx<2, true>, runWavefrontAvx<3, true>,
                      runWavefrontAvx<4, true>}},
-                   hasAvx()});
+                   detectAvx()});
 #endif
     return all;
 }
