@@ -33,7 +33,7 @@ void run(benchmark::State& state, bool accumulate) {
     }
     float* in[2] = {inL.data(), inR.data()};
     float* out[2] = {outL.data(), outR.data()};
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop variable
         if (accumulate)
             eq.processAccumulate(in, out, frames);
         else

@@ -134,8 +134,9 @@ TEST(Design, EverySettingIsStableAtEveryUsualRate) {
         eq.sampleRate = static_cast<float>(fs);
         for (int band : {0, 1, 3}) {
             for (float q : {0.0f, 0.0091f, 0.3f, 1.0f}) {
-                for (float g = 0.0f; g <= 1.0f; g += 0.0625f) {
-                    for (float f = 0.0f; f <= 1.0f; f += 0.03125f) {
+                for (int gi = 0; gi <= 16; ++gi) {
+                    for (int fi = 0; fi <= 32; ++fi) {
+                        const float g = gi / 16.0f, f = fi / 32.0f;
                         setBand(eq, band, q, f, g);
                         const BandCoefficients c = eq.bandCoefficients(band);
                         ASSERT_TRUE(stable(c))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cascade_kernels.h"
+#include "eq_test_support.h"
 
 namespace {
 
@@ -110,15 +111,13 @@ TEST(Kernels, EveryFormMatchesThePlainLoopBitForBit) {
                     const std::string where =
                         std::string(form.name) + " sections " + std::to_string(count) + " frames " +
                         std::to_string(n) + (accumulate ? " accumulate" : " replace");
-                    ASSERT_EQ(std::memcmp(outL.data(), wantL.data(), sizeof(float) * (n + 1)), 0)
-                        << where;
-                    ASSERT_EQ(std::memcmp(outR.data(), wantR.data(), sizeof(float) * (n + 1)), 0)
-                        << where;
+                    ASSERT_TRUE(sameBits(outL.data(), wantL.data(), n + 1)) << where;
+                    ASSERT_TRUE(sameBits(outR.data(), wantR.data(), n + 1)) << where;
                     for (int k = 0; k < count; ++k)
                         for (int ch = 0; ch < 2; ++ch) {
                             const float got[4] = {memory[k].x1[ch], memory[k].x2[ch],
                                                   memory[k].y1[ch], memory[k].y2[ch]};
-                            ASSERT_EQ(std::memcmp(got, mem[k][ch], sizeof got), 0)
+                            ASSERT_TRUE(sameBits(got, mem[k][ch], 4))
                                 << where << " memory of section " << k << " channel " << ch;
                         }
                 }

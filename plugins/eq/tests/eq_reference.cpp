@@ -110,7 +110,8 @@ BandCoefficients highPass(double fs, double F, double gainValue) {
 }
 
 void Equaliser::process(const Band bands[eqBandCount], const float* const* inputs,
-                        float* const* outputs, int32_t n, bool accumulate) {
+                        float* const* outputs, int32_t frames, bool accumulate) {
+    const int32_t n = frames;
     // Step 1: bypass.
     if (bypassAll) {
         for (int ch = 0; ch < 2; ++ch)

@@ -12,10 +12,6 @@
 
 namespace {
 
-bool sameDesign(const BandCoefficients& a, const BandCoefficients& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 TEST(Stress, BlocksSeeOnlyWholeDesigns) {
     // Two settings of band 2 whose coefficients differ in all five places.
     const float gainA = gainValue(15), gainB = gainValue(-9);
@@ -45,7 +41,7 @@ TEST(Stress, BlocksSeeOnlyWholeDesigns) {
     std::thread editor([&] {
         while (!stop.load(std::memory_order_relaxed)) {
             const BandCoefficients c = eq.bandCoefficients(1);
-            if (!sameDesign(c, designA) && !sameDesign(c, designB))
+            if (!sameBits(c, designA) && !sameBits(c, designB))
                 mixedReads.fetch_add(1, std::memory_order_relaxed);
         }
     });
@@ -80,8 +76,8 @@ TEST(Stress, BlocksSeeOnlyWholeDesigns) {
             std::vector<float> wantL(frames), wantR(frames);
             float* want[2] = {wantL.data(), wantR.data()};
             ref.process(bands, in, want, frames, false);
-            if (std::memcmp(wantL.data(), outL.data(), sizeof(float) * frames) == 0 &&
-                std::memcmp(wantR.data(), outR.data(), sizeof(float) * frames) == 0) {
+            if (sameBits(wantL.data(), outL.data(), frames) &&
+                sameBits(wantR.data(), outR.data(), frames)) {
                 ++matches;
                 (which ? blocksA : blocksB) += 1;
             }

@@ -24,7 +24,21 @@ inline int64_t ulpsApart(float a, float b) {
     return ia > ib ? int64_t(ia) - ib : int64_t(ib) - ia;
 }
 
-inline bool sameBits(float a, float b) { return std::memcmp(&a, &b, 4) == 0; }
+// Bit for bit, so -0 differs from +0 and a NaN equals the same NaN.
+inline uint32_t bitsOf(float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+inline bool sameBits(float a, float b) { return bitsOf(a) == bitsOf(b); }
+inline bool sameBits(const float* a, const float* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (!sameBits(a[i], b[i])) return false;
+    return true;
+}
+inline bool sameBits(const BandCoefficients& a, const BandCoefficients& b) {
+    return sameBits(a.feedForward, b.feedForward, 3) && sameBits(a.feedBack, b.feedBack, 2);
+}
 
 // The bands as the plain reference sees them: the effect's stored fields and coefficients.
 inline void referenceBands(const EqEffect& eq, reference::Band out[eqBandCount]) {
