@@ -108,7 +108,7 @@ int runProcessCommand(int argc, char** argv) {
 
     // A progress line on long files: redrawn in place on a console, a few plain lines
     // when stderr goes to a file.
-    bool showProgress = frames > static_cast<size_t>(rate) * 5;
+    bool showProgress = frames > static_cast<size_t>(rate) * 10;
     bool console = GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR;
     int step = console ? 5 : 25;
     int shown = -1;
