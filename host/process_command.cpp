@@ -88,7 +88,8 @@ int runProcessCommand(int argc, char** argv) {
                            "and 1 to 64 outputs");
 
     int rate = options.rate ? options.rate : input.sampleRate;
-    size_t tailFrames = static_cast<size_t>(options.tail * rate + 0.5);
+    // The output keeps the file's rate, so the tail is counted in its frames.
+    size_t tailFrames = static_cast<size_t>(options.tail * input.sampleRate + 0.5);
     size_t frames = input.frames() + tailFrames;
     std::vector<std::vector<float>> inputs = mapInputs(input, d->inputCount, frames, options.input);
 
@@ -108,7 +109,7 @@ int runProcessCommand(int argc, char** argv) {
 
     // A progress line on long files: redrawn in place on a console, a few plain lines
     // when stderr goes to a file.
-    bool showProgress = frames > static_cast<size_t>(rate) * 10;
+    bool showProgress = frames > static_cast<size_t>(input.sampleRate) * 10;
     bool console = GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR;
     int step = console ? 5 : 25;
     int shown = -1;
