@@ -16,9 +16,12 @@ const Command commands[] = {
      "[--rate HZ] [--block N] [--accumulate] [--tail SECONDS]"},
     {"bench", runBenchCommand, "PLUGIN.dll [--seconds S] [--block N] [--program N] [--param I=V]..."},
     {"demo-signal", runDemoSignalCommand, "OUT.wav [--seconds S] [--rate HZ]"},
+    {"validate", runValidateCommand, "PLUGIN.dll [--seed N] [--seconds S] [--strict]"},
 #ifdef PLUGHOST_EDITOR_COMMAND
     {"editor", runEditorCommand, "PLUGIN.dll [options]"},
 #endif
+    // Runs validation checks in a child process for `validate`; not for people.
+    {"validate-worker", runValidateWorkerCommand, nullptr},
 };
 const int commandCount = sizeof commands / sizeof commands[0];
 

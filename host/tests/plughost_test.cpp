@@ -47,7 +47,7 @@ protected:
 TEST_F(PlughostTest, HelpListsEveryCommandAndNoArgumentsIsAUsageError) {
     RunResult help = runPlughost("help");
     EXPECT_EQ(help.exitCode, 0u);
-    for (const char* command : {"info", "process", "bench", "demo-signal"})
+    for (const char* command : {"info", "process", "bench", "demo-signal", "validate"})
         EXPECT_NE(help.output.find(std::string("plughost ") + command), std::string::npos) << command;
     RunResult bare = runPlughost("");
     EXPECT_EQ(bare.exitCode, 2u);

@@ -14,6 +14,7 @@
 #define KIND_TEXT_OVERRUN 4     // parameter names run far past any host buffer
 #define KIND_NAN_OUTPUT 5       // processing writes NaN
 #define KIND_ZERO_BLOCK_CRASH 6 // a zero-length block dereferences null
+#define KIND_LONG_NAMES 7       // no fault: names longer than the classic 8 characters
 
 #ifndef BROKEN_KIND
 #error "BROKEN_KIND selects the fault"
@@ -42,7 +43,7 @@ int32_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t val
             std::memset(text, 'x', 300);
             text[300] = '\0';
         } else {
-            std::strcpy(text, index == 0 ? "Left" : "Right");
+            std::strcpy(text, BROKEN_KIND == KIND_LONG_NAMES ? "A rather long name" : index == 0 ? "Left" : "Right");
         }
         return 0;
     case opParamText:
@@ -87,7 +88,8 @@ void process(PluginDescriptor* d, float** inputs, float** outputs, int32_t frame
     for (int32_t c = 0; c < d->outputCount; ++c) {
         const float* in = inputs[c < d->inputCount ? c : 0];
         for (int32_t n = 0; n < frames; ++n) {
-            float v = BROKEN_KIND == KIND_NAN_OUTPUT ? std::nanf("") : in[n];
+            // Non-finite input is taken as silence, as every plug-in of ours does.
+            float v = BROKEN_KIND == KIND_NAN_OUTPUT ? std::nanf("") : std::isfinite(in[n]) ? in[n] : 0.0f;
             outputs[c][n] = replace ? v : outputs[c][n] + v;
         }
     }
