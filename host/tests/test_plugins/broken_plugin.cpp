@@ -1,6 +1,8 @@
 // Small plug-ins that break the contract on purpose, one way each (chosen by BROKEN_KIND
 // at build time), so plughost's error paths and the validator can be shown to catch them.
 // Apart from its one fault each behaves like a plain stereo pass-through.
+#include <windows.h>
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -15,6 +17,8 @@
 #define KIND_NAN_OUTPUT 5       // processing writes NaN
 #define KIND_ZERO_BLOCK_CRASH 6 // a zero-length block dereferences null
 #define KIND_LONG_NAMES 7       // no fault: names longer than the classic 8 characters
+#define KIND_EDITOR 8           // no fault: a small editor window
+#define KIND_LEAKY_EDITOR 9     // its editor's window outlives opEditorClose
 
 #ifndef BROKEN_KIND
 #error "BROKEN_KIND selects the fault"
@@ -31,10 +35,36 @@ static_assert(offsetof(BrokenEffect, descriptor) == 32, "descriptor placement");
 
 BrokenEffect* self(PluginDescriptor* d) { return static_cast<BrokenEffect*>(d->effect); }
 
+constexpr bool hasEditor = BROKEN_KIND == KIND_EDITOR || BROKEN_KIND == KIND_LEAKY_EDITOR;
+EditorRect editorRect = {0, 0, 120, 200};
+HWND editorWindow = nullptr;  // one instance at a time is enough for the tests
+
+int32_t editorRequest(int32_t opcode, void* ptr) {
+    switch (opcode) {
+    case opEditorRect:
+        *static_cast<EditorRect**>(ptr) = &editorRect;
+        return 1;
+    case opEditorOpen:
+        editorWindow = CreateWindowExA(0, "STATIC", "editor", WS_CHILD | WS_VISIBLE, 0, 0, 200, 120,
+                                       static_cast<HWND>(ptr), nullptr, nullptr, nullptr);
+        return editorWindow ? 1 : 0;
+    case opEditorClose:
+        if (BROKEN_KIND != KIND_LEAKY_EDITOR && editorWindow) DestroyWindow(editorWindow);
+        editorWindow = nullptr;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
 int32_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t value, void* ptr, float) {
     char* text = static_cast<char*>(ptr);
+    if (hasEditor && (opcode == opEditorRect || opcode == opEditorOpen || opcode == opEditorClose ||
+                      opcode == opEditorIdle))
+        return editorRequest(opcode, ptr);
     switch (opcode) {
     case opClose:
+        if (hasEditor && editorWindow) editorRequest(opEditorClose, nullptr);
         delete self(d);
         return 1;
     case opParamName:
@@ -117,7 +147,7 @@ extern "C" PluginDescriptor* pluginMain(HostService host) {
     d.paramCount = 2;
     d.inputCount = BROKEN_KIND == KIND_FOUR_INPUTS ? 4 : 2;
     d.outputCount = 2;
-    d.flags = flagCanReplace;
+    d.flags = flagCanReplace | (hasEditor ? flagHasEditor : 0);
     d.floatInfo = 1.0f;
     d.effect = effect;
     d.pluginId = fourCharCode("Brkn");
