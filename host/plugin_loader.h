@@ -20,11 +20,11 @@ public:
     PluginModule& operator=(const PluginModule&) = delete;
 
     // Loads the file and finds `main`. On failure answers false with a one-line reason:
-    // missing or unreadable file, not a 32-bit DLL, no `main` export.
+    // missing or unreadable file, not a 32-bit DLL, no `main` export. [ui-thread]
     bool load(const std::string& path, std::string& error);
 
     // Calls `main` with the given host callback. Answers the checked descriptor, or null
-    // with a reason: `main` answered null, an unreadable pointer, or a wrong magic.
+    // with a reason: `main` answered null, an unreadable pointer, or a wrong magic. [ui-thread]
     PluginDescriptor* createInstance(HostService host, std::string& error) const;
 
     PluginMainEntry mainEntry() const { return main_; }
@@ -47,20 +47,23 @@ public:
     PluginDescriptor* descriptor() const { return descriptor_; }
     bool canReplace() const { return (descriptor_->flags & flagCanReplace) != 0; }
 
+    // A plug-in opcode through dispatchEntry. [any-thread]
     int32_t dispatch(int32_t opcode, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
                      float opt = 0.0f);
+    // Parameter values are normalised 0..1. [any-thread]
     void setParam(int32_t index, float value) { descriptor_->setParamEntry(descriptor_, index, value); }
     float getParam(int32_t index) { return descriptor_->getParamEntry(descriptor_, index); }
+    // One block through replaceEntry (when asked and present) or accumulateEntry. [audio-thread]
     void process(bool replace, float** inputs, float** outputs, int32_t frames);
 
     // A text the plug-in writes into a host buffer (name, unit, display, program name),
-    // read from a generous zeroed buffer and always terminated.
+    // read from a generous zeroed buffer and always terminated. [ui-thread]
     std::string text(int32_t opcode, int32_t index = 0);
     // The name of program n without switching to it when the plug-in supports that,
-    // otherwise by switching (the current program is restored).
+    // otherwise by switching (the current program is restored). [ui-thread]
     std::string programName(int32_t program);
 
-    // Sends opClose; the descriptor is gone afterwards.
+    // Sends opClose; the descriptor is gone afterwards. [ui-thread]
     void close();
 
 private:

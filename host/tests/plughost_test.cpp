@@ -106,16 +106,31 @@ TEST_F(PlughostTest, ProcessWritesFloatWavOfTheRightShape) {
 
 TEST_F(PlughostTest, ProcessRunsThePluginsOwnSignalThroughUnchanged) {
     // The pass-through test plug-in proves the samples reach the plug-in and come back in
-    // order, whatever the block size.
-    std::string in = file("in.wav"), out = file("out.wav");
-    std::vector<std::vector<float>> signal = testSignal(2, 1000);
-    writeTestWav(in, 3, 32, 44100, signal);
-    RunResult result = runPlughost("process " + quotedArg(testPluginFile("PassThrough.dll")) + " " + quotedArg(in) + " " +
-                                   quotedArg(out) + " --block 33");
-    ASSERT_EQ(result.exitCode, 0u) << result.output;
-    TestWav wav = readTestWav(out);
-    ASSERT_TRUE(wav.valid);
-    EXPECT_EQ(wav.samples, signal);
+    // order, whatever the block size and the file's sample format; a mono file feeds both
+    // of its inputs.
+    struct Format {
+        uint16_t tag, bits, channels;
+        float resolution;  // one step of the format; the test writer truncates
+    };
+    const Format formats[] = {{3, 32, 2, 0.0f}, {1, 16, 2, 1.0f / 32768}, {1, 24, 2, 1.0f / 8388608}, {1, 16, 1, 1.0f / 32768}};
+    for (const Format& format : formats) {
+        std::string in = file("in.wav"), out = file("out.wav");
+        std::vector<std::vector<float>> signal = testSignal(format.channels, 1000);
+        writeTestWav(in, format.tag, format.bits, 44100, signal);
+        RunResult result = runPlughost("process " + quotedArg(testPluginFile("PassThrough.dll")) + " " + quotedArg(in) +
+                                       " " + quotedArg(out) + " --block 33");
+        ASSERT_EQ(result.exitCode, 0u) << result.output;
+        TestWav wav = readTestWav(out);
+        ASSERT_TRUE(wav.valid);
+        ASSERT_EQ(wav.samples.size(), 2u);
+        for (size_t c = 0; c < 2; ++c) {
+            const std::vector<float>& source = signal[format.channels == 1 ? 0 : c];
+            ASSERT_EQ(wav.samples[c].size(), source.size());
+            for (size_t n = 0; n < source.size(); ++n)
+                ASSERT_NEAR(wav.samples[c][n], source[n], 2.0f * format.resolution)
+                    << format.bits << "-bit, channel " << c << ", frame " << n;
+        }
+    }
 }
 
 TEST_F(PlughostTest, BenchReportsTimePerFrameAndRealTimeFactor) {
