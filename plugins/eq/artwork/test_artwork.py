@@ -149,6 +149,14 @@ class EditorFace(unittest.TestCase):
                             misses.append((band, left, step, x + ox, y + oy))
         self.assertEqual(misses, [])
 
+    def test_band_switch_ground_is_the_same_in_every_column(self):
+        # One switch picture serves all four bands, so the face under it must
+        # not change from column to column.
+        def ground(band):
+            return [self.face.pixel(x + 59 * band, y) for y in range(120, 135) for x in range(12, 29)]
+        for band in range(1, 4):
+            self.assertEqual(ground(band), ground(0))
+
     def test_title_under_the_about_switch(self):
         ink = sum(self.face.luma(x, y) > 150 for y in range(3, 26) for x in range(12, 117))
         self.assertGreater(ink, 150)
