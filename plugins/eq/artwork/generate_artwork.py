@@ -353,9 +353,11 @@ def draw_graph(pic):
     for hz in MINOR_FREQS:
         pic.vline(left + freq_column(hz), y0, y1, GRID_MINOR)
     for db, _ in LEVEL_MARKS:
-        pic.hline(x0, x1, top + level_row(db), GRID_ZERO if db == 0 else GRID_MAJOR)
+        pic.hline(x0, x1, top + level_row(db), GRID_MAJOR)
     for hz, _ in FREQ_MARKS:
         pic.vline(left + freq_column(hz), y0, y1, GRID_MAJOR)
+    # The 0 dB line runs unbroken over the frequency marks.
+    pic.hline(x0, x1, top + level_row(0), GRID_ZERO)
     # Labels: levels right-aligned left of the plot, frequencies under it.
     for db, label in LEVEL_MARKS:
         y = top + level_row(db)
