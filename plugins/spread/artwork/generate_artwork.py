@@ -224,31 +224,32 @@ def paint_vgradient(img, hits, top, bottom, y0, y1, alpha=1.0):
 # Stroke font for the logo and the product title: a geometric sans drawn from
 # centre lines in units where the cap height is 10 and the x-height 7.
 
-def _bowl(cx=3.2):
-    return arc_points(cx, 6.5, 3.2, 3.5, 0, 360, 40)
+def _bowl():
+    return arc_points(3.0, 6.5, 3.0, 3.5, 0, 360, 40)
 
 
+# Advances are whole units so that, at scale 1, stems land on pixel centres.
 STROKE_GLYPHS = {
-    'H': (6.6, [[(0, 0), (0, 10)], [(6.6, 0), (6.6, 10)], [(0, 5.1), (6.6, 5.1)]]),
-    'L': (5.4, [[(0, 0), (0, 10), (5.4, 10)]]),
-    'l': (0.0, [[(0, 0), (0, 10)]]),
-    'o': (6.4, [_bowl()]),
-    'a': (6.4, [_bowl(), [(6.4, 3), (6.4, 10)]]),
-    'b': (6.4, [[(0, 0), (0, 10)], _bowl()]),
-    'e': (6.4, [[(0.1, 6.5), (6.4, 6.5)] + arc_points(3.2, 6.5, 3.2, 3.5, 0, 318, 36)[1:]]),
-    'n': (6.2, [[(0, 3), (0, 10)],
-                [(0, 6.2)] + arc_points(3.1, 6.2, 3.1, 3.2, 180, 0, 18) + [(6.2, 10)]]),
-    'u': (6.2, [[(0, 3), (0, 6.8)] + arc_points(3.1, 6.8, 3.1, 3.2, 180, 360, 18),
-                [(6.2, 3), (6.2, 10)]]),
-    'm': (9.8, [[(0, 3), (0, 10)],
-                [(0, 6.0)] + arc_points(2.45, 6.0, 2.45, 3.0, 180, 0, 14) + [(4.9, 10)],
-                [(4.9, 6.0)] + arc_points(7.35, 6.0, 2.45, 3.0, 180, 0, 14) + [(9.8, 10)]]),
-    'r': (4.2, [[(0, 3), (0, 10)], [(0, 6.6)] + arc_points(3.6, 6.6, 3.6, 3.6, 180, 80, 10)]),
-    'v': (6.6, [[(0, 3), (3.3, 10), (6.6, 3)]]),
+    'H': (6, [[(0, 0), (0, 10)], [(6, 0), (6, 10)], [(0, 5), (6, 5)]]),
+    'L': (5, [[(0, 0), (0, 10), (5, 10)]]),
+    'l': (0, [[(0, 0), (0, 10)]]),
+    'o': (6, [_bowl()]),
+    'a': (6, [_bowl(), [(6, 3), (6, 10)]]),
+    'b': (6, [[(0, 0), (0, 10)], _bowl()]),
+    'e': (6, [[(0.1, 6.5), (6, 6.5)] + arc_points(3.0, 6.5, 3.0, 3.5, 0, 318, 36)[1:]]),
+    'n': (6, [[(0, 3), (0, 10)],
+              [(0, 6.2)] + arc_points(3.0, 6.2, 3.0, 3.2, 180, 0, 18) + [(6, 10)]]),
+    'u': (6, [[(0, 3), (0, 6.8)] + arc_points(3.0, 6.8, 3.0, 3.2, 180, 360, 18),
+              [(6, 3), (6, 10)]]),
+    'm': (10, [[(0, 3), (0, 10)],
+               [(0, 6.0)] + arc_points(2.5, 6.0, 2.5, 3.0, 180, 0, 14) + [(5, 10)],
+               [(5, 6.0)] + arc_points(7.5, 6.0, 2.5, 3.0, 180, 0, 14) + [(10, 10)]]),
+    'r': (4, [[(0, 3), (0, 10)], [(0, 6.6)] + arc_points(3.6, 6.6, 3.6, 3.6, 180, 80, 10)]),
+    'v': (6, [[(0, 3), (3, 10), (6, 3)]]),
 }
 
 
-def stroke_text_width(text, scale, gap=2.3):
+def stroke_text_width(text, scale, gap=2):
     w = 0.0
     for i, ch in enumerate(text):
         w += STROKE_GLYPHS[ch][0] * scale
@@ -257,7 +258,7 @@ def stroke_text_width(text, scale, gap=2.3):
     return w
 
 
-def stroke_text(text, x, baseline, scale, weight, gap=2.3):
+def stroke_text(text, x, baseline, scale, weight, gap=2):
     """Subsample set of a word whose cap height is 10 * scale pixels; x is the
     left of the first stem's centre line."""
     hits = set()
@@ -277,9 +278,6 @@ def stroke_text(text, x, baseline, scale, weight, gap=2.3):
 # descenders 2. Rows run top to bottom; a glyph lists 7 rows, or 9 with a
 # descender. Lower-case glyphs are mostly three wide so that the words fit
 # the 27-pixel switches.
-
-_L = '...'  # blank lower-case ascender row
-
 
 def _lc(*rows, desc=()):
     w = len(rows[0])
@@ -334,7 +332,7 @@ PIXEL_GLYPHS = {
     's': _lc('.##', '#..', '.#.', '..#', '##.'),
     't': ['...', '.#.', '###', '.#.', '.#.', '.#.', '..#'],
     'u': _lc('#.#', '#.#', '#.#', '#.#', '.##'),
-    'v': _lc('#.#', '#.#', '#.#', '#.#', '.#.'),
+    'v': _lc('#.#', '#.#', '#.#', '.#.', '.#.'),
     'w': _lc('#...#', '#...#', '#.#.#', '#.#.#', '.#.#.'),
     'x': _lc('#.#', '#.#', '.#.', '#.#', '#.#'),
     'y': _lc('#.#', '#.#', '#.#', '#.#', '.##', desc=('..#', '##.')),
@@ -399,20 +397,20 @@ def halvorn_logo(img, box):
     """Maker's mark: a teal ring with a stereo wave, then the word mark."""
     x0, y0, x1, y1 = box
     cy = (y0 + y1) / 2.0
-    scale = 1.08
-    word_w = stroke_text_width('Halvorn', scale)
-    emblem_r = 6.6
-    total = 2 * emblem_r + 4.5 + word_w
-    left = x0 + (x1 - x0 - total) / 2.0
-    ecx = left + emblem_r
+    scale, weight = 1.0, 1.3
+    word_w = stroke_text_width('Halvorn', scale) + weight
+    r, apart, gap = 4.3, 2.2, 4.0
+    emblem_w = 2 * (r + apart)
+    left = x0 + (x1 - x0 - (emblem_w + gap + word_w)) / 2.0
+    ecx = left + emblem_w / 2.0
     # two interlocking rings: the two channels of a stereo image
-    r = 4.4
     rings = set()
-    for cx in (ecx - 2.3, ecx + 2.3):
+    for cx in (ecx - apart, ecx + apart):
         rings |= ellipse(cx, cy, r, r) - ellipse(cx, cy, r - 1.35, r - 1.35)
     paint(img, rings, TEAL)
     paint(img, ellipse(ecx, cy, 1.0, 1.0), TEXT)
-    word = stroke_text('Halvorn', left + 2 * emblem_r + 4.5 + 0.7, cy + 5.4, scale, 1.45)
+    word_x = math.floor(left + emblem_w + gap) + 0.5
+    word = stroke_text('Halvorn', word_x, cy + 5.0, scale, weight)
     paint(img, word, TEXT)
 
 
@@ -484,13 +482,13 @@ def draw_face():
         paint(img, well, SHADOW, 0.85)
 
     # product title at the bottom right
-    scale = 1.35
-    title_w = stroke_text_width('Lumbrel', scale)
+    scale, gap = 1.4, 2.7
+    title_w = stroke_text_width('Lumbrel', scale, gap)
     tx = 284 - title_w - 1.0
-    title = stroke_text('Lumbrel', tx, 93.5, scale, 2.0)
+    title = stroke_text('Lumbrel', tx, 92.0, scale, 1.9, gap)
     paint(img, title, TEXT)
     sub = 'stereo width'
-    pixel_text(img, sub, int(tx) - 6 - pixel_text_width(sub), 85, TEAL)
+    pixel_text(img, sub, int(tx) - 7 - pixel_text_width(sub), 86, TEAL)
     return img
 
 
@@ -559,9 +557,9 @@ def draw_about():
     frame = rounded_rect(1, 1, 291, 99, 4) - rounded_rect(2, 2, 290, 98, 3)
     paint(img, frame, TEAL, 0.45)
 
-    scale = 1.55
-    title_w = stroke_text_width('Lumbrel', scale)
-    paint(img, stroke_text('Lumbrel', 146 - title_w / 2.0, 25.5, scale, 2.3), TEXT)
+    scale, gap = 1.6, 2.7
+    title_w = stroke_text_width('Lumbrel', scale, gap)
+    paint(img, stroke_text('Lumbrel', 146 - title_w / 2.0, 25.0, scale, 2.2, gap), TEXT)
     pixel_text_centred(img, 'Stereo Width Expander', 146, 31, TEAL)
     for x in range(96, 197):
         d = abs(x - 146) / 50.0
@@ -772,6 +770,11 @@ def main(argv):
             rows = mock_editor(pictures, width, centre, swapped, inv, cen)
             with open(os.path.join(preview, 'mock_%s.png' % name), 'wb') as f:
                 f.write(png_bytes(rows, scale))
+        # the about picture with a stand-in for the editor's version line
+        about = draw_about()
+        pixel_text_centred(about, 'Version 1.1', 146, 52, TEXT)
+        with open(os.path.join(preview, 'mock_about.png'), 'wb') as f:
+            f.write(png_bytes(read_bmp(bmp_bytes(about))[3], scale))
     return 0
 
 
