@@ -38,7 +38,7 @@ YELLOW = (244, 202, 52)
 # ---------------------------------------------------------------------------
 # Slider geometry, as the editor lays it out: the slider view starts at x 16,
 # its track runs from x 18 to x 259 and the handle picture is 17 pixels wide.
-SLIDER_LEFT, SLIDER_TOP, SLIDER_RIGHT, SLIDER_BOTTOM = 16, 57, 277, 72
+SLIDER_LEFT, SLIDER_TOP = 16, 57
 TRACK_START, TRACK_END = 18, 259
 HANDLE_W, HANDLE_H = 17, 15
 STRIP = (14, 27, 277, 49)      # stereo picture view
@@ -394,7 +394,7 @@ def face_ground(img):
 
 
 def halvorn_logo(img, box):
-    """Maker's mark: a teal ring with a stereo wave, then the word mark."""
+    """Maker's mark centred in the box: the emblem, then the word mark."""
     x0, y0, x1, y1 = box
     cy = (y0 + y1) / 2.0
     scale, weight = 1.0, 1.3

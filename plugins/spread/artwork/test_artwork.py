@@ -145,7 +145,7 @@ class Pictures(unittest.TestCase):
         for rid in (1007, 1008):
             _, icon = self.pics[rid]
             self.assertEqual(icon[0][0], ground, rid)
-            self.assertNotEqual(self.pics[1007][1], self.pics[1008][1])
+        self.assertNotEqual(self.pics[1007][1], self.pics[1008][1])
 
     def test_about_picture_leaves_the_version_line_free(self):
         _, about = self.pics[1006]
