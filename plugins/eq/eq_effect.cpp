@@ -284,6 +284,7 @@ int32_t EqEffect::vendorRequest(int32_t index, int32_t value, void*, float opt) 
 int32_t EqEffect::ext35() { return 1; }
 
 bool EqEffect::keysWanted() {
-    // The frame and its focused view belong to the editor, which no build attaches yet.
+    // Keys are wanted only by a focused view in an open editor frame. The plain Editor
+    // has no frame, and the effect attaches no editor of its own yet: never.
     return false;
 }

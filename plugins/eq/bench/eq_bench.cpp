@@ -2,7 +2,9 @@
 // active bands, in both entries.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "eq_effect.h"
@@ -47,6 +49,34 @@ void run(benchmark::State& state, bool accumulate) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The way plughost bench measures: one second of full-scale noise walked through in blocks
+// of 512 frames, so the input streams from the caches as it does in a host.
+void replaceStream(benchmark::State& state) {
+    const int frames = 44100, block = 512;
+    EqEffect eq(nullptr);
+    configure(eq, static_cast<int>(state.range(0)));
+    std::vector<float> noiseL(frames), noiseR(frames), outL(block), outR(block);
+    uint32_t seed = 0x12345678u;
+    for (int i = 0; i < frames; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        noiseL[i] = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
+        seed = seed * 1664525u + 1013904223u;
+        noiseR[i] = static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f;
+    }
+    float* out[2] = {outL.data(), outR.data()};
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the loop variable
+        for (int start = 0; start < frames; start += block) {
+            float* in[2] = {noiseL.data() + start, noiseR.data() + start};
+            eq.processReplace(in, out, std::min(block, frames - start));
+        }
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frames,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void replaceBlock(benchmark::State& state) { run(state, false); }
 void accumulateBlock(benchmark::State& state) { run(state, true); }
 
@@ -54,3 +84,4 @@ void accumulateBlock(benchmark::State& state) { run(state, true); }
 
 BENCHMARK(replaceBlock)->Arg(0)->Arg(1)->Arg(4);
 BENCHMARK(accumulateBlock)->Arg(0)->Arg(1)->Arg(4);
+BENCHMARK(replaceStream)->Arg(0)->Arg(1)->Arg(4);
