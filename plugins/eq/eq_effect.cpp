@@ -191,6 +191,21 @@ void EqEffect::renameProgram(char* text) {
 
 namespace {
 
+// The words paramText shows read back as the values that show them, so a host that
+// types a displayed text back gets the same setting ("High P." stays a high-pass, "On"
+// stays on) instead of the 0 an unreadable number gives.
+bool readDisplayWord(int kind, const char* text, float& x) {
+    while (*text == ' ') ++text;
+    if (kind == 2) {
+        if (!std::strcmp(text, "Low S.") || !std::strcmp(text, "High S.")) return x = 0.0f, true;
+        if (!std::strcmp(text, "High P.") || !std::strcmp(text, "Low P.")) return x = 36.0f, true;
+    } else if (kind == 3) {
+        if (!std::strcmp(text, "On")) return x = 1.0f, true;
+        if (!std::strcmp(text, "Off")) return x = 0.0f, true;
+    }
+    return false;
+}
+
 void writeProgramName(const EqProgram& p, int32_t number, char* text) {
     if (std::strcmp(p.name, "Init") == 0)
         std::sprintf(text, "%s %d", p.name, static_cast<int>(number));
@@ -253,7 +268,7 @@ bool EqEffect::paramFromText(int32_t index, char* text) {
     if (index < 0 || index >= eqBypassParam) return false;
     if (!text) return true;
     float x = 0.0f;
-    if (std::sscanf(text, "%f", &x) != 1) x = 0.0f;
+    if (!readDisplayWord(index % 4, text, x) && std::sscanf(text, "%f", &x) != 1) x = 0.0f;
     float v;
     switch (index % 4) {
         case 0: v = (x + 24.0f) / 48.0f; break;

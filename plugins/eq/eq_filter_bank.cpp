@@ -19,16 +19,24 @@ const bool processorHasAvx = false;
 
 namespace {
 
+// Output = input (or output + input), with non-finite samples silenced like everywhere
+// else in the equaliser; finite samples pass bit for bit.
 void passThrough(float** inputs, float** outputs, int32_t frames, bool accumulate) {
     if (frames <= 0) return;
     for (int ch = 0; ch < 2; ++ch) {
         const float* in = inputs[ch];
         float* out = outputs[ch];
-        if (accumulate) {
-            for (int32_t i = 0; i < frames; ++i) out[i] += in[i];
-        } else if (in != out) {
-            std::memmove(out, in, sizeof(float) * static_cast<size_t>(frames));
+        int32_t i = 0;
+#if defined(__SSE2__)
+        const __m128 zero = _mm_setzero_ps();
+        for (; i + 4 <= frames; i += 4) {
+            __m128 v = _mm_loadu_ps(in + i);
+            v = _mm_and_ps(_mm_cmpord_ps(_mm_sub_ps(v, v), zero), v);
+            if (accumulate) v = _mm_add_ps(_mm_loadu_ps(out + i), v);
+            _mm_storeu_ps(out + i, v);
         }
+#endif
+        for (; i < frames; ++i) out[i] = accumulate ? out[i] + silenced(in[i]) : silenced(in[i]);
     }
 }
 

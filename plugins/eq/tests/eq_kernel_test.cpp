@@ -3,6 +3,7 @@
 // sections and the block lengths around the wavefront's edges.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -53,7 +54,8 @@ std::vector<Form> forms() {
 void plainLoop(int count, const float coef[4][5], float mem[4][2][4], const float* const* in,
                float* const* out, int32_t n, float offset, bool accumulate) {
     for (int32_t i = 0; i < n; ++i) {
-        float x[2] = {in[0][i] + offset, in[1][i] + offset};
+        float x[2] = {(std::isfinite(in[0][i]) ? in[0][i] : 0.0f) + offset,
+                      (std::isfinite(in[1][i]) ? in[1][i] : 0.0f) + offset};
         offset = -offset;
         for (int k = 0; k < count; ++k)
             for (int ch = 0; ch < 2; ++ch) {
@@ -96,7 +98,7 @@ TEST(Kernels, EveryFormMatchesThePlainLoopBitForBit) {
                     }
                     std::vector<float> inL(n + 1), inR(n + 1), outL(n + 1), outR(n + 1);
                     for (int i = 0; i < n; ++i) {
-                        inL[i] = sample(rng);
+                        inL[i] = i % 11 == 5 ? NAN : i % 13 == 7 ? -INFINITY : sample(rng);
                         inR[i] = sample(rng);
                         outL[i] = sample(rng);
                         outR[i] = sample(rng);

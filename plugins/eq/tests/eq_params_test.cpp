@@ -163,6 +163,27 @@ TEST(Params, TextEntry) {
     EXPECT_TRUE(fromText(eq, 9, "inf"));
     EXPECT_EQ(eq.getParam(9), 1.0f);
     EXPECT_EQ(eq.dispatch(opParamFromText, 2, 0, nullptr, 0), 1);  // no text: nothing changes
+    EXPECT_FALSE(fromText(eq, 16, "On"));
+    EXPECT_EQ(eq.getParam(16), 0.0f);
+}
+
+// Every display text typed back gives the setting that shows it.
+TEST(Params, DisplayTextsReadBack) {
+    EqEffect eq(nullptr);
+    struct Case {
+        int index;
+        float value;
+    } cases[] = {{2, 1.0f}, {2, 0.0f},  {14, 1.0f}, {14, 0.0f}, {3, 1.0f},
+                 {3, 0.0f}, {0, 0.75f}, {5, 0.05f}, {6, 0.5f}};
+    for (const Case& c : cases) {
+        eq.setParam(c.index, c.value);
+        const std::string shown = textOf(eq, c.index);
+        eq.setParam(c.index, 0.3f);
+        EXPECT_TRUE(fromText(eq, c.index, shown.c_str()));
+        EXPECT_EQ(textOf(eq, c.index), shown) << c.index;
+    }
+    EXPECT_TRUE(fromText(eq, 2, "High P."));
+    EXPECT_EQ(eq.bandType[0], bandHighPass);
     EXPECT_FALSE(fromText(eq, 16, "1"));
     EXPECT_FALSE(fromText(eq, 17, "1"));
     EXPECT_FALSE(fromText(eq, -1, "1"));

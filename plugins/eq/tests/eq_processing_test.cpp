@@ -247,23 +247,50 @@ TEST(Processing, SuspendGivesTheImpulseResponseOfTheCurrentSections) {
     for (int i = 0; i < 256; ++i) EXPECT_NEAR(first.left[i], second.left[i], 1e-8f) << i;
 }
 
-// A NaN or infinite sample poisons the block it is in, never the next one.
-TEST(Processing, RecoversFromNonFiniteSamplesByTheNextBlock) {
-    for (float bad : {NAN, INFINITY, -INFINITY, 3e38f}) {
-        EqEffect eq(nullptr);
-        setBand(eq, 0, 1.0f, freqValue(100), 0.5f);  // high-pass
-        setBand(eq, 3, 0.0f, freqValue(8000), gainValue(12));
-        Stereo in(64), out(64);
-        for (int i = 0; i < 64; ++i) in.left[i] = in.right[i] = 0.5f;
-        in.left[10] = bad;
-        in.left[11] = bad;
-        eq.processReplace(in.channels(), out.channels(), 64);
-        for (int i = 0; i < 64; ++i) in.left[i] = in.right[i] = std::sin(0.2f * i);
-        eq.processReplace(in.channels(), out.channels(), 64);
-        for (int i = 0; i < 64; ++i) {
-            ASSERT_TRUE(std::isfinite(out.left[i])) << bad << " frame " << i;
-            ASSERT_TRUE(std::isfinite(out.right[i]));
+// A NaN or infinite input sample counts as silence, in the filters and in pass-through:
+// the output is exactly that of a twin fed zeros in its place, in that block and after.
+TEST(Processing, NonFiniteSamplesCountAsSilence) {
+    for (int setting = 0; setting < 3; ++setting) {
+        EqEffect eq(nullptr), twin(nullptr);
+        for (EqEffect* e : {&eq, &twin}) {
+            if (setting == 0) continue;                  // every band off: pass-through
+            setBand(*e, 0, 1.0f, freqValue(100), 0.5f);  // high-pass
+            setBand(*e, 3, 0.0f, freqValue(8000), gainValue(12));
+            if (setting == 2) e->setParam(16, 1.0f);  // bypass
         }
+        for (int block = 0; block < 4; ++block) {
+            Stereo in(64), clean(64), out(64), want(64);
+            for (int i = 0; i < 64; ++i)
+                in.left[i] = in.right[i] = std::sin(0.2f * (64 * block + i));
+            clean = in;
+            if (block == 1) {
+                in.left[10] = NAN;
+                in.right[11] = INFINITY;
+                in.left[40] = -INFINITY;
+                clean.left[10] = clean.right[11] = clean.left[40] = 0.0f;
+            }
+            eq.processReplace(in.channels(), out.channels(), 64);
+            twin.processReplace(clean.channels(), want.channels(), 64);
+            EXPECT_TRUE(sameBits(out.left.data(), want.left.data(), 64)) << setting << " " << block;
+            EXPECT_TRUE(sameBits(out.right.data(), want.right.data(), 64))
+                << setting << " " << block;
+        }
+    }
+}
+
+// An input so large that the memory overflows poisons the block it is in, never the next.
+TEST(Processing, RecoversFromOverflowByTheNextBlock) {
+    EqEffect eq(nullptr);
+    setBand(eq, 0, 1.0f, freqValue(100), 0.5f);  // high-pass
+    setBand(eq, 3, 0.0f, freqValue(8000), gainValue(12));
+    Stereo in(64), out(64);
+    for (int i = 0; i < 64; ++i) in.left[i] = in.right[i] = (i % 2 ? 3e38f : -3e38f);
+    eq.processReplace(in.channels(), out.channels(), 64);
+    for (int i = 0; i < 64; ++i) in.left[i] = in.right[i] = std::sin(0.2f * i);
+    eq.processReplace(in.channels(), out.channels(), 64);
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_TRUE(std::isfinite(out.left[i])) << i;
+        ASSERT_TRUE(std::isfinite(out.right[i])) << i;
     }
 }
 

@@ -109,6 +109,13 @@ BandCoefficients highPass(double fs, double F, double gainValue) {
     return pass(fs, F, gainValue, false);
 }
 
+namespace {
+
+// Non-finite input samples count as silence.
+float silenced(float v) { return std::isfinite(v) ? v : 0.0f; }
+
+}  // namespace
+
 void Equaliser::process(const Band bands[eqBandCount], const float* const* inputs,
                         float* const* outputs, int32_t frames, bool accumulate) {
     const int32_t n = frames;
@@ -116,7 +123,8 @@ void Equaliser::process(const Band bands[eqBandCount], const float* const* input
     if (bypassAll) {
         for (int ch = 0; ch < 2; ++ch)
             for (int32_t i = 0; i < n; ++i)
-                outputs[ch][i] = accumulate ? outputs[ch][i] + inputs[ch][i] : inputs[ch][i];
+                outputs[ch][i] =
+                    accumulate ? outputs[ch][i] + silenced(inputs[ch][i]) : silenced(inputs[ch][i]);
         return;
     }
     // Step 2: the active bands, in order.
@@ -145,14 +153,15 @@ void Equaliser::process(const Band bands[eqBandCount], const float* const* input
     if (count == 0) {
         for (int ch = 0; ch < 2; ++ch)
             for (int32_t i = 0; i < n; ++i)
-                outputs[ch][i] = accumulate ? outputs[ch][i] + inputs[ch][i] : inputs[ch][i];
+                outputs[ch][i] =
+                    accumulate ? outputs[ch][i] + silenced(inputs[ch][i]) : silenced(inputs[ch][i]);
         return;
     }
     // Step 5: frame by frame.
     for (int32_t i = 0; i < n; ++i) {
         float x[2];
-        x[0] = inputs[0][i] + noiseOffset;
-        x[1] = inputs[1][i] + noiseOffset;
+        x[0] = silenced(inputs[0][i]) + noiseOffset;
+        x[1] = silenced(inputs[1][i]) + noiseOffset;
         noiseOffset = -noiseOffset;
         for (int k = 0; k < count; ++k) {
             const float* c = coef[active[k]];
