@@ -29,11 +29,20 @@ void passThrough(float** inputs, float** outputs, int32_t frames, bool accumulat
         int32_t i = 0;
 #if defined(__SSE2__)
         const __m128 zero = _mm_setzero_ps();
-        for (; i + 4 <= frames; i += 4) {
-            __m128 v = _mm_loadu_ps(in + i);
-            v = _mm_and_ps(_mm_cmpord_ps(_mm_sub_ps(v, v), zero), v);
-            if (accumulate) v = _mm_add_ps(_mm_loadu_ps(out + i), v);
-            _mm_storeu_ps(out + i, v);
+        if (accumulate) {
+            for (; i + 8 <= frames; i += 8) {
+                const __m128 a = _mm_loadu_ps(in + i), b = _mm_loadu_ps(in + i + 4);
+                const __m128 sa = _mm_and_ps(_mm_cmpord_ps(_mm_sub_ps(a, a), zero), a);
+                const __m128 sb = _mm_and_ps(_mm_cmpord_ps(_mm_sub_ps(b, b), zero), b);
+                _mm_storeu_ps(out + i, _mm_add_ps(_mm_loadu_ps(out + i), sa));
+                _mm_storeu_ps(out + i + 4, _mm_add_ps(_mm_loadu_ps(out + i + 4), sb));
+            }
+        } else {
+            for (; i + 8 <= frames; i += 8) {
+                const __m128 a = _mm_loadu_ps(in + i), b = _mm_loadu_ps(in + i + 4);
+                _mm_storeu_ps(out + i, _mm_and_ps(_mm_cmpord_ps(_mm_sub_ps(a, a), zero), a));
+                _mm_storeu_ps(out + i + 4, _mm_and_ps(_mm_cmpord_ps(_mm_sub_ps(b, b), zero), b));
+            }
         }
 #endif
         for (; i < frames; ++i) out[i] = accumulate ? out[i] + silenced(in[i]) : silenced(in[i]);
