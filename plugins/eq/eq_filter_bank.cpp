@@ -142,8 +142,8 @@ void EqFilterBank::process(float** inputs, float** outputs, int32_t frames, bool
             s.y2 = 0.0f;
         }
     }
-    // A non-finite sample (or an overflow) would poison a section for good: clear that
-    // section's memory so the equaliser recovers by the next block.
+    // Memory that overflowed (input near the float limit) would poison a section for
+    // good: clear it, so the equaliser recovers by the next block.
     for (int b = 0; b < eqBandCount; ++b)
         for (int ch = 0; ch < 2; ++ch)
             if (!isFinite(state_[b][ch])) state_[b][ch] = BandState{0, 0, 0, 0};

@@ -29,7 +29,8 @@ class EqFilterBank {
 
     // Filters a stereo block. `accumulate` adds to the outputs instead of overwriting
     // them; `bypass` passes the input through and leaves memory and offset alone.
-    // Missing buffers or a non-positive frame count process nothing. [audio-thread]
+    // NaN and infinite input samples count as silence, in every path. Missing buffers
+    // or a non-positive frame count process nothing. [audio-thread]
     void process(float** inputs, float** outputs, int32_t frames, bool accumulate, bool bypass);
     // Clears the memory of every band and channel. Not while a block runs. [ui-thread]
     void clearState();
