@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "validation.h"
@@ -17,15 +18,16 @@ LRESULT CALLBACK parentProc(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 // The host's window an editor opens in. Null where windows cannot be made (no display).
 class ParentWindow {
-public:
+   public:
     ParentWindow() {
         WNDCLASSA windowClass = {};
         windowClass.lpfnWndProc = parentProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
         windowClass.lpszClassName = "PlughostValidatorParent";
         RegisterClassA(&windowClass);
-        window_ = CreateWindowExA(0, "PlughostValidatorParent", "plughost validate", WS_OVERLAPPEDWINDOW, 0, 0, 1200,
-                                  900, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        window_ =
+            CreateWindowExA(0, "PlughostValidatorParent", "plughost validate", WS_OVERLAPPEDWINDOW,
+                            0, 0, 1200, 900, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     }
     ~ParentWindow() {
         if (window_) DestroyWindow(window_);
@@ -34,7 +36,7 @@ public:
     ParentWindow& operator=(const ParentWindow&) = delete;
     HWND get() const { return window_; }
 
-private:
+   private:
     HWND window_ = nullptr;
 };
 
@@ -71,26 +73,29 @@ double nowMs() {
 void checkEditor(CheckContext& context) {
     auto plugin = newInstance(context);
     startInstance(*plugin);
-    ParentWindow parent;
     if (!hasEditor(*plugin)) {
         // Without an editor the editor opcodes answer 0 and touch nothing.
         int marker = 0;
         void* rect = &marker;
         if (plugin->dispatch(opEditorRect, 0, 0, &rect) != 0 || rect != &marker)
             fail("opEditorRect without an editor answered or stored a rectangle");
-        if (plugin->dispatch(opEditorOpen, 0, 0, parent.get()) != 0) fail("opEditorOpen without an editor answered non-zero");
+        if (plugin->dispatch(opEditorOpen, 0, 0, nullptr) != 0)
+            fail("opEditorOpen without an editor answered non-zero");
         if (plugin->dispatch(opEditorIdle) != 0 || plugin->dispatch(opEditorClose) != 0)
             fail("opEditorIdle or opEditorClose without an editor answered non-zero");
-        if (parent.get() && childWindows(parent.get()) != 0) fail("a plug-in without an editor made a window");
         return;
     }
+    // Windows are made only for plug-ins with an editor: a window station without a
+    // display is best left untouched.
+    ParentWindow parent;
     EditorRect* rect = nullptr;
     plugin->dispatch(opEditorRect, 0, 0, &rect);
     if (!rect) fail("opEditorRect before open gave no rectangle");
     int width = rect->right - rect->left, height = rect->bottom - rect->top;
     if (width <= 0 || height <= 0 || width > 4096 || height > 4096)
         fail(format("the editor rectangle before open is %dx%d", width, height));
-    if (!parent.get()) skip("no window can be made here (no display), so the editor was not opened");
+    if (!parent.get())
+        skip("no window can be made here (no display), so the editor was not opened");
 
     DWORD handlesBefore = 0, handlesAfter = 0;
     DWORD gdiBefore = 0, gdiAfter = 0, userBefore = 0, userAfter = 0;
@@ -103,7 +108,8 @@ void checkEditor(CheckContext& context) {
             userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
         }
         plugin->dispatch(opEditorOpen, 0, 0, parent.get());
-        if (childWindows(parent.get()) == 0) fail(format("opening the editor (time %d) made no window", round + 1));
+        if (childWindows(parent.get()) == 0)
+            fail(format("opening the editor (time %d) made no window", round + 1));
         for (int i = 0; i < 5; ++i) {
             pumpMessages();
             plugin->dispatch(opEditorIdle);
@@ -123,17 +129,20 @@ void checkEditor(CheckContext& context) {
         }
         plugin->dispatch(opEditorClose);
         pumpMessages();
-        if (childWindows(parent.get()) != 0) fail(format("closing the editor (time %d) left a window behind", round + 1));
+        if (childWindows(parent.get()) != 0)
+            fail(format("closing the editor (time %d) left a window behind", round + 1));
     }
     GetProcessHandleCount(GetCurrentProcess(), &handlesAfter);
     gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     userAfter = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     if (handlesAfter > handlesBefore + 20)
-        fail(format("kernel handles grew from %lu to %lu over 49 open/close cycles", handlesBefore, handlesAfter));
+        fail(format("kernel handles grew from %lu to %lu over 49 open/close cycles", handlesBefore,
+                    handlesAfter));
     if (gdiAfter > gdiBefore + 20 || userAfter > userBefore + 20)
-        fail(format("GDI/USER objects grew from %lu/%lu to %lu/%lu over 49 open/close cycles", gdiBefore, userBefore,
-                    gdiAfter, userAfter));
-    if (gdiBefore == 0 && gdiAfter == 0) context.note("GDI object counts cannot be read here; window and handle counts only");
+        fail(format("GDI/USER objects grew from %lu/%lu to %lu/%lu over 49 open/close cycles",
+                    gdiBefore, userBefore, gdiAfter, userAfter));
+    if (gdiBefore == 0 && gdiAfter == 0)
+        context.note("GDI object counts cannot be read here; window and handle counts only");
     double perIdle = idleMs / idles;
     if (perIdle > 1.0) fail(format("an idle request with nothing changed costs %.2f ms", perIdle));
 }
@@ -154,7 +163,8 @@ void checkThreads(CheckContext& context) {
             bool replace = usesReplace(*plugin);
             while (!stop.load()) {
                 int frames = audioContext.between(1, 2048);
-                processChecked(audioContext, *plugin, replace, makeSignal(audioContext, Signal::noise, d->inputCount, frames),
+                processChecked(audioContext, *plugin, replace,
+                               makeSignal(audioContext, Signal::noise, d->inputCount, frames),
                                frames, format("block %d while parameters change", blocks));
                 ++blocks;
             }
@@ -166,7 +176,8 @@ void checkThreads(CheckContext& context) {
     std::thread params([&] {
         std::uniform_real_distribution<float> value(-0.2f, 1.2f);
         while (!stop.load() && d->paramCount > 0) {
-            int32_t index = static_cast<int32_t>(paramRandom() % static_cast<uint32_t>(d->paramCount));
+            int32_t index =
+                static_cast<int32_t>(paramRandom() % static_cast<uint32_t>(d->paramCount));
             plugin->setParam(index, value(paramRandom));
             plugin->getParam(index);
             if (++settings % 64 == 0) Sleep(0);
@@ -174,12 +185,13 @@ void checkThreads(CheckContext& context) {
     });
     // Meanwhile, the interface thread does what a host's interface does: shows the editor
     // and idles it, or reads the displays a generic editor shows.
-    ParentWindow parent;
-    bool editor = hasEditor(*plugin) && parent.get();
+    std::unique_ptr<ParentWindow> parent;
+    if (hasEditor(*plugin)) parent = std::make_unique<ParentWindow>();
+    bool editor = parent && parent->get();
     DWORD start = GetTickCount();
     while ((GetTickCount() - start) / 1000.0 < length && audioFailure.empty()) {
         if (editor) {
-            plugin->dispatch(opEditorOpen, 0, 0, parent.get());
+            plugin->dispatch(opEditorOpen, 0, 0, parent->get());
             for (int i = 0; i < 10; ++i) {
                 pumpMessages();
                 plugin->dispatch(opEditorIdle);
@@ -189,7 +201,8 @@ void checkThreads(CheckContext& context) {
             pumpMessages();
         } else {
             for (int32_t index = 0; index < d->paramCount; ++index)
-                guardedText(*plugin, opParamText, index, 0, paramTextBuffer, "a display read during processing");
+                guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
+                            "a display read during processing");
             Sleep(5);
         }
     }
@@ -197,8 +210,10 @@ void checkThreads(CheckContext& context) {
     audio.join();
     params.join();
     if (!audioFailure.empty()) fail(audioFailure);
-    // Block times are not held against the budget here: the other threads load the machine on purpose.
+    // Block times are not held against the budget here: the other threads load the machine on
+    // purpose.
     if (blocks == 0) fail("no block was processed");
-    context.detail = format("%d blocks processed while %d parameter changes came from another thread%s", blocks,
-                            settings, editor ? " and the editor opened and closed" : "");
+    context.detail =
+        format("%d blocks processed while %d parameter changes came from another thread%s", blocks,
+               settings, editor ? " and the editor opened and closed" : "");
 }

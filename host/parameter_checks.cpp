@@ -16,7 +16,8 @@ void requireUsable(float value, const std::string& what) {
 
 std::vector<float> readAll(PluginInstance& plugin) {
     std::vector<float> values;
-    for (int32_t i = 0; i < plugin.descriptor()->paramCount; ++i) values.push_back(plugin.getParam(i));
+    for (int32_t i = 0; i < plugin.descriptor()->paramCount; ++i)
+        values.push_back(plugin.getParam(i));
     return values;
 }
 
@@ -32,7 +33,8 @@ void checkParameterValues(CheckContext& context) {
     auto plugin = newInstance(context);
     startInstance(*plugin);
     const PluginDescriptor* d = plugin->descriptor();
-    const float wild[] = {-1.0f, 2.0f, 1e30f, -1e30f, std::nanf(""), -std::nanf(""), inf, -inf, 1e-40f, -0.0f};
+    const float wild[] = {-1.0f,          2.0f, 1e30f, -1e30f, std::nanf(""),
+                          -std::nanf(""), inf,  -inf,  1e-40f, -0.0f};
     Channels signal = makeSignal(context, Signal::noise, d->inputCount, 64);
     for (int32_t index = 0; index < d->paramCount; ++index) {
         std::string name = format("parameter %ld", static_cast<long>(index));
@@ -45,7 +47,8 @@ void checkParameterValues(CheckContext& context) {
             plugin->setParam(index, back);
             float again = plugin->getParam(index);
             if (std::fabs(again - back) > 1e-6f)
-                fail(format("%s: setting the value read back (%g) reads back %g", name.c_str(), back, again));
+                fail(format("%s: setting the value read back (%g) reads back %g", name.c_str(),
+                            back, again));
         }
         for (float value : wild) {
             plugin->setParam(index, value);
@@ -59,13 +62,16 @@ void checkParameterValues(CheckContext& context) {
     }
     // Indexes that do not exist change nothing and read back finite.
     std::vector<float> before = readAll(*plugin);
-    for (int32_t index : {-1, d->paramCount, d->paramCount + 1, 1000000, std::numeric_limits<int32_t>::max(),
-                          std::numeric_limits<int32_t>::min()}) {
+    for (int32_t index :
+         {-1, d->paramCount, d->paramCount + 1, 1000000, std::numeric_limits<int32_t>::max(),
+          std::numeric_limits<int32_t>::min()}) {
         plugin->setParam(index, 0.25f);
         float value = plugin->getParam(index);
-        if (!std::isfinite(value)) fail(format("getParam(%ld) answered %g", static_cast<long>(index), value));
+        if (!std::isfinite(value))
+            fail(format("getParam(%ld) answered %g", static_cast<long>(index), value));
     }
-    if (readAll(*plugin) != before) fail("setting a parameter index out of range changed a real parameter");
+    if (readAll(*plugin) != before)
+        fail("setting a parameter index out of range changed a real parameter");
 }
 
 void checkParameterTextRoundTrip(CheckContext& context) {
@@ -76,8 +82,9 @@ void checkParameterTextRoundTrip(CheckContext& context) {
     for (int32_t index = 0; index < d->paramCount; ++index) {
         for (float value : {0.0f, 0.13f, 0.5f, 0.77f, 1.0f, context.uniform(0.0f, 1.0f)}) {
             plugin->setParam(index, value);
-            std::string shown = guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
-                                            format("the display of parameter %ld", static_cast<long>(index)));
+            std::string shown =
+                guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
+                            format("the display of parameter %ld", static_cast<long>(index)));
             if (trimmed(shown).empty()) continue;
             std::string entry = shown;
             float before = plugin->getParam(index);
@@ -87,20 +94,25 @@ void checkParameterTextRoundTrip(CheckContext& context) {
             }
             ++accepted;
             // The text entered shows again: the value came back within the display's resolution.
-            std::string again = guardedText(*plugin, opParamText, index, 0, paramTextBuffer, "the display after text entry");
+            std::string again = guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
+                                            "the display after text entry");
             if (trimmed(again) != trimmed(shown))
-                fail(format("parameter %ld: entering its display \"%s\" (value %g) shows \"%s\" (value %g)",
-                            static_cast<long>(index), shown.c_str(), before, again.c_str(), plugin->getParam(index)));
+                fail(format(
+                    "parameter %ld: entering its display \"%s\" (value %g) shows \"%s\" (value %g)",
+                    static_cast<long>(index), shown.c_str(), before, again.c_str(),
+                    plugin->getParam(index)));
         }
     }
     // Text a plug-in cannot read is refused or read sensibly, never a crash.
     for (int32_t index = -1; index <= d->paramCount; ++index) {
-        for (const char* junk : {"", "abc", "1e999", "-1e999", "nan", "inf", "99999999999999999999", "  ", "-", "."}) {
+        for (const char* junk :
+             {"", "abc", "1e999", "-1e999", "nan", "inf", "99999999999999999999", "  ", "-", "."}) {
             std::string text = junk;
             text.push_back('\0');
             plugin->dispatch(opParamFromText, index, 0, &text[0]);
             if (index >= 0 && index < d->paramCount)
-                requireUsable(plugin->getParam(index), format("parameter %ld after the text \"%s\"", static_cast<long>(index), junk));
+                requireUsable(plugin->getParam(index), format("parameter %ld after the text \"%s\"",
+                                                              static_cast<long>(index), junk));
         }
     }
     if (accepted == 0) {
@@ -119,24 +131,29 @@ void checkPrograms(CheckContext& context) {
         plugin->dispatch(opSetProgram, 0, program);
         int32_t current = plugin->dispatch(opGetProgram);
         if (current != program)
-            fail(format("after opSetProgram %ld the current program is %ld", static_cast<long>(program), static_cast<long>(current)));
+            fail(format("after opSetProgram %ld the current program is %ld",
+                        static_cast<long>(program), static_cast<long>(current)));
         values.push_back(readAll(*plugin));
-        for (float v : values.back()) requireUsable(v, format("a parameter of program %ld", static_cast<long>(program)));
+        for (float v : values.back())
+            requireUsable(v, format("a parameter of program %ld", static_cast<long>(program)));
         // The name of the current program and the name by number agree.
-        std::string current_name = guardedText(*plugin, opGetProgramName, 0, 0, programNameBuffer, "the program name");
+        std::string current_name =
+            guardedText(*plugin, opGetProgramName, 0, 0, programNameBuffer, "the program name");
         int32_t answer;
         std::string byNumber = guardedText(*plugin, opProgramNameAt, program, 0, programNameBuffer,
                                            "the program name by number", &answer);
         if (answer && byNumber != current_name)
-            fail(format("program %ld is called \"%s\" by number but \"%s\" when current", static_cast<long>(program),
-                        byNumber.c_str(), current_name.c_str()));
+            fail(format("program %ld is called \"%s\" by number but \"%s\" when current",
+                        static_cast<long>(program), byNumber.c_str(), current_name.c_str()));
     }
     // Programs out of range are ignored.
     plugin->dispatch(opSetProgram, 0, 0);
-    for (int32_t bad : {d->programCount, -1, d->programCount + 100, std::numeric_limits<int32_t>::min()}) {
+    for (int32_t bad :
+         {d->programCount, -1, d->programCount + 100, std::numeric_limits<int32_t>::min()}) {
         plugin->dispatch(opSetProgram, 0, bad);
         if (plugin->dispatch(opGetProgram) != 0)
-            fail(format("opSetProgram %ld, out of range, changed the current program", static_cast<long>(bad)));
+            fail(format("opSetProgram %ld, out of range, changed the current program",
+                        static_cast<long>(bad)));
     }
     // Round trips in a random order give each program's values back.
     for (int round = 0; round < 3 * d->programCount; ++round) {
@@ -145,7 +162,8 @@ void checkPrograms(CheckContext& context) {
         std::vector<float> now = readAll(*plugin);
         for (size_t i = 0; i < now.size(); ++i)
             if (std::fabs(now[i] - values[program][i]) > 1e-6f)
-                fail(format("program %ld gives parameter %u as %g on return, %g the first time", static_cast<long>(program),
-                            static_cast<unsigned>(i), now[i], values[program][i]));
+                fail(format("program %ld gives parameter %u as %g on return, %g the first time",
+                            static_cast<long>(program), static_cast<unsigned>(i), now[i],
+                            values[program][i]));
     }
 }

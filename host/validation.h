@@ -27,9 +27,9 @@ std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)
 struct CheckContext {
     const PluginModule* module;
     uint32_t seed;
-    double seconds;       // bounds the random part of each randomised check
-    bool strict;          // notes count as failures
-    std::mt19937 random;  // seeded per check, so one check's draws never shift another's
+    double seconds;                  // bounds the random part of each randomised check
+    bool strict;                     // notes count as failures
+    std::mt19937 random;             // seeded per check, so one check's draws never shift another's
     std::vector<std::string> notes;  // worth a look; failures under --strict
     std::string detail;              // what a passing check saw, for its reason column
 
@@ -39,7 +39,9 @@ struct CheckContext {
     double worstBudgetMs = 0.0;
 
     void note(const std::string& text) { notes.push_back(text); }
-    float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
+    float uniform(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    }
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 };
 
@@ -71,9 +73,9 @@ const char* signalName(Signal kind);
 // written by a replacing call, outputs finite (unless allowed otherwise). Answers the
 // outputs. `prefill` are the outputs' values before an accumulating call (zeros when
 // empty). Records the block's time against its real-time budget.
-Channels processChecked(CheckContext& context, PluginInstance& plugin, bool replace, const Channels& input,
-                        int frames, const std::string& what, const Channels& prefill = Channels(),
-                        bool requireFinite = true);
+Channels processChecked(CheckContext& context, PluginInstance& plugin, bool replace,
+                        const Channels& input, int frames, const std::string& what,
+                        const Channels& prefill = Channels(), bool requireFinite = true);
 
 // Whether the plug-in's replacing entry is the one a host uses.
 inline bool usesReplace(PluginInstance& plugin) { return plugin.canReplace(); }
@@ -81,8 +83,8 @@ inline bool usesReplace(PluginInstance& plugin) { return plugin.canReplace(); }
 // Calls a text opcode with a sentinel-filled buffer of `size` bytes and guard bytes after
 // it; fails on a write past the buffer or an unterminated text. Answers the text (empty
 // when the plug-in left the buffer alone) and sets `answer` to the opcode's result.
-std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, int32_t value, size_t size,
-                        const std::string& what, int32_t* answer = nullptr);
+std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, int32_t value,
+                        size_t size, const std::string& what, int32_t* answer = nullptr);
 
 // Text sizes a host gives: generous ones every plug-in must respect, and the classic limits
 // that --strict holds texts to.
