@@ -152,6 +152,10 @@ void checkOpcodeSweep(CheckContext& context) {
         }
     }
 
+    // The mouse-wheel request a host sends an editor, with the editor closed.
+    for (float distance : {1.0f, -1.0f, 1e30f, std::numeric_limits<float>::quiet_NaN()})
+        plugin->dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, distance);
+
     // Block sizes a host may announce, then a sane one: the instance keeps working.
     for (int32_t block : {0, -1, 1, 7, 1 << 20, std::numeric_limits<int32_t>::max(),
                           std::numeric_limits<int32_t>::min()})

@@ -1,6 +1,7 @@
 // Parameters and programs: values inside and far outside 0..1, NaN and infinities, indexes
 // out of range, read-back, display texts through text entry, and program round trips.
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "validation.h"
@@ -19,6 +20,13 @@ std::vector<float> readAll(PluginInstance& plugin) {
     for (int32_t i = 0; i < plugin.descriptor()->paramCount; ++i)
         values.push_back(plugin.getParam(i));
     return values;
+}
+
+bool isNumber(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return *end == '\0';
 }
 
 std::string trimmed(const std::string& text) {
@@ -85,7 +93,8 @@ void checkParameterTextRoundTrip(CheckContext& context) {
             std::string shown =
                 guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
                             format("the display of parameter %ld", static_cast<long>(index)));
-            if (trimmed(shown).empty()) continue;
+            // Words ("Off", "LINKED", "-oo") are not numbers a user types back in.
+            if (!isNumber(trimmed(shown))) continue;
             std::string entry = shown;
             float before = plugin->getParam(index);
             if (!plugin->dispatch(opParamFromText, index, 0, &entry[0])) {
@@ -93,14 +102,16 @@ void checkParameterTextRoundTrip(CheckContext& context) {
                 continue;
             }
             ++accepted;
-            // The text entered shows again: the value came back within the display's resolution.
+            // The value came back within the display's resolution: the same text shows again,
+            // or the value moved by less than a display step of any of our parameters can
+            // show (a display rounded down may land one whole sample lower, say).
             std::string again = guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
                                             "the display after text entry");
-            if (trimmed(again) != trimmed(shown))
+            float after = plugin->getParam(index);
+            if (trimmed(again) != trimmed(shown) && !(std::fabs(after - before) <= 1e-4f))
                 fail(format(
                     "parameter %ld: entering its display \"%s\" (value %g) shows \"%s\" (value %g)",
-                    static_cast<long>(index), shown.c_str(), before, again.c_str(),
-                    plugin->getParam(index)));
+                    static_cast<long>(index), shown.c_str(), before, again.c_str(), after));
         }
     }
     // Text a plug-in cannot read is refused or read sensibly, never a crash.
@@ -116,7 +127,7 @@ void checkParameterTextRoundTrip(CheckContext& context) {
         }
     }
     if (accepted == 0) {
-        if (refused == 0) skip("no parameter shows a display text");
+        if (refused == 0) skip("no parameter shows a number as its display text");
         context.note("no parameter takes its display text back through text entry");
     }
 }

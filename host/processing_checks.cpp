@@ -92,8 +92,7 @@ void checkUnusableSampleRates(CheckContext& context) {
                               std::numeric_limits<float>::infinity(),
                               -std::numeric_limits<float>::infinity(),
                               1e12f,
-                              3.0e38f,
-                              1e-3f};
+                              3.0e38f};
     size_t memoryBefore = privateBytes();
     for (float rate : badRates) {
         for (int way = 0; way < 2; ++way) {

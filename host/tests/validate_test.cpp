@@ -25,7 +25,8 @@ TEST(ValidateTest, ASoundPluginPassesEveryCheck) {
     EXPECT_EQ(result.output.find("FAIL"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(" 0 failed"), std::string::npos) << result.output;
     for (const char* check : {"descriptor", "lifecycle.instances", "opcodes.sweep", "params.values",
-                              "process.block-sizes", "process.special-inputs", "threads", "editor"})
+                              "params.text-entry", "process.block-sizes", "process.special-inputs",
+                              "threads", "editor"})
         EXPECT_NE(rowOf(result, check).find(" pass "), std::string::npos) << check << "\n"
                                                                           << result.output;
 }
@@ -42,6 +43,7 @@ TEST(ValidateTest, CatchesEachFaultByName) {
         {"NanOutput.dll", "process.block-sizes", "non-finite sample"},
         {"NanOutput.dll", "process.special-inputs", "non-finite sample"},
         {"ZeroBlockCrash.dll", "process.block-sizes", "crashed: access violation"},
+        {"BadTextEntry.dll", "params.text-entry", "entering its display"},
         {"NullMain.dll", "load", "answered null"},
         {"BadMagic.dll", "load", "wrong magic"},
     };

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -19,6 +21,7 @@
 #define KIND_LONG_NAMES 7        // no fault: names longer than the classic 8 characters
 #define KIND_EDITOR 8            // no fault: a small editor window
 #define KIND_LEAKY_EDITOR 9      // its editor's window outlives opEditorClose
+#define KIND_BAD_TEXT_ENTRY 10   // text entry does not give back the value its display shows
 
 #ifndef BROKEN_KIND
 #error "BROKEN_KIND selects the fault"
@@ -54,6 +57,11 @@ int32_t editorRequest(int32_t opcode, void* ptr) {
     }
 }
 
+void setParam(PluginDescriptor* d, int32_t index, float value) {
+    if (index >= 0 && index < 2 && std::isfinite(value))
+        self(d)->params[index] = value < 0 ? 0 : value > 1 ? 1 : value;
+}
+
 int32_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t value, void* ptr,
                  float) {
     char* text = static_cast<char*>(ptr);
@@ -77,6 +85,19 @@ int32_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t val
             }
             return 0;
         case opParamText:
+            // A percentage with two decimals: a display a user can type back in.
+            if (text && index >= 0 && index < 2)
+                std::snprintf(text, 16, "%.2f", self(d)->params[index] * 100.0f);
+            else if (text)
+                text[0] = '\0';
+            return 0;
+        case opParamFromText: {
+            if (!text || index < 0 || index >= 2) return 0;
+            float percent = static_cast<float>(std::atof(text));
+            // The faulty kind reads the text as tenths instead of hundredths.
+            setParam(d, index, percent / (BROKEN_KIND == KIND_BAD_TEXT_ENTRY ? 10.0f : 100.0f));
+            return 1;
+        }
         case opParamUnit:
         case opGetProgramName:
         case opEffectName:
@@ -95,11 +116,6 @@ int32_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t val
         case opExt63: return -1;
         default: (void)value; return 0;
     }
-}
-
-void setParam(PluginDescriptor* d, int32_t index, float value) {
-    if (index >= 0 && index < 2 && std::isfinite(value))
-        self(d)->params[index] = value < 0 ? 0 : value > 1 ? 1 : value;
 }
 
 float getParam(PluginDescriptor* d, int32_t index) {
