@@ -77,6 +77,14 @@ Channels processChecked(CheckContext& context, PluginInstance& plugin, bool repl
                         const Channels& input, int frames, const std::string& what,
                         const Channels& prefill = Channels(), bool requireFinite = true);
 
+// Whether the plug-in has an editor for the editor opcodes.
+inline bool hasEditor(PluginInstance& plugin) {
+    return (plugin.descriptor()->flags & flagHasEditor) != 0;
+}
+
+// A monotonic clock in milliseconds, for timing checks and blocks.
+double nowMs();
+
 // Whether the plug-in's replacing entry is the one a host uses.
 inline bool usesReplace(PluginInstance& plugin) { return plugin.canReplace(); }
 

@@ -92,13 +92,6 @@ uint32_t bits(float value) {
     return raw;
 }
 
-double nowMs() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 Channels processChecked(CheckContext& context, PluginInstance& plugin, bool replace,
@@ -129,7 +122,8 @@ Channels processChecked(CheckContext& context, PluginInstance& plugin, bool repl
     double start = nowMs();
     plugin.process(replace, inPointers.data(), outPointers.data(), frames);
     double took = nowMs() - start;
-    if (frames > 0) {
+    // Tiny blocks have budgets below the clock's and the scheduler's noise.
+    if (frames >= 64) {
         double budget = 1000.0 * frames / 44100.0;
         if (took / budget > context.worstBudgetRatio) {
             context.worstBudgetRatio = took / budget;
@@ -188,6 +182,13 @@ std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, i
     const void* end = std::memchr(buffer.data(), '\0', size);
     if (!end) fail(format("%s wrote a text without its terminating NUL", what.c_str()));
     return std::string(buffer.data());
+}
+
+double nowMs() {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 size_t privateBytes() {

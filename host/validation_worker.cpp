@@ -53,13 +53,6 @@ void recordAbort(int) {
     TerminateProcess(GetCurrentProcess(), 3);
 }
 
-double nowMs() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 int runValidateWorkerCommand(int argc, char** argv) {
