@@ -77,7 +77,7 @@ void checkEditor(CheckContext& context) {
         fail(format("GDI/USER objects grew from %lu/%lu to %lu/%lu over 49 open/close cycles",
                     gdiBefore, userBefore, gdiAfter, userAfter));
     if (gdiBefore == 0 && gdiAfter == 0)
-        context.note("GDI object counts cannot be read here; window and handle counts only");
+        context.detail = "GDI object counts cannot be read here; window and handle counts only";
     double perIdle = idleMs / idles;
     if (perIdle > 1.0) fail(format("an idle request with nothing changed costs %.2f ms", perIdle));
 }
