@@ -85,6 +85,12 @@ std::vector<std::vector<float>> mapInputs(const AudioData& audio, int32_t inputs
 int runProcessCommand(int argc, char** argv) {
     ProcessOptions options = readOptions(argc, argv);
     AudioData input = readWav(options.input);
+    // Find out now, not after a long render, when the output cannot be written.
+    HANDLE probe = CreateFileA(options.output.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        throw CommandError("cannot create output file " + options.output);
+    CloseHandle(probe);
 
     auto session = openPluginSession(options.plugin);
     PluginInstance& plugin = *session->instance;
