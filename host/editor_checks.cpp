@@ -5,6 +5,38 @@
 #include "host_window.h"
 #include "validation.h"
 
+namespace {
+
+// What an editor told the host meanwhile: automation of real parameters with values in
+// 0..1, and every gesture it began also ended.
+void checkEditorRequests(PluginInstance& plugin) {
+    const PluginDescriptor* d = plugin.descriptor();
+    std::vector<int> open(static_cast<size_t>(d->paramCount), 0);
+    for (const HostRequest& request : requestsFrom(d)) {
+        bool known = request.index >= 0 && request.index < d->paramCount;
+        if (request.opcode == hostAutomate || request.opcode == hostBeginGesture ||
+            request.opcode == hostEndGesture) {
+            if (!known)
+                fail(format(
+                    "the editor sent host opcode %ld for parameter %ld, which does not exist",
+                    static_cast<long>(request.opcode), static_cast<long>(request.index)));
+        }
+        if (request.opcode == hostAutomate && !(request.opt >= 0.0f && request.opt <= 1.0f))
+            fail(format("the editor automated parameter %ld to %g, outside 0..1",
+                        static_cast<long>(request.index), request.opt));
+        if (request.opcode == hostBeginGesture) ++open[request.index];
+        if (request.opcode == hostEndGesture && --open[request.index] < 0)
+            fail(format("the editor ended a gesture on parameter %ld it never began",
+                        static_cast<long>(request.index)));
+    }
+    for (size_t index = 0; index < open.size(); ++index)
+        if (open[index] > 0)
+            fail(format("the editor began a gesture on parameter %u and never ended it",
+                        static_cast<unsigned>(index)));
+}
+
+}  // namespace
+
 void checkEditor(CheckContext& context) {
     auto plugin = newInstance(context);
     startInstance(*plugin);
@@ -80,4 +112,5 @@ void checkEditor(CheckContext& context) {
         context.detail = "GDI object counts cannot be read here; window and handle counts only";
     double perIdle = idleMs / idles;
     if (perIdle > 1.0) fail(format("an idle request with nothing changed costs %.2f ms", perIdle));
+    checkEditorRequests(*plugin);
 }

@@ -44,6 +44,7 @@ void checkParameterValues(CheckContext& context) {
     const float wild[] = {-1.0f,          2.0f, 1e30f, -1e30f, std::nanf(""),
                           -std::nanf(""), inf,  -inf,  1e-40f, -0.0f};
     Channels signal = makeSignal(context, Signal::noise, d->inputCount, 64);
+    requestsFrom(d);
     for (int32_t index = 0; index < d->paramCount; ++index) {
         std::string name = format("parameter %ld", static_cast<long>(index));
         for (int round = 0; round < 20; ++round) {
@@ -80,6 +81,11 @@ void checkParameterValues(CheckContext& context) {
     }
     if (readAll(*plugin) != before)
         fail("setting a parameter index out of range changed a real parameter");
+    // A value the host set is the host's already: telling it back would start a loop.
+    int echoed = 0;
+    for (const HostRequest& request : requestsFrom(d)) echoed += request.opcode == hostAutomate;
+    if (echoed)
+        fail(format("parameters set by the host were sent back as hostAutomate %d times", echoed));
 }
 
 void checkParameterTextRoundTrip(CheckContext& context) {

@@ -160,6 +160,14 @@ int runProcessCommand(int argc, char** argv) {
                 options.plugin.c_str(), frames, rate, options.block,
                 replace ? "replacing" : "accumulating", static_cast<long>(d->inputCount),
                 static_cast<long>(d->outputCount), level, options.output.c_str());
+    int automation = 0, gestures = 0;
+    for (const HostRequest& request : takeHostRequests()) {
+        automation += request.opcode == hostAutomate;
+        gestures += request.opcode == hostBeginGesture || request.opcode == hostEndGesture;
+    }
+    if (automation || gestures)
+        std::printf("the plug-in sent %d automation and %d gesture requests\n", automation,
+                    gestures);
     if (nonFinite)
         std::printf("warning: %zu output samples were not finite (NaN or infinity)\n", nonFinite);
     return 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host_service.h"
 #include "plugin_loader.h"
 
 struct CheckFailure : std::runtime_error {
@@ -102,6 +103,10 @@ constexpr size_t nameBuffer = 64;
 constexpr size_t classicParamText = 8;
 constexpr size_t classicProgramName = 23;
 constexpr size_t classicEffectName = 31;
+
+// The requests this instance sent to the host since the last call (all instances' are
+// taken off the record). [ui-thread]
+std::vector<HostRequest> requestsFrom(const PluginDescriptor* descriptor);
 
 // Private bytes of this process, for leak checks.
 size_t privateBytes();

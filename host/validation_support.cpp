@@ -184,6 +184,13 @@ std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, i
     return std::string(buffer.data());
 }
 
+std::vector<HostRequest> requestsFrom(const PluginDescriptor* descriptor) {
+    std::vector<HostRequest> mine;
+    for (const HostRequest& request : takeHostRequests())
+        if (request.descriptor == descriptor) mine.push_back(request);
+    return mine;
+}
+
 double nowMs() {
     LARGE_INTEGER counter, frequency;
     QueryPerformanceCounter(&counter);

@@ -44,6 +44,7 @@ TEST(ValidateTest, CatchesEachFaultByName) {
         {"NanOutput.dll", "process.special-inputs", "non-finite sample"},
         {"ZeroBlockCrash.dll", "process.block-sizes", "crashed: access violation"},
         {"BadTextEntry.dll", "params.text-entry", "entering its display"},
+        {"EchoesAutomation.dll", "params.values", "sent back as hostAutomate"},
         {"NullMain.dll", "load", "answered null"},
         {"BadMagic.dll", "load", "wrong magic"},
     };

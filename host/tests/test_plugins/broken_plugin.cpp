@@ -11,17 +11,18 @@
 
 #include "descriptor.h"
 
-#define KIND_PASS_THROUGH 0      // no fault at all: the reference for the others
-#define KIND_NULL_MAIN 1         // `main` answers null
-#define KIND_BAD_MAGIC 2         // the descriptor's magic is wrong
-#define KIND_FOUR_INPUTS 3       // declares four inputs: a stereo file cannot be mapped
-#define KIND_TEXT_OVERRUN 4      // parameter names run far past any host buffer
-#define KIND_NAN_OUTPUT 5        // processing writes NaN
-#define KIND_ZERO_BLOCK_CRASH 6  // a zero-length block dereferences null
-#define KIND_LONG_NAMES 7        // no fault: names longer than the classic 8 characters
-#define KIND_EDITOR 8            // no fault: a small editor window
-#define KIND_LEAKY_EDITOR 9      // its editor's window outlives opEditorClose
-#define KIND_BAD_TEXT_ENTRY 10   // text entry does not give back the value its display shows
+#define KIND_PASS_THROUGH 0        // no fault at all: the reference for the others
+#define KIND_NULL_MAIN 1           // `main` answers null
+#define KIND_BAD_MAGIC 2           // the descriptor's magic is wrong
+#define KIND_FOUR_INPUTS 3         // declares four inputs: a stereo file cannot be mapped
+#define KIND_TEXT_OVERRUN 4        // parameter names run far past any host buffer
+#define KIND_NAN_OUTPUT 5          // processing writes NaN
+#define KIND_ZERO_BLOCK_CRASH 6    // a zero-length block dereferences null
+#define KIND_LONG_NAMES 7          // no fault: names longer than the classic 8 characters
+#define KIND_EDITOR 8              // no fault: a small editor window
+#define KIND_LEAKY_EDITOR 9        // its editor's window outlives opEditorClose
+#define KIND_BAD_TEXT_ENTRY 10     // text entry does not give back the value its display shows
+#define KIND_ECHOES_AUTOMATION 11  // tells the host of every value the host itself set
 
 #ifndef BROKEN_KIND
 #error "BROKEN_KIND selects the fault"
@@ -33,6 +34,7 @@ struct BrokenEffect {
     void* vtableStandIn[8] = {};  // the descriptor lies 32 bytes into the object
     PluginDescriptor descriptor;
     float params[2] = {0.5f, 0.5f};
+    HostService host = nullptr;
 };
 static_assert(offsetof(BrokenEffect, descriptor) == 32, "descriptor placement");
 
@@ -58,8 +60,12 @@ int32_t editorRequest(int32_t opcode, void* ptr) {
 }
 
 void setParam(PluginDescriptor* d, int32_t index, float value) {
-    if (index >= 0 && index < 2 && std::isfinite(value))
-        self(d)->params[index] = value < 0 ? 0 : value > 1 ? 1 : value;
+    if (index >= 0 && index < 2 && std::isfinite(value)) {
+        float stored = value < 0 ? 0 : value > 1 ? 1 : value;
+        self(d)->params[index] = stored;
+        if (BROKEN_KIND == KIND_ECHOES_AUTOMATION)
+            self(d)->host(d, hostAutomate, index, 0, nullptr, stored);
+    }
 }
 
 int32_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t value, void* ptr,
@@ -153,6 +159,7 @@ extern "C" PluginDescriptor* pluginMain(HostService host) {
     if (BROKEN_KIND == KIND_NULL_MAIN) return nullptr;
     BrokenEffect* effect = new (std::nothrow) BrokenEffect;
     if (!effect) return nullptr;
+    effect->host = host;
     PluginDescriptor& d = effect->descriptor;
     std::memset(&d, 0, sizeof d);
     d.magic = BROKEN_KIND == KIND_BAD_MAGIC ? fourCharCode("Zz!P") : descriptorMagic;
