@@ -138,6 +138,9 @@ void checkOpcodeSweep(CheckContext& context) {
                     answer != 1)
                     fail(format("%s must always answer 1, answered %ld", where.c_str(),
                                 static_cast<long>(answer)));
+                if (opcode == opExt63 && answer != -1)
+                    fail(format("%s must answer -1, answered %ld", where.c_str(),
+                                static_cast<long>(answer)));
                 if (opcode == opIdentify && answer != identifyAnswer)
                     fail(format("%s must answer \"NvEf\"", where.c_str()));
                 if (opcode == opExt73 && answer != (highest >= 73 ? value : 0))

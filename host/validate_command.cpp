@@ -157,6 +157,10 @@ int runValidateCommand(int argc, char** argv) {
             }
         }
         in.close();
+        if (!sawLoad && !crash.empty()) {
+            loadFailure = "loading the module or calling 'main' " + crashText(crash);
+            break;
+        }
         if (!sawLoad) {
             std::ifstream log(logPath);
             std::string message;

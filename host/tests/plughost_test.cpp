@@ -203,6 +203,8 @@ TEST_F(PlughostTest, BadInputGetsAOneLineErrorAndNonZeroExit) {
         {"info C:\\windows\\system32\\kernel32.dll", 1, "has no 'main' export"},
         {"info " + quotedArg(testPluginFile("NullMain.dll")), 1, "'main' of"},
         {"info " + quotedArg(testPluginFile("BadMagic.dll")), 1, "wrong magic"},
+        {"info " + quotedArg(testPluginFile("MainCrash.dll")), 0xC0000005,
+         "the plug-in crashed (exception 0xC0000005"},
         {"info", 2, "info needs a plug-in"},
         {"info " + corvale + " --verbose", 2, "unknown option '--verbose'"},
         {"info " + corvale + " extra", 2, "takes one plug-in"},

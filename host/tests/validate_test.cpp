@@ -47,6 +47,7 @@ TEST(ValidateTest, CatchesEachFaultByName) {
         {"EchoesAutomation.dll", "params.values", "sent back as hostAutomate"},
         {"NullMain.dll", "load", "answered null"},
         {"BadMagic.dll", "load", "wrong magic"},
+        {"MainCrash.dll", "load", "crashed: access violation"},
     };
     for (const Case& c : cases) {
         RunResult result = validate(c.plugin);

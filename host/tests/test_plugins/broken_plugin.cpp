@@ -23,6 +23,7 @@
 #define KIND_LEAKY_EDITOR 9        // its editor's window outlives opEditorClose
 #define KIND_BAD_TEXT_ENTRY 10     // text entry does not give back the value its display shows
 #define KIND_ECHOES_AUTOMATION 11  // tells the host of every value the host itself set
+#define KIND_MAIN_CRASH 12         // `main` itself dereferences null
 
 #ifndef BROKEN_KIND
 #error "BROKEN_KIND selects the fault"
@@ -157,6 +158,10 @@ void replace(PluginDescriptor* d, float** in, float** out, int32_t frames) {
 extern "C" PluginDescriptor* pluginMain(HostService host) {
     if (!host || host(nullptr, hostVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
     if (BROKEN_KIND == KIND_NULL_MAIN) return nullptr;
+    if (BROKEN_KIND == KIND_MAIN_CRASH) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    }
     BrokenEffect* effect = new (std::nothrow) BrokenEffect;
     if (!effect) return nullptr;
     effect->host = host;
