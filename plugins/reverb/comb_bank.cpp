@@ -1,0 +1,202 @@
+#include "comb_bank.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// The per-block copy of the elements' state the inner loops work on, so the compiler can
+// keep it apart from the buffers it writes.
+template <int32_t Capacity>
+struct BlockState {
+    float* buffer[Capacity];
+    int32_t length[Capacity];
+    int32_t position[Capacity];
+    float lowpass[Capacity];
+    float feedback[Capacity];
+    float damping[Capacity];
+    float oneMinusDamping[Capacity];
+    float gain[Capacity];
+};
+
+template <int32_t Capacity>
+void load(BlockState<Capacity>& s, CombFilter* filters, const CombEntry* entries, int32_t count) {
+    for (int32_t k = 0; k < count; ++k) {
+        CombFilter& f = filters[k];
+        s.buffer[k] = f.buffer;
+        // A length that shrank under us may leave the position beyond it.
+        s.length[k] = std::max(f.length.load(std::memory_order_relaxed), 1);
+        s.position[k] = f.position < s.length[k] ? f.position : 0;
+        s.lowpass[k] = f.lowpass;
+        s.feedback[k] = f.feedback.load(std::memory_order_relaxed);
+        s.damping[k] = f.damping.load(std::memory_order_relaxed);
+        s.oneMinusDamping[k] = f.oneMinusDamping.load(std::memory_order_relaxed);
+        s.gain[k] = entries[k].gain;
+    }
+}
+
+// One element, one frame: read the delayed value, damp it, write the input minus the
+// damped feedback, advance. Answers the delayed value.
+template <int32_t Capacity>
+inline float step(BlockState<Capacity>& s, int32_t k, float input) {
+    const int32_t position = s.position[k];
+    const float a = s.buffer[k][position];
+    const float lowpass = a * s.oneMinusDamping[k] + s.damping[k] * s.lowpass[k];
+    s.lowpass[k] = lowpass;
+    s.buffer[k][position] = input - s.feedback[k] * lowpass;
+    s.position[k] = position + 1 < s.length[k] ? position + 1 : 0;
+    return a;
+}
+
+template <int32_t Count>
+void parallel(BlockState<CombBank::maxEntries>& s, const float* in, float* out, int32_t frames,
+              float* lastOut) {
+    for (int32_t i = 0; i < frames; ++i) {
+        const float x = in[i];
+        float sum = 0.0f;
+        for (int32_t k = 0; k < Count; ++k) {
+            const float a = step(s, k, x);
+            lastOut[k] = a;
+            sum += s.gain[k] * a;
+        }
+        out[i] = sum;
+    }
+}
+
+template <int32_t Count>
+void serial(BlockState<CombBank::maxEntries>& s, const float* in, float* out, int32_t frames,
+            float* lastOut) {
+    for (int32_t i = 0; i < frames; ++i) {
+        float r = in[i];
+        for (int32_t k = 0; k < Count; ++k) {
+            const float a = step(s, k, r);
+            lastOut[k] = a;
+            r += s.gain[k] * a;
+        }
+        out[i] = r;
+    }
+}
+
+void parallelAny(BlockState<CombBank::maxEntries>& s, int32_t count, const float* in, float* out,
+                 int32_t frames, float* lastOut) {
+    for (int32_t i = 0; i < frames; ++i) {
+        const float x = in[i];
+        float sum = 0.0f;
+        for (int32_t k = 0; k < count; ++k) {
+            const float a = step(s, k, x);
+            lastOut[k] = a;
+            sum += s.gain[k] * a;
+        }
+        out[i] = sum;
+    }
+}
+
+void serialAny(BlockState<CombBank::maxEntries>& s, int32_t count, const float* in, float* out,
+               int32_t frames, float* lastOut) {
+    for (int32_t i = 0; i < frames; ++i) {
+        float r = in[i];
+        for (int32_t k = 0; k < count; ++k) {
+            const float a = step(s, k, r);
+            lastOut[k] = a;
+            r += s.gain[k] * a;
+        }
+        out[i] = r;
+    }
+}
+
+}  // namespace
+
+CombBank::CombBank(const CombEntry* entries, int32_t count, int32_t maxLength)
+    : count_(std::clamp(count, 0, maxEntries)), maxLength_(std::max(maxLength, 1)) {
+    std::copy(entries, entries + count_, entries_);
+    memory_ = new (std::nothrow) float[static_cast<size_t>(count_) * maxLength_]();
+    if (!memory_) return;
+    for (int32_t k = 0; k < count_; ++k) filters_[k].buffer = memory_ + static_cast<size_t>(k) * maxLength_;
+    setTimeScale(1.0);
+}
+
+CombBank::~CombBank() { delete[] memory_; }
+
+void CombBank::setSampleRate(double rate) {
+    sampleRate_ = rate;
+    setTimeScale(timeScale_);
+}
+
+void CombBank::setTimeScale(double scale) {
+    timeScale_ = scale;
+    const double framesPerSecond = sampleRate_ * scale;
+    for (int32_t k = 0; k < count_; ++k) {
+        const double frames = static_cast<double>(entries_[k].time) * framesPerSecond;
+        const int32_t length =
+            frames >= static_cast<double>(maxLength_) ? maxLength_ : static_cast<int32_t>(std::max(frames, 0.0));
+        filters_[k].length.store(length, std::memory_order_relaxed);
+    }
+}
+
+void CombBank::setFeedback(float feedback) {
+    for (int32_t k = 0; k < count_; ++k) filters_[k].feedback.store(feedback, std::memory_order_relaxed);
+}
+
+void CombBank::setDamping(float damping) {
+    for (int32_t k = 0; k < count_; ++k) {
+        filters_[k].damping.store(damping, std::memory_order_relaxed);
+        filters_[k].oneMinusDamping.store(1.0f - damping, std::memory_order_relaxed);
+    }
+}
+
+void CombBank::beginBlock() {
+    if (!clearRequested_.exchange(false, std::memory_order_acquire)) return;
+    for (int32_t k = 0; k < count_; ++k) {
+        const int32_t length = std::max(filters_[k].length.load(std::memory_order_relaxed), 1);
+        std::memset(filters_[k].buffer, 0, sizeof(float) * static_cast<size_t>(length));
+    }
+}
+
+void CombBank::clearAll() {
+    if (!memory_) return;
+    std::memset(memory_, 0, sizeof(float) * static_cast<size_t>(count_) * maxLength_);
+    for (int32_t k = 0; k < count_; ++k) {
+        filters_[k].lowpass = 0.0f;
+        filters_[k].lastOut = 0.0f;
+    }
+}
+
+bool CombBank::stateFinite() const {
+    for (int32_t k = 0; k < count_; ++k)
+        if (!std::isfinite(filters_[k].lowpass) || !std::isfinite(filters_[k].lastOut)) return false;
+    return true;
+}
+
+void CombBank::processParallel(const float* in, float* out, int32_t frames) {
+    if (frames <= 0 || !memory_) return;
+    BlockState<maxEntries> s;
+    load(s, filters_, entries_, count_);
+    float lastOut[maxEntries];
+    if (count_ == 6)
+        parallel<6>(s, in, out, frames, lastOut);
+    else
+        parallelAny(s, count_, in, out, frames, lastOut);
+    for (int32_t k = 0; k < count_; ++k) {
+        filters_[k].position = s.position[k];
+        filters_[k].lowpass = s.lowpass[k];
+        filters_[k].lastOut = lastOut[k];
+    }
+}
+
+void CombBank::processSerial(const float* in, float* out, int32_t frames) {
+    if (frames <= 0 || !memory_) return;
+    BlockState<maxEntries> s;
+    load(s, filters_, entries_, count_);
+    float lastOut[maxEntries];
+    if (count_ == 3)
+        serial<3>(s, in, out, frames, lastOut);
+    else
+        serialAny(s, count_, in, out, frames, lastOut);
+    for (int32_t k = 0; k < count_; ++k) {
+        filters_[k].position = s.position[k];
+        filters_[k].lowpass = s.lowpass[k];
+        filters_[k].lastOut = lastOut[k];
+    }
+}
