@@ -31,7 +31,7 @@ bool makeFactoryProgram(ReverbProgram& program) {
         record->index = i;
         copyText(record->unit, factoryParams[i].unit, sizeof record->unit);
         copyText(record->name, factoryParams[i].name, sizeof record->name);
-        program.params[i] = ParamRef(record);
+        program.params[i].adopt(record);
     }
     copyText(program.name, "Hall", sizeof program.name);
     return true;

@@ -24,30 +24,33 @@ struct ReverbParam {
 class ParamRef {
 public:
     ParamRef() = default;
-    explicit ParamRef(ReverbParam* adopted) : record_(adopted) {}
-    ParamRef(const ParamRef& other) : record_(other.record_) { retain(); }
+    ParamRef(const ParamRef& other) : record_(other.record_) {
+        if (record_) ++record_->references;
+    }
+    // Takes the count first, so assigning a reference to itself is harmless.
     ParamRef& operator=(const ParamRef& other) {
-        if (record_ != other.record_) {
-            ParamRef keep(other);
-            release();
-            record_ = keep.record_;
-            retain();
-        }
+        ReverbParam* old = record_;
+        record_ = other.record_;
+        if (record_) ++record_->references;
+        drop(old);
         return *this;
     }
-    ~ParamRef() { release(); }
+    ~ParamRef() { drop(record_); }
+
+    // Holds a new record whose one count this reference takes over.
+    void adopt(ReverbParam* fresh) {
+        ReverbParam* old = record_;
+        record_ = fresh;
+        drop(old);
+    }
 
     ReverbParam* get() const { return record_; }
     ReverbParam* operator->() const { return record_; }
     explicit operator bool() const { return record_ != nullptr; }
 
 private:
-    void retain() {
-        if (record_) ++record_->references;
-    }
-    void release() {
-        if (record_ && --record_->references == 0) delete record_;
-        record_ = nullptr;
+    static void drop(ReverbParam* record) {
+        if (record && --record->references == 0) delete record;
     }
 
     ReverbParam* record_ = nullptr;

@@ -78,7 +78,8 @@ struct Loaded {
 bool loadAndAsk(const std::wstring& module, Loaded& seen) {
     HMODULE library = LoadLibraryW(module.c_str());
     if (!library) return false;
-    auto entry = reinterpret_cast<PluginDescriptor* (*)(HostService)>(GetProcAddress(library, "main"));
+    auto entry = reinterpret_cast<PluginDescriptor* (*)(HostService)>(
+        reinterpret_cast<void (*)()>(GetProcAddress(library, "main")));
     PluginDescriptor* d = entry ? entry(testHost) : nullptr;
     if (d) {
         char text[128] = {};
