@@ -37,72 +37,64 @@ void load(BlockState<Capacity>& s, CombFilter* filters, const CombEntry* entries
     }
 }
 
-// One element, one frame: read the delayed value, damp it, write the input minus the
-// damped feedback, advance. Answers the delayed value.
+// The block loops run in stretches in which no element reaches the end of its buffer:
+// inside one, element k reads and writes at start k + i, with no position to advance
+// or test per frame. Each stretch ends where the first element wraps.
 template <int32_t Capacity>
-inline float step(BlockState<Capacity>& s, int32_t k, float input) {
-    const int32_t position = s.position[k];
-    const float a = s.buffer[k][position];
-    const float lowpass = a * s.oneMinusDamping[k] + s.damping[k] * s.lowpass[k];
-    s.lowpass[k] = lowpass;
-    s.buffer[k][position] = input - s.feedback[k] * lowpass;
-    s.position[k] = position + 1 < s.length[k] ? position + 1 : 0;
+int32_t stretchLength(const BlockState<Capacity>& s, int32_t count, int32_t frames) {
+    int32_t stretch = frames;
+    for (int32_t k = 0; k < count; ++k) stretch = std::min(stretch, s.length[k] - s.position[k]);
+    return stretch;
+}
+
+template <int32_t Capacity>
+void advance(BlockState<Capacity>& s, int32_t count, int32_t stretch) {
+    for (int32_t k = 0; k < count; ++k) {
+        s.position[k] += stretch;
+        if (s.position[k] >= s.length[k]) s.position[k] = 0;
+    }
+}
+
+// One element, one frame: read the delayed value, damp it, write the input minus the
+// damped feedback. Answers the delayed value.
+inline float step(float* cell, float input, float& lowpass, float feedback, float damping,
+                  float oneMinusDamping) {
+    const float a = *cell;
+    lowpass = a * oneMinusDamping + damping * lowpass;
+    *cell = input - feedback * lowpass;
     return a;
 }
 
-template <int32_t Count>
-void parallel(BlockState<CombBank::maxEntries>& s, const float* in, float* out, int32_t frames,
-              float* lastOut) {
-    for (int32_t i = 0; i < frames; ++i) {
-        const float x = in[i];
-        float sum = 0.0f;
-        for (int32_t k = 0; k < Count; ++k) {
-            const float a = step(s, k, x);
-            lastOut[k] = a;
-            sum += s.gain[k] * a;
+// Count is the number of elements when known at compile time, 0 for any count.
+template <int32_t Count, bool Serial>
+void run(BlockState<CombBank::maxEntries>& s, int32_t count, const float* in, float* out,
+         int32_t frames, float* lastOut) {
+    const int32_t n = Count > 0 ? Count : count;
+    float lowpass[CombBank::maxEntries];
+    for (int32_t k = 0; k < n; ++k) lowpass[k] = s.lowpass[k];
+    float last[CombBank::maxEntries] = {};
+    for (int32_t done = 0; done < frames;) {
+        const int32_t stretch = stretchLength(s, n, frames - done);
+        float* cells[CombBank::maxEntries];
+        for (int32_t k = 0; k < n; ++k) cells[k] = s.buffer[k] + s.position[k];
+        const float* x = in + done;
+        float* y = out + done;
+        for (int32_t j = 0; j < stretch; ++j) {
+            float sum = Serial ? x[j] : 0.0f;
+            for (int32_t k = 0; k < n; ++k) {
+                const float a = step(cells[k] + j, Serial ? sum : x[j], lowpass[k], s.feedback[k],
+                                     s.damping[k], s.oneMinusDamping[k]);
+                last[k] = a;
+                sum += s.gain[k] * a;
+            }
+            y[j] = sum;
         }
-        out[i] = sum;
+        advance(s, n, stretch);
+        done += stretch;
     }
-}
-
-template <int32_t Count>
-void serial(BlockState<CombBank::maxEntries>& s, const float* in, float* out, int32_t frames,
-            float* lastOut) {
-    for (int32_t i = 0; i < frames; ++i) {
-        float r = in[i];
-        for (int32_t k = 0; k < Count; ++k) {
-            const float a = step(s, k, r);
-            lastOut[k] = a;
-            r += s.gain[k] * a;
-        }
-        out[i] = r;
-    }
-}
-
-void parallelAny(BlockState<CombBank::maxEntries>& s, int32_t count, const float* in, float* out,
-                 int32_t frames, float* lastOut) {
-    for (int32_t i = 0; i < frames; ++i) {
-        const float x = in[i];
-        float sum = 0.0f;
-        for (int32_t k = 0; k < count; ++k) {
-            const float a = step(s, k, x);
-            lastOut[k] = a;
-            sum += s.gain[k] * a;
-        }
-        out[i] = sum;
-    }
-}
-
-void serialAny(BlockState<CombBank::maxEntries>& s, int32_t count, const float* in, float* out,
-               int32_t frames, float* lastOut) {
-    for (int32_t i = 0; i < frames; ++i) {
-        float r = in[i];
-        for (int32_t k = 0; k < count; ++k) {
-            const float a = step(s, k, r);
-            lastOut[k] = a;
-            r += s.gain[k] * a;
-        }
-        out[i] = r;
+    for (int32_t k = 0; k < n; ++k) {
+        s.lowpass[k] = lowpass[k];
+        lastOut[k] = last[k];
     }
 }
 
@@ -175,9 +167,9 @@ void CombBank::processParallel(const float* in, float* out, int32_t frames) {
     load(s, filters_, entries_, count_);
     float lastOut[maxEntries];
     if (count_ == 6)
-        parallel<6>(s, in, out, frames, lastOut);
+        run<6, false>(s, count_, in, out, frames, lastOut);
     else
-        parallelAny(s, count_, in, out, frames, lastOut);
+        run<0, false>(s, count_, in, out, frames, lastOut);
     for (int32_t k = 0; k < count_; ++k) {
         filters_[k].position = s.position[k];
         filters_[k].lowpass = s.lowpass[k];
@@ -191,9 +183,9 @@ void CombBank::processSerial(const float* in, float* out, int32_t frames) {
     load(s, filters_, entries_, count_);
     float lastOut[maxEntries];
     if (count_ == 3)
-        serial<3>(s, in, out, frames, lastOut);
+        run<3, true>(s, count_, in, out, frames, lastOut);
     else
-        serialAny(s, count_, in, out, frames, lastOut);
+        run<0, true>(s, count_, in, out, frames, lastOut);
     for (int32_t k = 0; k < count_; ++k) {
         filters_[k].position = s.position[k];
         filters_[k].lowpass = s.lowpass[k];
