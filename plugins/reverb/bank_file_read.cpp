@@ -1,7 +1,7 @@
-#include "bank_file.h"
-
 #include <algorithm>
 #include <new>
+
+#include "bank_file.h"
 
 bool readBankBytes(std::FILE* file, std::vector<uint8_t>& bytes) {
     bytes.clear();

@@ -8,12 +8,12 @@ namespace {
 
 constexpr size_t headerUnusedBeforeCount = 12;  // three integers between the kind and N
 constexpr size_t headerReserved = 128;
-constexpr size_t entryUnused = 24;               // six integers before P
+constexpr size_t entryUnused = 24;  // six integers before P
 constexpr size_t nameSize = 28;
 
 // A cursor that never reads past the end of the data.
 class Reader {
-public:
+   public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
     bool skip(uint64_t count) {
@@ -47,7 +47,7 @@ public:
         return true;
     }
 
-private:
+   private:
     const uint8_t* data_;
     size_t size_;
     size_t position_ = 0;
@@ -62,7 +62,8 @@ ParsedBank parseBank(const uint8_t* data, size_t size) {
 
     int32_t chunk = 0, unused = 0, kind = 0, count = 0;
     if (!reader.readInt(chunk) || chunk != fourCharCode("CcnK")) return bank;
-    if (!reader.readInt(unused) || !reader.readInt(kind) || kind != fourCharCode("FxBk")) return bank;
+    if (!reader.readInt(unused) || !reader.readInt(kind) || kind != fourCharCode("FxBk"))
+        return bank;
     if (!reader.skip(headerUnusedBeforeCount) || !reader.readInt(count)) return bank;
     if (!reader.skip(headerReserved)) return bank;
 

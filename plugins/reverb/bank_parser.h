@@ -12,13 +12,13 @@ constexpr int32_t bankProgramLimit = 8;  // entries after the eighth are not rea
 constexpr int32_t bankValueLimit = 7;    // values 0..4 parameters, 5 and 6 internal settings
 
 struct BankProgram {
-    char name[29];                 // the bytes before the first zero, at most 28
-    int32_t valueCount;            // values read completely, at most bankValueLimit
+    char name[29];       // the bytes before the first zero, at most 28
+    int32_t valueCount;  // values read completely, at most bankValueLimit
     float values[bankValueLimit];
 };
 
 struct ParsedBank {
-    int32_t programCount = 0;      // entries whose name was read completely
+    int32_t programCount = 0;  // entries whose name was read completely
     BankProgram programs[bankProgramLimit];
 };
 

@@ -105,7 +105,8 @@ CombBank::CombBank(const CombEntry* entries, int32_t count, int32_t maxLength)
     std::copy(entries, entries + count_, entries_);
     memory_ = new (std::nothrow) float[static_cast<size_t>(count_) * maxLength_]();
     if (!memory_) return;
-    for (int32_t k = 0; k < count_; ++k) filters_[k].buffer = memory_ + static_cast<size_t>(k) * maxLength_;
+    for (int32_t k = 0; k < count_; ++k)
+        filters_[k].buffer = memory_ + static_cast<size_t>(k) * maxLength_;
     setTimeScale(1.0);
 }
 
@@ -121,14 +122,16 @@ void CombBank::setTimeScale(double scale) {
     const double framesPerSecond = sampleRate_ * scale;
     for (int32_t k = 0; k < count_; ++k) {
         const double frames = static_cast<double>(entries_[k].time) * framesPerSecond;
-        const int32_t length =
-            frames >= static_cast<double>(maxLength_) ? maxLength_ : static_cast<int32_t>(std::max(frames, 0.0));
+        const int32_t length = frames >= static_cast<double>(maxLength_)
+                                   ? maxLength_
+                                   : static_cast<int32_t>(std::max(frames, 0.0));
         filters_[k].length.store(length, std::memory_order_relaxed);
     }
 }
 
 void CombBank::setFeedback(float feedback) {
-    for (int32_t k = 0; k < count_; ++k) filters_[k].feedback.store(feedback, std::memory_order_relaxed);
+    for (int32_t k = 0; k < count_; ++k)
+        filters_[k].feedback.store(feedback, std::memory_order_relaxed);
 }
 
 void CombBank::setDamping(float damping) {
@@ -157,7 +160,8 @@ void CombBank::clearAll() {
 
 bool CombBank::stateFinite() const {
     for (int32_t k = 0; k < count_; ++k)
-        if (!std::isfinite(filters_[k].lowpass) || !std::isfinite(filters_[k].lastOut)) return false;
+        if (!std::isfinite(filters_[k].lowpass) || !std::isfinite(filters_[k].lastOut))
+            return false;
     return true;
 }
 

@@ -26,7 +26,7 @@ struct CombFilter {
 };
 
 class CombBank {
-public:
+   public:
     static constexpr int32_t maxEntries = 32;
 
     // One allocation of count * maxLength values; check valid() afterwards.
@@ -63,7 +63,7 @@ public:
     double timeScale() const { return timeScale_; }
     const CombFilter& element(int32_t k) const { return filters_[k]; }
 
-private:
+   private:
     CombEntry entries_[maxEntries];
     CombFilter filters_[maxEntries];
     int32_t count_;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class DelayLine {
-public:
+   public:
     explicit DelayLine(double maxTime);
     ~DelayLine();
     DelayLine(const DelayLine&) = delete;
@@ -33,7 +33,7 @@ public:
     int32_t length() const { return length_.load(std::memory_order_relaxed); }
     int32_t capacity() const { return capacity_; }
 
-private:
+   private:
     const double maxTime_;
     double time_ = 0.0;
     double sampleRate_ = 0.0;

@@ -15,9 +15,8 @@
 namespace {
 
 const Tap earlyReflections[] = {
-    {0.0086f, 0.841f}, {0.043f, 0.504f},  {0.0536f, 0.379f}, {0.0596f, 0.346f},
-    {0.097f, 0.272f},  {0.1144f, 0.192f}, {0.119f, 0.217f},  {0.1416f, 0.181f},
-    {0.1482f, 0.142f}, {0.1594f, 0.134f},
+    {0.0086f, 0.841f}, {0.043f, 0.504f}, {0.0536f, 0.379f}, {0.0596f, 0.346f}, {0.097f, 0.272f},
+    {0.1144f, 0.192f}, {0.119f, 0.217f}, {0.1416f, 0.181f}, {0.1482f, 0.142f}, {0.1594f, 0.134f},
 };
 
 const CombEntry parallelElements[] = {
@@ -27,8 +26,7 @@ const CombEntry parallelElements[] = {
 
 // About 556, 341 and 193 frames at 44.1 kHz on the left, 441, 225 and 97 on the right;
 // at the factory scale of 1.2, 667, 409, 231 and 529, 270, 116.
-const CombEntry leftElements[] = {
-    {0.012607710f, 1.0f}, {0.007732426f, 1.0f}, {0.004376417f, 1.0f}};
+const CombEntry leftElements[] = {{0.012607710f, 1.0f}, {0.007732426f, 1.0f}, {0.004376417f, 1.0f}};
 const CombEntry rightElements[] = {{0.01f, 1.0f}, {0.005102041f, 1.0f}, {0.002199546f, 1.0f}};
 
 constexpr double provisionalRate = 48000.0;
@@ -63,7 +61,8 @@ ReverbEffect::ReverbEffect(HostService host)
     : ExtendedEffect(quillonForm, host, reverbProgramCount, reverbParamCount),
       preDelay(0.5),
       tapDelay(earlyReflections, static_cast<int32_t>(std::size(earlyReflections))),
-      combBank(parallelElements, static_cast<int32_t>(std::size(parallelElements)), elementMaxLength),
+      combBank(parallelElements, static_cast<int32_t>(std::size(parallelElements)),
+               elementMaxLength),
       leftChain(leftElements, static_cast<int32_t>(std::size(leftElements)), elementMaxLength),
       rightChain(rightElements, static_cast<int32_t>(std::size(rightElements)), elementMaxLength) {
     setPluginId(fourCharCode("KdRv"));
@@ -102,28 +101,29 @@ ReverbParam* ReverbEffect::currentParam(int32_t index) {
 }
 
 void ReverbEffect::setParam(int32_t index, float value) {
-    if (ReverbParam* record = currentParam(index)) record->value.store(value, std::memory_order_relaxed);
+    if (ReverbParam* record = currentParam(index))
+        record->value.store(value, std::memory_order_relaxed);
     const float v = limited(value);
     switch (index) {
-    case 0: preDelay.setTime(static_cast<double>(v) * 0.5); break;
-    case 1: combBank.setFeedback(v); break;
-    case 2: combBank.setDamping(static_cast<float>(static_cast<double>(v) * 0.4)); break;
-    case 3: combBank.setTimeScale(durationScale(v)); break;
-    case 4:
-        wetGain.store(std::min(2.0f * v, 1.0f), std::memory_order_relaxed);
-        dryGain.store(std::min(2.0f - 2.0f * v, 1.0f), std::memory_order_relaxed);
-        break;
-    case 5:
-        leftChain.setTimeScale(durationScale(v));
-        rightChain.setTimeScale(durationScale(v));
-        break;
-    case 6: {
-        const float feedback = static_cast<float>(static_cast<double>(v) * 0.95);
-        leftChain.setFeedback(feedback);
-        rightChain.setFeedback(feedback);
-        break;
-    }
-    default: break;
+        case 0: preDelay.setTime(static_cast<double>(v) * 0.5); break;
+        case 1: combBank.setFeedback(v); break;
+        case 2: combBank.setDamping(static_cast<float>(static_cast<double>(v) * 0.4)); break;
+        case 3: combBank.setTimeScale(durationScale(v)); break;
+        case 4:
+            wetGain.store(std::min(2.0f * v, 1.0f), std::memory_order_relaxed);
+            dryGain.store(std::min(2.0f - 2.0f * v, 1.0f), std::memory_order_relaxed);
+            break;
+        case 5:
+            leftChain.setTimeScale(durationScale(v));
+            rightChain.setTimeScale(durationScale(v));
+            break;
+        case 6: {
+            const float feedback = static_cast<float>(static_cast<double>(v) * 0.95);
+            leftChain.setFeedback(feedback);
+            rightChain.setFeedback(feedback);
+            break;
+        }
+        default: break;
     }
 }
 
@@ -262,7 +262,8 @@ void ReverbEffect::paramText(int32_t index, char* text) {
             length = std::snprintf(shown, sizeof shown, "%1.3f", x * 0.5);
     } else {
         const double scaled = std::trunc(x * 99.0);
-        if (std::fabs(scaled) <= 9999999.0) length = std::snprintf(shown, sizeof shown, "%d", static_cast<int>(scaled));
+        if (std::fabs(scaled) <= 9999999.0)
+            length = std::snprintf(shown, sizeof shown, "%d", static_cast<int>(scaled));
     }
     if (length < 0 || length > 8)
         std::strcpy(text, form().overflowText);
@@ -300,7 +301,9 @@ void ReverbEffect::onResume() {
 }
 
 bool ReverbEffect::inputInfo(int32_t channel, PinInfo* info) { return writePinInfo(channel, info); }
-bool ReverbEffect::outputInfo(int32_t channel, PinInfo* info) { return writePinInfo(channel, info); }
+bool ReverbEffect::outputInfo(int32_t channel, PinInfo* info) {
+    return writePinInfo(channel, info);
+}
 
 bool ReverbEffect::effectName(char* text) {
     if (!text) return false;

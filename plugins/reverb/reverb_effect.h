@@ -17,7 +17,7 @@
 #include "tap_delay.h"
 
 class ReverbEffect : public ExtendedEffect {
-public:
+   public:
     // Builds the network and the factory programs, then reads the bank beside the
     // module. Raises constructionFailed when there is no memory. [ui-thread]
     explicit ReverbEffect(HostService host);
@@ -86,7 +86,7 @@ public:
     std::atomic<float> wetGain{0.5f};
     std::atomic<float> dryGain{0.5f};
 
-private:
+   private:
     template <bool Accumulate>
     void render(float** inputs, float** outputs, int32_t sampleFrames);
     ReverbParam* currentParam(int32_t index);

@@ -22,7 +22,7 @@ struct ReverbParam {
 // deleted when the last reference lets go. Program operations run on the host's
 // dispatching thread, so the count is a plain integer.
 class ParamRef {
-public:
+   public:
     ParamRef() = default;
     ParamRef(const ParamRef& other) : record_(other.record_) {
         if (record_) ++record_->references;
@@ -48,7 +48,7 @@ public:
     ReverbParam* operator->() const { return record_; }
     explicit operator bool() const { return record_ != nullptr; }
 
-private:
+   private:
     static void drop(ReverbParam* record) {
         if (record && --record->references == 0) delete record;
     }

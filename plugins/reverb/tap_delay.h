@@ -13,7 +13,7 @@ struct Tap {
 };
 
 class TapDelay {
-public:
+   public:
     static constexpr int32_t maxTaps = 64;
 
     TapDelay(const Tap* taps, int32_t count);
@@ -38,7 +38,7 @@ public:
     int32_t size() const { return size_; }
     double maxTime() const { return maxTime_; }
 
-private:
+   private:
     void processRun(const float* in, float* out, int32_t frames);
 
     Tap taps_[maxTaps];
@@ -48,7 +48,7 @@ private:
     double sampleRate_ = 0.0;
     float* buffer_ = nullptr;  // the input history, `size_` values
     int32_t size_ = 0;
-    int32_t runLimit_ = 1;     // frames that can be written before any tap is read
+    int32_t runLimit_ = 1;  // frames that can be written before any tap is read
     int32_t position_ = 0;
     std::atomic<bool> clearRequested_{false};
 };

@@ -18,14 +18,15 @@ static void processFactoryProgram(benchmark::State& state) {
     }
     float* inputs[2] = {in0.data(), in1.data()};
     float* outputs[2] = {out0.data(), out1.data()};
-    for (int i = 0; i < 200; ++i) effect.processReplace(inputs, outputs, frames);  // fill the network
+    for (int i = 0; i < 200; ++i)
+        effect.processReplace(inputs, outputs, frames);  // fill the network
     for (auto _ : state) {
         effect.processReplace(inputs, outputs, frames);
         benchmark::DoNotOptimize(out0.data());
         benchmark::ClobberMemory();
     }
-    state.counters["ns_per_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * frames * 1e-9,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * frames * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(processFactoryProgram)->Arg(64)->Arg(512)->Arg(4096);

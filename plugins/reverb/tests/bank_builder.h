@@ -8,7 +8,7 @@
 #include <vector>
 
 class BankBuilder {
-public:
+   public:
     // A bank header with the given chunk code, kind and program count.
     explicit BankBuilder(int32_t count, const char* kind = "FxBk", const char* chunk = "CcnK") {
         code(chunk);
@@ -51,9 +51,10 @@ public:
         return std::vector<uint8_t>(bytes_.begin(), bytes_.end() - static_cast<long>(count));
     }
 
-private:
+   private:
     void word(uint32_t w) {
-        for (int shift = 24; shift >= 0; shift -= 8) bytes_.push_back(static_cast<uint8_t>(w >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes_.push_back(static_cast<uint8_t>(w >> shift));
     }
     void integer(int32_t v) { word(static_cast<uint32_t>(v)); }
     void code(const char* c) {

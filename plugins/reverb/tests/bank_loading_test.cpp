@@ -43,12 +43,14 @@ void loadFixture(ReverbEffect& effect, const std::string& name, const std::vecto
     effect.selectProgram(0);
 }
 
-void expectProgram(ReverbEffect& effect, int program, const std::string& name, const float (&values)[5]) {
+void expectProgram(ReverbEffect& effect, int program, const std::string& name,
+                   const float (&values)[5]) {
     effect.selectProgram(program);
     char text[80] = {};
     effect.programNameAt(0, program, text);
     EXPECT_EQ(text, name) << "program " << program;
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(effect.getParam(i), values[i]) << "program " << program << " value " << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(effect.getParam(i), values[i]) << "program " << program << " value " << i;
 }
 
 void expectFactory(ReverbEffect& effect) {
@@ -112,7 +114,9 @@ TEST(BankLoading, ValuesBeyondTheSeventhAreReadAndIgnored) {
     ReverbEffect effect(nullptr);
     loadFixture(effect, "many", bank.bytes());
     expectProgram(effect, 0, "Many", {0.4f, 0.4f, 0.4f, 0.4f, 0.4f});
-    expectProgram(effect, 1, "Next", {valuesFor(3)[0], valuesFor(3)[1], valuesFor(3)[2], valuesFor(3)[3], valuesFor(3)[4]});
+    expectProgram(
+        effect, 1, "Next",
+        {valuesFor(3)[0], valuesFor(3)[1], valuesFor(3)[2], valuesFor(3)[3], valuesFor(3)[4]});
 }
 
 TEST(BankLoading, NonsenseLeavesTheFactoryPrograms) {
@@ -160,7 +164,9 @@ TEST(BankLoading, CutValueStopsReadingAndKeepsWhatCameBefore) {
     bank.program("Second", {0.9f, 0.1f, 0.9f});
     ReverbEffect effect(nullptr);
     loadFixture(effect, "cut_value", bank.cut(2));
-    expectProgram(effect, 0, "First", {valuesFor(1)[0], valuesFor(1)[1], valuesFor(1)[2], valuesFor(1)[3], valuesFor(1)[4]});
+    expectProgram(
+        effect, 0, "First",
+        {valuesFor(1)[0], valuesFor(1)[1], valuesFor(1)[2], valuesFor(1)[3], valuesFor(1)[4]});
     // The second entry was selected and named; its values before the cut one were applied.
     expectProgram(effect, 1, "Second", {0.9f, 0.1f, factory[2], factory[3], factory[4]});
     expectProgram(effect, 2, "Hall", factory);

@@ -1,5 +1,7 @@
 // The effect as the host sees it: descriptor, texts, parameters, programs, rates,
 // suspend/resume and the two processing entries.
+#include "reverb_effect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <limits>
 
 #include "duration_scale.h"
-#include "reverb_effect.h"
 #include "reverb_test_support.h"
 
 namespace {
@@ -113,8 +114,8 @@ TEST(DurationScale, Table) {
 TEST(ReverbEffect, MixSetsWetAndDry) {
     const struct {
         float v, wet, dry;
-    } cases[] = {{0.5f, 1, 1}, {0.25f, 0.5f, 1}, {0.0f, 0, 1}, {1.0f, 1, 0}, {0.75f, 1, 0.5f},
-                 {-3.0f, 0, 1}, {7.0f, 1, 0}};
+    } cases[] = {{0.5f, 1, 1},     {0.25f, 0.5f, 1}, {0.0f, 0, 1}, {1.0f, 1, 0},
+                 {0.75f, 1, 0.5f}, {-3.0f, 0, 1},    {7.0f, 1, 0}};
     ReverbEffect effect(nullptr);
     for (const auto& c : cases) {
         effect.setParam(4, c.v);
@@ -182,9 +183,9 @@ TEST(ReverbEffect, ValuesThatAreNotFiniteAreStoredButNeverReachTheAudio) {
     EXPECT_EQ(effect.getParam(1), inf);
     EXPECT_EQ(paramText(effect, 0), " Huge!  ");
     EXPECT_EQ(paramText(effect, 1), " Huge!  ");
-    EXPECT_EQ(effect.combBank.element(0).feedback.load(), 1.0f);    // inf applies as 1
-    EXPECT_EQ(effect.combBank.element(0).damping.load(), 0.0f);     // NaN applies as 0
-    EXPECT_EQ(effect.leftChain.element(0).feedback.load(), 0.0f);   // NaN applies as 0
+    EXPECT_EQ(effect.combBank.element(0).feedback.load(), 1.0f);   // inf applies as 1
+    EXPECT_EQ(effect.combBank.element(0).damping.load(), 0.0f);    // NaN applies as 0
+    EXPECT_EQ(effect.leftChain.element(0).feedback.load(), 0.0f);  // NaN applies as 0
     Stereo out = render(effect, noise(20000, 3), noise(20000, 4));
     for (size_t i = 0; i < out.left.size(); ++i)
         ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
@@ -228,8 +229,13 @@ TEST(ReverbEffect, RatesItCannotUseLeaveThePreviousRate) {
     reference.onSampleRate(44100.0f);
     const Stereo expected = render(reference, in0, in1);
 
-    const float rates[] = {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
-                           std::numeric_limits<float>::infinity(), 1e12f, 999.0f, 1e6f};
+    const float rates[] = {0.0f,
+                           -44100.0f,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
+                           1e12f,
+                           999.0f,
+                           1e6f};
     for (float rate : rates) {
         effect.dispatch(opSampleRate, 0, 0, nullptr, rate);
         effect.dispatch(opBlockAndRate, 0, 512, nullptr, rate);
@@ -342,7 +348,8 @@ TEST(ReverbEffect, AccumulateAddsExactlyWhatReplaceWrites) {
     const std::vector<float> before0 = noise(5000, 13), before1 = noise(5000, 14);
     std::vector<float> acc0 = before0, acc1 = before1;
     std::vector<float> rep0(5000, 99.0f), rep1(5000, 99.0f);
-    for (size_t done = 0, block = 1; done < in0.size(); done += block, block = block * 3 % 700 + 1) {
+    for (size_t done = 0, block = 1; done < in0.size();
+         done += block, block = block * 3 % 700 + 1) {
         const int32_t n = static_cast<int32_t>(std::min(block, in0.size() - done));
         float* inputs[2] = {in0.data() + done, in1.data() + done};
         float* replaceOut[2] = {rep0.data() + done, rep1.data() + done};

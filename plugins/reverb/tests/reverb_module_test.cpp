@@ -2,9 +2,8 @@
 // (a plain one, one whose name the ANSI code page cannot spell, one deeper than MAX_PATH),
 // writes a bank beside each copy, loads it with LoadLibraryW and calls `main`, and checks
 // the bank's programs are the ones the host sees.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +21,8 @@ int32_t testHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, flo
 
 std::wstring widen(const std::string& text) {
     std::wstring wide(text.size() + 1, L'\0');
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, &wide[0], static_cast<int>(wide.size()));
     wide.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
     return wide;
 }
@@ -53,16 +53,18 @@ bool writeFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == bytes.size();
 }
 
 // Makes every folder along the path (each part may be new).
 bool makeFolders(const std::wstring& path) {
-    for (size_t at = path.find(L'\\', 3); ; at = path.find(L'\\', at + 1)) {
+    for (size_t at = path.find(L'\\', 3);; at = path.find(L'\\', at + 1)) {
         const std::wstring part = path.substr(0, at);
-        if (!CreateDirectoryW(extended(part).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        if (!CreateDirectoryW(extended(part).c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS)
             return false;
         if (at == std::wstring::npos) return true;
     }
@@ -96,7 +98,7 @@ bool loadAndAsk(const std::wstring& module, Loaded& seen) {
 }
 
 class ReverbModule : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { root_ = tempRoot(); }
     void TearDown() override {
         for (auto it = made_.rbegin(); it != made_.rend(); ++it) DeleteFileW(extended(*it).c_str());
@@ -116,7 +118,8 @@ protected:
         EXPECT_TRUE(makeFolders(folder));
         folders_.push_back(folder);
         const std::wstring module = folder + L"\\Quillon.dll";
-        EXPECT_TRUE(CopyFileW(distModule().c_str(), extended(module).c_str(), FALSE)) << "no dist/Quillon.dll";
+        EXPECT_TRUE(CopyFileW(distModule().c_str(), extended(module).c_str(), FALSE))
+            << "no dist/Quillon.dll";
         made_.push_back(module);
         if (bank) {
             EXPECT_TRUE(writeFile(folder + L"\\reverb.fxb", *bank));
@@ -145,8 +148,9 @@ TEST_F(ReverbModule, LoadsTheBankBesideItsCopy) {
     } cases[] = {
         {"plain folder", root_ + L"\\plain", false},
         {"non-ANSI folder name", root_ + L"\\Hall\u00e4\u6df7\u97ff\u03a9\u0416", false},
-        {"path beyond MAX_PATH", root_ + L"\\" + std::wstring(100, L'a') + L"\\" + std::wstring(100, L'b') +
-                                     L"\\" + std::wstring(90, L'c') + L"\\\u00fcber\u6df7",
+        {"path beyond MAX_PATH",
+         root_ + L"\\" + std::wstring(100, L'a') + L"\\" + std::wstring(100, L'b') + L"\\" +
+             std::wstring(90, L'c') + L"\\\u00fcber\u6df7",
          true},
     };
     for (const auto& c : cases) {

@@ -37,13 +37,21 @@ struct Model {
     std::vector<double> parallelGains{0.46, 0.48, 0.50, 0.52, 0.53, 0.55};
 
     Model(int preDelayFrames, double roomSize, double damp, double mix,
-          std::vector<int> parallelLengths, std::vector<int> leftLengths, std::vector<int> rightLengths)
-        : wet(std::min(2 * mix, 1.0)), dry(std::min(2 - 2 * mix, 1.0)), feedback(roomSize),
-          damping(damp * 0.4), preDelay(std::max(preDelayFrames, 1), 0.0) {
-        const double times[] = {0.0086, 0.043, 0.0536, 0.0596, 0.097, 0.1144, 0.119, 0.1416, 0.1482, 0.1594};
-        const double values[] = {0.841, 0.504, 0.379, 0.346, 0.272, 0.192, 0.217, 0.181, 0.142, 0.134};
+          std::vector<int> parallelLengths, std::vector<int> leftLengths,
+          std::vector<int> rightLengths)
+        : wet(std::min(2 * mix, 1.0)),
+          dry(std::min(2 - 2 * mix, 1.0)),
+          feedback(roomSize),
+          damping(damp * 0.4),
+          preDelay(std::max(preDelayFrames, 1), 0.0) {
+        const double times[] = {0.0086, 0.043, 0.0536, 0.0596, 0.097,
+                                0.1144, 0.119, 0.1416, 0.1482, 0.1594};
+        const double values[] = {0.841, 0.504, 0.379, 0.346, 0.272,
+                                 0.192, 0.217, 0.181, 0.142, 0.134};
         for (int k = 0; k < 10; ++k)
-            taps.push_back({static_cast<int>(static_cast<double>(static_cast<float>(times[k])) * 44100), values[k]});
+            taps.push_back(
+                {static_cast<int>(static_cast<double>(static_cast<float>(times[k])) * 44100),
+                 values[k]});
         history.assign(8000, 0.0);
         for (int n : parallelLengths) parallel.push_back({std::vector<double>(n, 0.0)});
         for (int n : leftLengths) left.push_back({std::vector<double>(n, 0.0)});
@@ -58,10 +66,12 @@ struct Model {
         history[frame % history.size()] = p + offset;
         double t = 0;
         for (auto& [delay, value] : taps)
-            if (frame >= static_cast<size_t>(delay)) t += value * history[(frame - delay) % history.size()];
+            if (frame >= static_cast<size_t>(delay))
+                t += value * history[(frame - delay) % history.size()];
         ++frame;
         double c = 0;
-        for (size_t k = 0; k < parallel.size(); ++k) c += parallelGains[k] * parallel[k].tick(t, feedback, damping);
+        for (size_t k = 0; k < parallel.size(); ++k)
+            c += parallelGains[k] * parallel[k].tick(t, feedback, damping);
         double l = c, r = c;
         for (auto& e : left) l += e.tick(l, chainFeedback, 0);
         for (auto& e : right) r += e.tick(r, chainFeedback, 0);
@@ -73,7 +83,8 @@ TEST(ReverbNetwork, MatchesThePlainModelAtTheFactoryProgram) {
     ReverbEffect effect(nullptr);
     effect.onSampleRate(44100.0f);
     effect.setParam(4, 0.4f);  // some dry as well
-    Model model(4410, 0.87, 0.33, 0.4, {2205, 2469, 2690, 2998, 3175, 3439}, {667, 409, 231}, {529, 270, 116});
+    Model model(4410, 0.87, 0.33, 0.4, {2205, 2469, 2690, 2998, 3175, 3439}, {667, 409, 231},
+                {529, 270, 116});
     const size_t frames = 20000;
     const std::vector<float> in0 = noise(frames, 21), in1 = noise(frames, 22);
     const int block = 300;
@@ -97,7 +108,8 @@ TEST(ReverbNetwork, MatchesThePlainModelWithOtherSettings) {
     // 97 frames' worth, so three of the six lengths truncate one frame shorter.
     effect.setParam(5, 0.5f);
     effect.setParam(6, 0.2f);
-    Model model(0, 0.5, 0.9, 0.8, {1047, 1173, 1277, 1424, 1508, 1633}, {556, 340, 192}, {440, 225, 96});
+    Model model(0, 0.5, 0.9, 0.8, {1047, 1173, 1277, 1424, 1508, 1633}, {556, 340, 192},
+                {440, 225, 96});
     model.chainFeedback = static_cast<double>(static_cast<float>(0.2 * 0.95));
     const size_t frames = 12000;
     const std::vector<float> in0 = noise(frames, 23), in1 = noise(frames, 24);
@@ -138,11 +150,14 @@ TEST(ReverbNetwork, ImpulseFirstArrivalAndWhereTheOutputsPart) {
 
 TEST(ReverbNetwork, TapStageUsesEveryTapTimeAndValue) {
     TapDelay taps(
-        std::vector<Tap>{{0.0086f, 0.841f}, {0.043f, 0.504f}, {0.0536f, 0.379f}, {0.1594f, 0.134f}}.data(), 4);
+        std::vector<Tap>{{0.0086f, 0.841f}, {0.043f, 0.504f}, {0.0536f, 0.379f}, {0.1594f, 0.134f}}
+            .data(),
+        4);
     ASSERT_TRUE(taps.setSampleRate(44100.0));
     std::vector<float> in(8000, 0.0f), out(8000, 1.0f);
     in[5] = 1.0f;
-    for (size_t done = 0; done < in.size(); done += 100) taps.process(in.data() + done, out.data() + done, 100);
+    for (size_t done = 0; done < in.size(); done += 100)
+        taps.process(in.data() + done, out.data() + done, 100);
     for (size_t i = 0; i < out.size(); ++i) {
         float expected = 0.0f;
         if (i == 5 + 379) expected = 0.841f;

@@ -35,7 +35,8 @@ TEST(ReverbStress, ParametersChangeDuringProcessing) {
                 effect.descriptor.replaceEntry(&effect.descriptor, inputs, outputs, frames);
             else
                 effect.descriptor.accumulateEntry(&effect.descriptor, inputs, outputs, frames);
-            for (int32_t i = 0; i < frames; ++i) finite = finite && std::isfinite(out0[i]) && std::isfinite(out1[i]);
+            for (int32_t i = 0; i < frames; ++i)
+                finite = finite && std::isfinite(out0[i]) && std::isfinite(out1[i]);
             std::fill(out0.begin(), out0.end(), 0.0f);
             std::fill(out1.begin(), out1.end(), 0.0f);
             blocks.fetch_add(1, std::memory_order_relaxed);
@@ -50,14 +51,15 @@ TEST(ReverbStress, ParametersChangeDuringProcessing) {
     long changes = 0;
     while (std::chrono::steady_clock::now() < end || blocks.load() < 50) {
         const float swing = (changes % 2) ? 1.0f : 0.0f;
-        d->setParamEntry(d, 3, swing);        // parallel element lengths
-        d->setParamEntry(d, 5, 1.0f - swing); // chain lengths
-        d->setParamEntry(d, 0, swing);        // pre-delay length
+        d->setParamEntry(d, 3, swing);         // parallel element lengths
+        d->setParamEntry(d, 5, 1.0f - swing);  // chain lengths
+        d->setParamEntry(d, 0, swing);         // pre-delay length
         d->setParamEntry(d, 1, 0.3f + 0.7f * swing);
         d->setParamEntry(d, 2, swing);
         d->setParamEntry(d, 4, 0.5f * swing);
         d->setParamEntry(d, 6, swing);
-        if (changes % 7 == 0) d->dispatchEntry(d, opSetProgram, 0, static_cast<int32_t>(changes % 8), nullptr, 0);
+        if (changes % 7 == 0)
+            d->dispatchEntry(d, opSetProgram, 0, static_cast<int32_t>(changes % 8), nullptr, 0);
         if (changes % 13 == 0) d->dispatchEntry(d, opSuspendResume, 0, 1, nullptr, 0);
         ++changes;
         std::this_thread::yield();

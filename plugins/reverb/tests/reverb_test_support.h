@@ -15,7 +15,8 @@ inline Stereo render(ReverbEffect& effect, std::vector<float> in0, std::vector<f
                      int block = 256) {
     Stereo out{std::vector<float>(in0.size()), std::vector<float>(in0.size())};
     for (size_t done = 0; done < in0.size(); done += static_cast<size_t>(block)) {
-        const int frames = static_cast<int>(std::min<size_t>(static_cast<size_t>(block), in0.size() - done));
+        const int frames =
+            static_cast<int>(std::min<size_t>(static_cast<size_t>(block), in0.size() - done));
         float* inputs[2] = {in0.data() + done, in1.data() + done};
         float* outputs[2] = {out.left.data() + done, out.right.data() + done};
         effect.processReplace(inputs, outputs, frames);
