@@ -29,6 +29,7 @@ class ParamRef {
     }
     // Takes the count first, so assigning a reference to itself is harmless.
     ParamRef& operator=(const ParamRef& other) {
+        if (this == &other) return *this;
         ReverbParam* old = record_;
         record_ = other.record_;
         if (record_) ++record_->references;
