@@ -238,6 +238,30 @@ TEST(BankLoading, ValuesOutsideTheRangeAreStoredAndLimitedWhereApplied) {
         ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
 }
 
+TEST(BankLoading, ReadingStopsAtTheFileLimit) {
+    // A bank followed by junk up to beyond the limit: read as if the file ended there.
+    BankBuilder bank(1);
+    bank.program("Big", valuesFor(4));
+    std::vector<uint8_t> bytes = bank.bytes();
+    bytes.resize(bankFileLimit + 1000, 0xEE);
+    const std::string path = fixturePath("oversized");
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<uint8_t> read;
+    EXPECT_TRUE(readBankBytes(in, read));
+    std::fclose(in);
+    std::remove(path.c_str());
+    EXPECT_EQ(read.size(), bankFileLimit);
+    ReverbEffect effect(nullptr);
+    effect.loadBank(read.data(), read.size());
+    effect.selectProgram(0);
+    EXPECT_EQ(programName(effect), "Big");
+}
+
 TEST(BankParser, ReadsNothingBeyondItsBytes) {
     BankBuilder bank(8);
     for (int p = 0; p < 8; ++p) bank.program("R", valuesFor(p));
