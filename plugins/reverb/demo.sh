@@ -25,4 +25,4 @@ zeros() { head -c "$1" /dev/zero; }
 } > "$folder/reverb.fxb"
 
 $PLUGHOST info "$folder/Quillon.dll" || true
-$PLUGHOST process "$folder/Quillon.dll" "$DEMO_IN" "$OUT_DIR/reverb-bank.wav"
+$PLUGHOST process "$folder/Quillon.dll" "$DEMO_IN" "$OUT_DIR/Quillon-bank.wav" --tail 6
