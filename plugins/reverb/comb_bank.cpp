@@ -56,17 +56,20 @@ void advance(BlockState<Capacity>& s, int32_t count, int32_t stretch) {
 }
 
 // One element, one frame: read the delayed value, damp it, write the input minus the
-// damped feedback. Answers the delayed value.
+// damped feedback. Answers the delayed value. Without damping the filter passes the value
+// straight through (the output chains are never damped), which spares its dependency on
+// the previous frame.
+template <bool Damped>
 inline float step(float* cell, float input, float& lowpass, float feedback, float damping,
                   float oneMinusDamping) {
     const float a = *cell;
-    lowpass = a * oneMinusDamping + damping * lowpass;
+    lowpass = Damped ? a * oneMinusDamping + damping * lowpass : a;
     *cell = input - feedback * lowpass;
     return a;
 }
 
 // Count is the number of elements when known at compile time, 0 for any count.
-template <int32_t Count, bool Serial>
+template <int32_t Count, bool Serial, bool Damped>
 void run(BlockState<CombBank::maxEntries>& s, int32_t count, const float* in, float* out,
          int32_t frames, float* lastOut) {
     const int32_t n = Count > 0 ? Count : count;
@@ -82,8 +85,8 @@ void run(BlockState<CombBank::maxEntries>& s, int32_t count, const float* in, fl
         for (int32_t j = 0; j < stretch; ++j) {
             float sum = Serial ? x[j] : 0.0f;
             for (int32_t k = 0; k < n; ++k) {
-                const float a = step(cells[k] + j, Serial ? sum : x[j], lowpass[k], s.feedback[k],
-                                     s.damping[k], s.oneMinusDamping[k]);
+                const float a = step<Damped>(cells[k] + j, Serial ? sum : x[j], lowpass[k],
+                                             s.feedback[k], s.damping[k], s.oneMinusDamping[k]);
                 last[k] = a;
                 sum += s.gain[k] * a;
             }
@@ -165,15 +168,24 @@ bool CombBank::stateFinite() const {
     return true;
 }
 
-void CombBank::processParallel(const float* in, float* out, int32_t frames) {
+// The common shapes (six parallel elements, three in series; damped or not) get loops
+// the compiler can unroll; any other bank takes the general one.
+template <bool Serial>
+void CombBank::process(const float* in, float* out, int32_t frames) {
     if (frames <= 0 || !memory_) return;
     BlockState<maxEntries> s;
     load(s, filters_, entries_, count_);
+    bool damped = false;
+    for (int32_t k = 0; k < count_; ++k)
+        damped = damped || s.damping[k] != 0.0f || s.oneMinusDamping[k] != 1.0f;
     float lastOut[maxEntries];
-    if (count_ == 6)
-        run<6, false>(s, count_, in, out, frames, lastOut);
+    constexpr int32_t usual = Serial ? 3 : 6;
+    if (count_ == usual && damped)
+        run<usual, Serial, true>(s, count_, in, out, frames, lastOut);
+    else if (count_ == usual)
+        run<usual, Serial, false>(s, count_, in, out, frames, lastOut);
     else
-        run<0, false>(s, count_, in, out, frames, lastOut);
+        run<0, Serial, true>(s, count_, in, out, frames, lastOut);
     for (int32_t k = 0; k < count_; ++k) {
         filters_[k].position = s.position[k];
         filters_[k].lowpass = s.lowpass[k];
@@ -181,18 +193,10 @@ void CombBank::processParallel(const float* in, float* out, int32_t frames) {
     }
 }
 
+void CombBank::processParallel(const float* in, float* out, int32_t frames) {
+    process<false>(in, out, frames);
+}
+
 void CombBank::processSerial(const float* in, float* out, int32_t frames) {
-    if (frames <= 0 || !memory_) return;
-    BlockState<maxEntries> s;
-    load(s, filters_, entries_, count_);
-    float lastOut[maxEntries];
-    if (count_ == 3)
-        run<3, true>(s, count_, in, out, frames, lastOut);
-    else
-        run<0, true>(s, count_, in, out, frames, lastOut);
-    for (int32_t k = 0; k < count_; ++k) {
-        filters_[k].position = s.position[k];
-        filters_[k].lowpass = s.lowpass[k];
-        filters_[k].lastOut = lastOut[k];
-    }
+    process<true>(in, out, frames);
 }

@@ -64,6 +64,9 @@ class CombBank {
     const CombFilter& element(int32_t k) const { return filters_[k]; }
 
    private:
+    template <bool Serial>
+    void process(const float* in, float* out, int32_t frames);
+
     CombEntry entries_[maxEntries];
     CombFilter filters_[maxEntries];
     int32_t count_;
