@@ -21,7 +21,7 @@ zeros() { head -c "$1" /dev/zero; }
   word 3F733333  # Room Size 0.95
   word 3E4CCCCD  # Damping 0.2
   word 3F666666  # Duration 0.9 (time scale 1.8)
-  word 3F19999A  # Mix 0.6 (wet 1, dry 0.8)
+  word 3F4CCCCD  # Mix 0.8 (wet 1, dry 0.4)
 } > "$folder/reverb.fxb"
 
 $PLUGHOST info "$folder/Quillon.dll" || true
