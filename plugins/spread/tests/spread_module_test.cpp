@@ -40,7 +40,9 @@ protected:
         ASSERT_NE(plugin, nullptr);
     }
     void TearDown() override {
-        if (plugin) EXPECT_EQ(plugin->dispatchEntry(plugin, opClose, 0, 0, nullptr, 0.0f), 1);
+        if (plugin) {
+            EXPECT_EQ(plugin->dispatchEntry(plugin, opClose, 0, 0, nullptr, 0.0f), 1);
+        }
         if (module) FreeLibrary(module);
     }
 

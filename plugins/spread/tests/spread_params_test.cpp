@@ -106,7 +106,9 @@ TEST(SpreadEffect, SwitchThresholds) {
             // The editor hears the value as the host sent it.
             ASSERT_EQ(editor->changes.size(), 1u);
             EXPECT_EQ(editor->changes[0].first, index);
-            if (!std::isnan(row.value)) EXPECT_EQ(editor->changes[0].second, row.value);
+            if (!std::isnan(row.value)) {
+                EXPECT_EQ(editor->changes[0].second, row.value);
+            }
         }
     }
 }
