@@ -4,6 +4,10 @@
 
 namespace {
 
+// Frames per chunk of precomputed ramp factors: small enough for the stack and for the
+// processor to overlap one chunk's additions with the previous chunk's matrix.
+constexpr int32_t rampChunk = 32;
+
 inline float audible(float x) { return std::fabs(x) <= spreadInputLimit ? x : 0.0f; }
 
 template <bool Accumulate>
@@ -12,84 +16,107 @@ inline void put(float* out, int32_t i, float value) {
 }
 
 // Balanced formula: a = 2(1-w)(L+R), b = 2w(L-R), g = 0.5/(1.5-w), left = (a+b)g,
-// right = (a-b)g. The three factors move by addition, one step per frame.
-struct BalancedMatrix {
-    float mid, side, level, twoStep, step;
-
-    BalancedMatrix(float w0, float s)
-        : mid(2.0f * (1.0f - w0)), side(2.0f * w0), level(1.5f - w0), twoStep(2.0f * s), step(s) {}
-
-    // `level` never falls below 0.5 for widths in 0..1, so the division is safe.
-    inline void frame(float l, float r, float compensation, float& outL, float& outR) const {
-        float a = mid * (l + r);
-        float b = side * (l - r);
-        outL = (a + b) * compensation;
-        outR = (a - b) * compensation;
+// right = (a-b)g. The factors 2(1-w), 2w and 1.5-w start at the previous width and move
+// by additions, one step per frame; 1.5-w never falls below 0.5 for widths in 0..1.
+struct Balanced {
+    template <bool Accumulate>
+    static void ramp(float w0, float step, const float* inL, const float* inR, float* outL,
+                     float* outR, int32_t frames) {
+        const float twoStep = 2.0f * step;
+        float mid = 2.0f * (1.0f - w0), side = 2.0f * w0, level = 1.5f - w0;
+        // The additions form three serial chains; laying a chunk of them out first lets the
+        // matrix itself run vectorised while the next chunk's chains are computed.
+        float mids[rampChunk], sides[rampChunk], levels[rampChunk];
+        for (int32_t start = 0; start < frames; start += rampChunk) {
+            const int32_t count = frames - start < rampChunk ? frames - start : rampChunk;
+            for (int32_t j = 0; j < count; ++j) {
+                mids[j] = mid;
+                sides[j] = side;
+                levels[j] = level;
+                mid -= twoStep;
+                side += twoStep;
+                level -= step;
+            }
+            const float* l = inL + start;
+            const float* r = inR + start;
+            float* oL = outL + start;
+            float* oR = outR + start;
+            for (int32_t j = 0; j < count; ++j) {
+                const float lj = audible(l[j]), rj = audible(r[j]);
+                const float a = mids[j] * (lj + rj), b = sides[j] * (lj - rj);
+                const float g = 0.5f / levels[j];
+                put<Accumulate>(oL, j, (a + b) * g);
+                put<Accumulate>(oR, j, (a - b) * g);
+            }
+        }
     }
-    inline float compensation() const { return 0.5f / level; }
-    inline void advance() {
-        mid -= twoStep;
-        side += twoStep;
-        level -= step;
+
+    // No ramp: adding a zero step leaves every factor as it is, so computing them once
+    // gives the same bits as the ramp while letting the compiler vectorise.
+    template <bool Accumulate>
+    static void steady(float w, const float* inL, const float* inR, float* outL, float* outR,
+                       int32_t frames) {
+        const float mid = 2.0f * (1.0f - w), side = 2.0f * w, g = 0.5f / (1.5f - w);
+        for (int32_t i = 0; i < frames; ++i) {
+            const float l = audible(inL[i]), r = audible(inR[i]);
+            const float a = mid * (l + r), b = side * (l - r);
+            put<Accumulate>(outL, i, (a + b) * g);
+            put<Accumulate>(outR, i, (a - b) * g);
+        }
     }
 };
 
-// Centre-keeping formula: t = (2w-1)(L-R)0.5, left = L + t, right = R - t.
-struct CentreKeepingMatrix {
-    float factor, twoStep;
-
-    CentreKeepingMatrix(float w0, float s) : factor(2.0f * w0 - 1.0f), twoStep(2.0f * s) {}
-
-    inline void frame(float l, float r, float, float& outL, float& outR) const {
-        float t = factor * (l - r) * 0.5f;
-        outL = l + t;
-        outR = r - t;
+// Centre-keeping formula: t = (2w-1)(L-R)0.5, left = L + t, right = R - t; the factor
+// 2w-1 moves by additions of 2 step.
+struct CentreKeeping {
+    template <bool Accumulate>
+    static void ramp(float w0, float step, const float* inL, const float* inR, float* outL,
+                     float* outR, int32_t frames) {
+        const float twoStep = 2.0f * step;
+        float factor = 2.0f * w0 - 1.0f;
+        float factors[rampChunk];
+        for (int32_t start = 0; start < frames; start += rampChunk) {
+            const int32_t count = frames - start < rampChunk ? frames - start : rampChunk;
+            for (int32_t j = 0; j < count; ++j) {
+                factors[j] = factor;
+                factor += twoStep;
+            }
+            const float* l = inL + start;
+            const float* r = inR + start;
+            float* oL = outL + start;
+            float* oR = outR + start;
+            for (int32_t j = 0; j < count; ++j) {
+                const float lj = audible(l[j]), rj = audible(r[j]);
+                const float t = factors[j] * (lj - rj) * 0.5f;
+                put<Accumulate>(oL, j, lj + t);
+                put<Accumulate>(oR, j, rj - t);
+            }
+        }
     }
-    inline float compensation() const { return 1.0f; }
-    inline void advance() { factor += twoStep; }
+
+    template <bool Accumulate>
+    static void steady(float w, const float* inL, const float* inR, float* outL, float* outR,
+                       int32_t frames) {
+        const float factor = 2.0f * w - 1.0f;
+        for (int32_t i = 0; i < frames; ++i) {
+            const float l = audible(inL[i]), r = audible(inR[i]);
+            const float t = factor * (l - r) * 0.5f;
+            put<Accumulate>(outL, i, l + t);
+            put<Accumulate>(outR, i, r - t);
+        }
+    }
 };
 
-// A ramp: factors advanced per frame, the level compensation divided per frame.
-template <class Matrix, bool Accumulate>
-void rampBlock(Matrix m, const float* inL, const float* inR, float* outL, float* outR,
-               int32_t frames) {
-    for (int32_t i = 0; i < frames; ++i) {
-        float l = audible(inL[i]);
-        float r = audible(inR[i]);
-        float a, b;
-        m.frame(l, r, m.compensation(), a, b);
-        put<Accumulate>(outL, i, a);
-        put<Accumulate>(outR, i, b);
-        m.advance();
-    }
-}
-
-// No ramp: adding a zero step leaves every factor as it is, so computing them once gives
-// the same bits as the ramp loop while letting the compiler vectorise.
-template <class Matrix, bool Accumulate>
-void steadyBlock(const Matrix m, const float* inL, const float* inR, float* outL, float* outR,
-                 int32_t frames) {
-    const float compensation = m.compensation();
-    for (int32_t i = 0; i < frames; ++i) {
-        float l = audible(inL[i]);
-        float r = audible(inR[i]);
-        float a, b;
-        m.frame(l, r, compensation, a, b);
-        put<Accumulate>(outL, i, a);
-        put<Accumulate>(outR, i, b);
-    }
-}
-
-template <class Matrix, bool Accumulate>
+template <class Formula, bool Accumulate>
 void run(const SpreadBlock& block, const float* inL, const float* inR, float* outL, float* outR,
          int32_t frames) {
     const float w0 = block.startWidth;
     const float w1 = block.targetWidth;
     if (w0 == w1) {
-        steadyBlock<Matrix, Accumulate>(Matrix(w0, 0.0f), inL, inR, outL, outR, frames);
+        Formula::template steady<Accumulate>(w0, inL, inR, outL, outR, frames);
     } else {
         const float step = (w1 - w0) / static_cast<float>(frames);
-        rampBlock<Matrix, Accumulate>(Matrix(w0, step), inL, inR, outL, outR, frames);
+        Formula::template ramp<Accumulate>(w0, step, inL, inR, outL, outR, frames);
     }
 }
 
@@ -100,13 +127,13 @@ void processSpreadBlock(const SpreadBlock& block, const float* inLeft, const flo
     if (frames <= 0) return;
     if (block.centreKeeping) {
         if (block.accumulate)
-            run<CentreKeepingMatrix, true>(block, inLeft, inRight, left, right, frames);
+            run<CentreKeeping, true>(block, inLeft, inRight, left, right, frames);
         else
-            run<CentreKeepingMatrix, false>(block, inLeft, inRight, left, right, frames);
+            run<CentreKeeping, false>(block, inLeft, inRight, left, right, frames);
     } else {
         if (block.accumulate)
-            run<BalancedMatrix, true>(block, inLeft, inRight, left, right, frames);
+            run<Balanced, true>(block, inLeft, inRight, left, right, frames);
         else
-            run<BalancedMatrix, false>(block, inLeft, inRight, left, right, frames);
+            run<Balanced, false>(block, inLeft, inRight, left, right, frames);
     }
 }

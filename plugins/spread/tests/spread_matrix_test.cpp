@@ -70,17 +70,21 @@ TEST_F(SpreadFixture, EdgeWidthsGiveTheDocumentedMixes) {
 }
 
 TEST_F(SpreadFixture, AccumulateAddsWhatReplaceWrites) {
-    makeSignal(100);
-    settle(0.8f, 1.0f, 1.0f);
-    replace();
-    const std::vector<float> left = out0, right = out1;
-    out0.assign(inL.size(), 0.25f);
-    out1.assign(inL.size(), -0.5f);
-    effect.onResume();
-    accumulate();
-    for (size_t i = 0; i < inL.size(); ++i) {
-        EXPECT_EQ(out0[i], 0.25f + left[i]);
-        EXPECT_EQ(out1[i], -0.5f + right[i]);
+    for (float target : {0.8f, 0.6f, 0.1f}) {   // steady, then ramps
+        makeSignal(100);
+        settle(0.8f, 1.0f, 1.0f);
+        effect.setParam(paramWidth, target);
+        replace();
+        const std::vector<float> left = out0, right = out1;
+        out0.assign(inL.size(), 0.25f);
+        out1.assign(inL.size(), -0.5f);
+        settle(0.8f, 1.0f, 1.0f);
+        effect.setParam(paramWidth, target);
+        accumulate();
+        for (size_t i = 0; i < inL.size(); ++i) {
+            EXPECT_EQ(out0[i], 0.25f + left[i]) << target;
+            EXPECT_EQ(out1[i], -0.5f + right[i]) << target;
+        }
     }
 }
 

@@ -20,13 +20,13 @@ TEST(SpreadStress, ParametersChangeWhileBlocksRun) {
 
     std::thread control([&] {
         char text[64];
-        for (int32_t i = 0; i < 20000; ++i) {
+        for (int32_t i = 0; i < 200000; ++i) {
             effect.setParam(paramWidth, widths[i % 5]);
             effect.setParam(paramInverse, (i / 5) % 2 ? 1.0f : 0.0f);
             effect.setParam(paramCenter, (i / 7) % 2 ? 1.0f : 0.0f);
             effect.paramText(paramWidth, text);
             (void)effect.getParam(i % 3);
-            if (i % 1000 == 0) effect.dispatch(opSuspendResume, 0, 1, nullptr, 0.0f);
+            if (i % 10000 == 0) effect.dispatch(opSuspendResume, 0, 1, nullptr, 0.0f);
         }
         done = true;
     });
