@@ -82,24 +82,24 @@ void SpreadEffect::storeSwitch(int32_t index, float value) {
 
 void SpreadEffect::setParam(int32_t index, float value) {
     switch (index) {
-    case paramWidth:
-        storeWidth(value);
-        // The editor shows what the audio uses, so a bad width reaches it as stored.
-        value = width.load(relaxed);
-        break;
-    case paramInverse:
-    case paramCenter: storeSwitch(index, value); break;
-    default: break;
+        case paramWidth:
+            storeWidth(value);
+            // The editor shows what the audio uses, so a bad width reaches it as stored.
+            value = width.load(relaxed);
+            break;
+        case paramInverse:
+        case paramCenter: storeSwitch(index, value); break;
+        default: break;
     }
     if (editor) editor->paramChanged(index, value);
 }
 
 float SpreadEffect::getParam(int32_t index) {
     switch (index) {
-    case paramWidth: return width.load(relaxed);
-    case paramInverse: return inverse.load(relaxed);
-    case paramCenter: return center.load(relaxed);
-    default: return 0.0f;
+        case paramWidth: return width.load(relaxed);
+        case paramInverse: return inverse.load(relaxed);
+        case paramCenter: return center.load(relaxed);
+        default: return 0.0f;
     }
 }
 
@@ -155,10 +155,10 @@ void SpreadEffect::programName(char* text) {
 void SpreadEffect::paramName(int32_t index, char* text) {
     if (!text) return;
     switch (index) {
-    case paramWidth: std::strcpy(text, "Expander"); break;
-    case paramInverse: std::strcpy(text, "Inverse"); break;
-    case paramCenter: std::strcpy(text, "Center"); break;
-    default: std::strcpy(text, "-"); break;
+        case paramWidth: std::strcpy(text, "Expander"); break;
+        case paramInverse: std::strcpy(text, "Inverse"); break;
+        case paramCenter: std::strcpy(text, "Center"); break;
+        default: std::strcpy(text, "-"); break;
     }
 }
 
@@ -170,24 +170,24 @@ void SpreadEffect::paramUnit(int32_t index, char* text) {
 void SpreadEffect::paramText(int32_t index, char* text) {
     if (!text) return;
     switch (index) {
-    case paramWidth: {
-        const float d = (2.0f * width.load(relaxed) - 1.0f) * 100.0f;
-        if (std::fabs(d) < 0.01f) {
-            std::strcpy(text, "Default");
-        } else if (d < -99.99f) {
-            std::strcpy(text, "Mono");
-        } else if (d > 99.99f) {
-            std::strcpy(text, "Wide");
-        } else {
-            char number[32];
-            std::snprintf(number, sizeof number, "%.2f", static_cast<double>(d));
-            std::strcpy(text, number);
+        case paramWidth: {
+            const float d = (2.0f * width.load(relaxed) - 1.0f) * 100.0f;
+            if (std::fabs(d) < 0.01f) {
+                std::strcpy(text, "Default");
+            } else if (d < -99.99f) {
+                std::strcpy(text, "Mono");
+            } else if (d > 99.99f) {
+                std::strcpy(text, "Wide");
+            } else {
+                char number[32];
+                std::snprintf(number, sizeof number, "%.2f", static_cast<double>(d));
+                std::strcpy(text, number);
+            }
+            break;
         }
-        break;
-    }
-    case paramInverse: std::strcpy(text, inverse.load(relaxed) >= 0.5f ? "Yes" : "No"); break;
-    case paramCenter: std::strcpy(text, center.load(relaxed) >= 0.5f ? "Yes" : "No"); break;
-    default: std::strcpy(text, "0"); break;
+        case paramInverse: std::strcpy(text, inverse.load(relaxed) >= 0.5f ? "Yes" : "No"); break;
+        case paramCenter: std::strcpy(text, center.load(relaxed) >= 0.5f ? "Yes" : "No"); break;
+        default: std::strcpy(text, "0"); break;
     }
 }
 

@@ -16,7 +16,7 @@ constexpr int32_t spreadParamCount = 3;
 enum SpreadParam : int32_t { paramWidth = 0, paramInverse = 1, paramCenter = 2 };
 
 class SpreadEffect : public ExtendedEffect {
-public:
+   public:
     explicit SpreadEffect(HostService host);
 
     // Index 0 stores the width (a non-finite value counts as 0.5, values outside 0..1 are
@@ -63,12 +63,12 @@ public:
 
     // Live values: written by setParam on any thread, read once per block by the audio
     // thread. Relaxed atomics make that read whole and fresh without a lock.
-    std::atomic<float> width;       // 0..1
-    std::atomic<float> center;      // 0.0 or 1.0
-    std::atomic<float> inverse;     // 0.0 or 1.0
-    std::atomic<float> lastWidth;   // where the previous block's ramp ended
+    std::atomic<float> width;      // 0..1
+    std::atomic<float> center;     // 0.0 or 1.0
+    std::atomic<float> inverse;    // 0.0 or 1.0
+    std::atomic<float> lastWidth;  // where the previous block's ramp ended
 
-private:
+   private:
     void processBlock(float** inputs, float** outputs, int32_t frames, bool accumulate);
     SpreadProgram* currentRecord();
     void storeWidth(float value);

@@ -12,7 +12,10 @@ inline float audible(float x) { return std::fabs(x) <= spreadInputLimit ? x : 0.
 
 template <bool Accumulate>
 inline void put(float* out, int32_t i, float value) {
-    if (Accumulate) out[i] += value; else out[i] = value;
+    if (Accumulate)
+        out[i] += value;
+    else
+        out[i] = value;
 }
 
 // Balanced formula: a = 2(1-w)(L+R), b = 2w(L-R), g = 0.5/(1.5-w), left = (a+b)g,

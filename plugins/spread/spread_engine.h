@@ -11,10 +11,10 @@ constexpr float spreadInputLimit = 1e30f;
 
 // What one block needs, read once at its start.
 struct SpreadBlock {
-    float startWidth;     // w0: the width reached at the end of the previous block
-    float targetWidth;    // w1: reached at the start of the next block
-    bool centreKeeping;   // the centre-keeping formula for the whole block, else balanced
-    bool accumulate;      // add into the outputs instead of overwriting them
+    float startWidth;    // w0: the width reached at the end of the previous block
+    float targetWidth;   // w1: reached at the start of the next block
+    bool centreKeeping;  // the centre-keeping formula for the whole block, else balanced
+    bool accumulate;     // add into the outputs instead of overwriting them
 };
 
 // Processes `frames` frames (> 0). Frame i uses w0 + i*step with step = (w1 - w0) / frames;

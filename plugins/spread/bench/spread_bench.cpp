@@ -31,19 +31,23 @@ void widthLoop(benchmark::State& state, Formula formula, bool ramp, bool accumul
             high = !high;
             effect.setParam(paramWidth, high ? 0.8f : 0.6f);
         }
-        if (accumulate) effect.processAccumulate(in, out, frames);
-        else effect.processReplace(in, out, frames);
+        if (accumulate)
+            effect.processAccumulate(in, out, frames);
+        else
+            effect.processReplace(in, out, frames);
         benchmark::DoNotOptimize(out0.data());
         benchmark::DoNotOptimize(out1.data());
         benchmark::ClobberMemory();
     }
     state.counters["frame"] = benchmark::Counter(
-        static_cast<double>(frames), benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+        static_cast<double>(frames),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void balancedSteady(benchmark::State& s) { widthLoop(s, Formula::balanced, false, false); }
-void centreKeepingSteady(benchmark::State& s) { widthLoop(s, Formula::centreKeeping, false, false); }
+void centreKeepingSteady(benchmark::State& s) {
+    widthLoop(s, Formula::centreKeeping, false, false);
+}
 void balancedRamp(benchmark::State& s) { widthLoop(s, Formula::balanced, true, false); }
 void centreKeepingRamp(benchmark::State& s) { widthLoop(s, Formula::centreKeeping, true, false); }
 void balancedSteadyAccumulate(benchmark::State& s) { widthLoop(s, Formula::balanced, false, true); }

@@ -8,7 +8,7 @@
 #include "editor.h"
 
 class RecordingEditor : public Editor {
-public:
+   public:
     explicit RecordingEditor(Effect* effect) : Editor(effect) {}
 
     void paramChanged(int32_t index, float value) override { changes.emplace_back(index, value); }

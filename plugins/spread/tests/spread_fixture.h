@@ -11,7 +11,7 @@
 #include "spread_effect.h"
 
 class SpreadFixture : public ::testing::Test {
-protected:
+   protected:
     SpreadEffect effect{nullptr};
     std::vector<float> inL, inR, out0, out1;
 
@@ -33,8 +33,10 @@ protected:
     void run(bool add, int32_t frames) {
         float* in[2] = {inL.data(), inR.data()};
         float* out[2] = {out0.data(), out1.data()};
-        if (add) effect.processAccumulate(in, out, frames);
-        else effect.processReplace(in, out, frames);
+        if (add)
+            effect.processAccumulate(in, out, frames);
+        else
+            effect.processReplace(in, out, frames);
     }
 
     // Width, inverse and center set, and the ramp settled so the next block is steady.

@@ -36,16 +36,13 @@ TEST_P(MatrixRows, MidAndSideGainsAndSwappedRouting) {
     EXPECT_EQ(out1, left);
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, MatrixRows,
-                         ::testing::Values(MatrixRow{0.0f, 0.0f, 4.0f / 3.0f, 0.0f},
-                                           MatrixRow{0.0f, 1.0f, 4.0f / 3.0f, 0.0f},
-                                           MatrixRow{0.25f, 0.0f, 1.2f, 0.4f},
-                                           MatrixRow{0.5f, 0.0f, 1.0f, 1.0f},
-                                           MatrixRow{0.5f, 1.0f, 1.0f, 1.0f},
-                                           MatrixRow{0.75f, 0.0f, 2.0f / 3.0f, 2.0f},
-                                           MatrixRow{0.75f, 1.0f, 1.0f, 1.5f},
-                                           MatrixRow{1.0f, 0.0f, 0.0f, 4.0f},
-                                           MatrixRow{1.0f, 1.0f, 1.0f, 2.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Widths, MatrixRows,
+    ::testing::Values(MatrixRow{0.0f, 0.0f, 4.0f / 3.0f, 0.0f},
+                      MatrixRow{0.0f, 1.0f, 4.0f / 3.0f, 0.0f}, MatrixRow{0.25f, 0.0f, 1.2f, 0.4f},
+                      MatrixRow{0.5f, 0.0f, 1.0f, 1.0f}, MatrixRow{0.5f, 1.0f, 1.0f, 1.0f},
+                      MatrixRow{0.75f, 0.0f, 2.0f / 3.0f, 2.0f}, MatrixRow{0.75f, 1.0f, 1.0f, 1.5f},
+                      MatrixRow{1.0f, 0.0f, 0.0f, 4.0f}, MatrixRow{1.0f, 1.0f, 1.0f, 2.0f}));
 
 TEST_F(SpreadFixture, EdgeWidthsGiveTheDocumentedMixes) {
     makeSignal(64);
@@ -70,7 +67,7 @@ TEST_F(SpreadFixture, EdgeWidthsGiveTheDocumentedMixes) {
 }
 
 TEST_F(SpreadFixture, AccumulateAddsWhatReplaceWrites) {
-    for (float target : {0.8f, 0.6f, 0.1f}) {   // steady, then ramps
+    for (float target : {0.8f, 0.6f, 0.1f}) {  // steady, then ramps
         makeSignal(100);
         settle(0.8f, 1.0f, 1.0f);
         effect.setParam(paramWidth, target);
@@ -130,7 +127,7 @@ TEST_F(SpreadFixture, RampFromHalfToFullAcrossSixtyFourFrames) {
 struct RampCase {
     float from, to;
     float center;
-    bool centreKeeping;   // the formula the block must use
+    bool centreKeeping;  // the formula the block must use
     int32_t frames;
 };
 
@@ -229,7 +226,7 @@ TEST_F(SpreadFixture, NonFiniteAndHugeSamplesCountAsSilence) {
         silencedR[3 * i + 20] = 0.0f;
     }
     for (float center : {0.0f, 1.0f}) {
-        for (float startWidth : {1.0f, 0.0f}) {   // a ramp block, then a steady one
+        for (float startWidth : {1.0f, 0.0f}) {  // a ramp block, then a steady one
             auto block = [&](const std::vector<float>& l, const std::vector<float>& r) {
                 inL = l;
                 inR = r;

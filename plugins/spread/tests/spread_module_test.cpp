@@ -29,12 +29,12 @@ std::string modulePath() {
 }
 
 class LumbrelModule : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         module = LoadLibraryA(modulePath().c_str());
         ASSERT_NE(module, nullptr) << modulePath();
-        entry = reinterpret_cast<MainEntry>(
-            reinterpret_cast<void*>(GetProcAddress(module, "main")));
+        entry =
+            reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
         ASSERT_NE(entry, nullptr);
         plugin = entry(hostCallback);
         ASSERT_NE(plugin, nullptr);

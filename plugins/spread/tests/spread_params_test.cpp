@@ -39,7 +39,11 @@ TEST(SpreadEffect, DescriptorIdentifiesLumbrel) {
 
 TEST(SpreadEffect, NamesAndUnits) {
     SpreadEffect effect(nullptr);
-    const struct { int32_t index; const char* name; const char* unit; } rows[] = {
+    const struct {
+        int32_t index;
+        const char* name;
+        const char* unit;
+    } rows[] = {
         {0, "Expander", "%"}, {1, "Inverse", ""}, {2, "Center", ""}, {3, "-", ""}, {-1, "-", ""}};
     for (const auto& row : rows) {
         EXPECT_EQ(text(effect, opParamName, row.index), row.name);
@@ -51,10 +55,13 @@ TEST(SpreadEffect, NamesAndUnits) {
 }
 
 TEST(SpreadEffect, WidthTexts) {
-    const struct { float value; const char* shown; } rows[] = {
-        {0.5f, "Default"}, {0.50004f, "Default"}, {0.49996f, "Default"}, {0.0f, "Mono"},
-        {0.00004f, "Mono"}, {1.0f, "Wide"}, {0.99996f, "Wide"}, {0.75f, "50.00"},
-        {0.25f, "-50.00"}, {0.625f, "25.00"}, {0.5001f, "0.02"}, {0.9999f, "99.98"}};
+    const struct {
+        float value;
+        const char* shown;
+    } rows[] = {{0.5f, "Default"},  {0.50004f, "Default"}, {0.49996f, "Default"},
+                {0.0f, "Mono"},     {0.00004f, "Mono"},    {1.0f, "Wide"},
+                {0.99996f, "Wide"}, {0.75f, "50.00"},      {0.25f, "-50.00"},
+                {0.625f, "25.00"},  {0.5001f, "0.02"},     {0.9999f, "99.98"}};
     for (const auto& row : rows) {
         SpreadEffect effect(nullptr);
         effect.setParam(paramWidth, row.value);
@@ -65,8 +72,9 @@ TEST(SpreadEffect, WidthTexts) {
 // Non-finite widths are neutral, values outside 0..1 are limited: the audio, the
 // program, getParam and the editor all see the width that is used.
 TEST(SpreadEffect, BadWidthsBecomeUsableOnes) {
-    const struct { float value, stored; } rows[] = {
-        {nan, 0.5f}, {inf, 0.5f}, {-inf, 0.5f}, {1.5f, 1.0f}, {-3.0f, 0.0f}, {0.3f, 0.3f}};
+    const struct {
+        float value, stored;
+    } rows[] = {{nan, 0.5f}, {inf, 0.5f}, {-inf, 0.5f}, {1.5f, 1.0f}, {-3.0f, 0.0f}, {0.3f, 0.3f}};
     for (const auto& row : rows) {
         SpreadEffect effect(nullptr);
         auto* editor = new RecordingEditor(&effect);
@@ -91,9 +99,11 @@ TEST_F(SpreadFixture, NaNWidthNeverReachesTheAudio) {
 }
 
 TEST(SpreadEffect, SwitchThresholds) {
-    const struct { float value, stored; const char* shown; } rows[] = {
-        {0.4999f, 0.0f, "No"}, {0.5f, 1.0f, "Yes"}, {1.0f, 1.0f, "Yes"}, {0.0f, 0.0f, "No"},
-        {nan, 0.0f, "No"}, {inf, 1.0f, "Yes"}, {-inf, 0.0f, "No"}};
+    const struct {
+        float value, stored;
+        const char* shown;
+    } rows[] = {{0.4999f, 0.0f, "No"}, {0.5f, 1.0f, "Yes"}, {1.0f, 1.0f, "Yes"}, {0.0f, 0.0f, "No"},
+                {nan, 0.0f, "No"},     {inf, 1.0f, "Yes"},  {-inf, 0.0f, "No"}};
     for (int32_t index : {paramInverse, paramCenter}) {
         for (const auto& row : rows) {
             SpreadEffect effect(nullptr);
@@ -123,12 +133,16 @@ TEST(SpreadEffect, EditorHearsEveryIndex) {
 }
 
 TEST(SpreadEffect, TextEntry) {
-    const struct { int32_t index; const char* typed; float stored; } rows[] = {
-        {0, "50", 0.75f}, {0, "-250", 0.0f}, {0, "300", 1.0f}, {0, "not a number", 0.5f},
-        {0, "-100", 0.0f}, {0, "0", 0.5f}, {0, "-50.0 %", 0.25f}, {0, "nan", 0.5f},
-        {0, "inf", 1.0f}, {0, "", 0.5f},
-        {1, "0.5", 1.0f}, {1, "0.4999", 0.0f}, {1, "7", 1.0f}, {1, "yes", 0.0f},
-        {2, "1", 1.0f}, {2, "0", 0.0f}, {2, "nan", 0.0f}};
+    const struct {
+        int32_t index;
+        const char* typed;
+        float stored;
+    } rows[] = {
+        {0, "50", 0.75f},  {0, "-250", 0.0f}, {0, "300", 1.0f},      {0, "not a number", 0.5f},
+        {0, "-100", 0.0f}, {0, "0", 0.5f},    {0, "-50.0 %", 0.25f}, {0, "nan", 0.5f},
+        {0, "inf", 1.0f},  {0, "", 0.5f},     {1, "0.5", 1.0f},      {1, "0.4999", 0.0f},
+        {1, "7", 1.0f},    {1, "yes", 0.0f},  {2, "1", 1.0f},        {2, "0", 0.0f},
+        {2, "nan", 0.0f}};
     for (const auto& row : rows) {
         SpreadEffect effect(nullptr);
         auto* editor = new RecordingEditor(&effect);
@@ -141,8 +155,9 @@ TEST(SpreadEffect, TextEntry) {
         EXPECT_EQ(effect.dispatch(opParamFromText, row.index, 0, typed, 0.0f), 1);
         EXPECT_EQ(effect.getParam(row.index), row.stored) << row.index << " '" << row.typed << "'";
         const SpreadProgram& program = effect.programs[3];
-        const float inProgram =
-            row.index == 0 ? program.width : row.index == 1 ? program.inverse : program.center;
+        const float inProgram = row.index == 0   ? program.width
+                                : row.index == 1 ? program.inverse
+                                                 : program.center;
         EXPECT_EQ(inProgram, row.stored);
         EXPECT_TRUE(editor->changes.empty());
     }
@@ -239,12 +254,16 @@ TEST(SpreadEffect, VendorAndWheel) {
     EXPECT_STREQ(vendor, "Halvorn");
     EXPECT_EQ(effect.dispatch(opEffectName, 0, 0, vendor, 0.0f), 0);
     // Without an editor the wheel request has no taker.
-    EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 1.0f), 0);
+    EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 1.0f),
+              0);
 
     auto* editor = new RecordingEditor(&effect);
-    EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 2.0f), 1);
-    EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, -1.0f), 0);
-    EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestValue, wheelRequestIndex, nullptr, 3.0f), 0);
+    EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 2.0f),
+              1);
+    EXPECT_EQ(
+        effect.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, -1.0f), 0);
+    EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestValue, wheelRequestIndex, nullptr, 3.0f),
+              0);
     EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestIndex, 0, nullptr, 3.0f), 0);
     EXPECT_EQ(editor->wheel, (std::vector<float>{2.0f, -1.0f}));
 }
