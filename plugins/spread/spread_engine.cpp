@@ -1,6 +1,6 @@
 #include "spread_engine.h"
 
-#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -8,7 +8,21 @@ namespace {
 // processor to overlap one chunk's additions with the previous chunk's matrix.
 constexpr int32_t rampChunk = 32;
 
-inline float audible(float x) { return std::fabs(x) <= spreadInputLimit ? x : 0.0f; }
+// The bit pattern of spreadInputLimit (1e30f).
+constexpr uint32_t limitBits = 0x7149f2cau;
+
+// Decided on the bit pattern with integer operations, so both compilers vectorise it and
+// no floating-point comparison can raise an exception: every NaN and infinity, and every
+// magnitude above the limit, has a larger pattern than the limit once the sign is masked.
+inline float audible(float x) {
+    static_assert(sizeof(float) == sizeof(uint32_t), "32-bit floats");
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint32_t keep = (bits & 0x7fffffffu) <= limitBits ? 0xffffffffu : 0u;
+    bits &= keep;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
 
 template <bool Accumulate>
 inline void put(float* out, int32_t i, float value) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "spread_engine.h"
 #include "spread_fixture.h"
 #include "spread_reference.h"
 
@@ -246,6 +247,22 @@ TEST_F(SpreadFixture, NonFiniteAndHugeSamplesCountAsSilence) {
             settle(0.0f, 0.0f, center);
             EXPECT_EQ(after, block(signalL, signalR));
         }
+    }
+}
+
+// The limit itself is still audio; the next float up is not.
+TEST(SpreadEngine, InputLimitIsInclusive) {
+    const float above = std::nextafter(spreadInputLimit, std::numeric_limits<float>::infinity());
+    const float inL[4] = {spreadInputLimit, -spreadInputLimit, above, -above};
+    const float inR[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float left[4], right[4];
+    for (bool ramp : {false, true}) {
+        const SpreadBlock block{0.0f, ramp ? 1e-3f : 0.0f, false, false};
+        processSpreadBlock(block, inL, inR, left, right, 4);
+        EXPECT_NEAR(left[0] / spreadInputLimit, 2.0f / 3.0f, 1e-3f);
+        EXPECT_NEAR(left[1] / spreadInputLimit, -2.0f / 3.0f, 1e-3f);
+        EXPECT_EQ(left[2], 0.0f);
+        EXPECT_EQ(right[3], 0.0f);
     }
 }
 
