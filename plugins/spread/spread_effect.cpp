@@ -62,10 +62,11 @@ SpreadProgram* SpreadEffect::currentRecord() {
     return index >= 0 && index < spreadProgramCount ? &programs[index] : nullptr;
 }
 
-void SpreadEffect::storeWidth(float value) {
-    float w = spreadWidthFromValue(value);
+float SpreadEffect::storeWidth(float value) {
+    const float w = spreadWidthFromValue(value);
     width.store(w, relaxed);
     if (SpreadProgram* program = currentRecord()) program->width = w;
+    return w;
 }
 
 void SpreadEffect::storeSwitch(int32_t index, float value) {
@@ -83,9 +84,8 @@ void SpreadEffect::storeSwitch(int32_t index, float value) {
 void SpreadEffect::setParam(int32_t index, float value) {
     switch (index) {
         case paramWidth:
-            storeWidth(value);
             // The editor shows what the audio uses, so a bad width reaches it as stored.
-            value = width.load(relaxed);
+            value = storeWidth(value);
             break;
         case paramInverse:
         case paramCenter: storeSwitch(index, value); break;

@@ -71,7 +71,7 @@ class SpreadEffect : public ExtendedEffect {
    private:
     void processBlock(float** inputs, float** outputs, int32_t frames, bool accumulate);
     SpreadProgram* currentRecord();
-    void storeWidth(float value);
+    float storeWidth(float value);  // answers the width stored
     void storeSwitch(int32_t index, float value);
 };
 
