@@ -1,5 +1,6 @@
 #include "spread_effect.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,31 @@ float numberFromText(const char* text) {
     float number = 0.0f;
     if (std::sscanf(text, "%f", &number) != 1) number = 0.0f;
     return number;
+}
+
+// True when the text is the word, ignoring case and surrounding spaces.
+bool isWord(const char* text, const char* word) {
+    while (*text == ' ') ++text;
+    for (; *word; ++text, ++word)
+        if (std::tolower(static_cast<unsigned char>(*text)) !=
+            std::tolower(static_cast<unsigned char>(*word)))
+            return false;
+    while (*text == ' ') ++text;
+    return *text == 0;
+}
+
+// What a typed text means for a parameter: the words the display shows stand for their
+// values, so a display typed back sets what it showed; anything else is read as a number.
+float enteredNumber(int32_t index, const char* text) {
+    if (index == paramWidth) {
+        if (isWord(text, "Mono")) return -100.0f;
+        if (isWord(text, "Wide")) return 100.0f;
+        if (isWord(text, "Default")) return 0.0f;
+    } else {
+        if (isWord(text, "Yes")) return 1.0f;
+        if (isWord(text, "No")) return 0.0f;
+    }
+    return numberFromText(text);
 }
 
 }  // namespace
@@ -196,7 +222,7 @@ void SpreadEffect::onResume() { lastWidth.store(width.load(relaxed), relaxed); }
 bool SpreadEffect::paramFromText(int32_t index, char* text) {
     if (index < paramWidth || index > paramCenter) return false;
     if (!text) return true;
-    const float number = numberFromText(text);
+    const float number = enteredNumber(index, text);
     if (index == paramWidth) {
         // Percent to 0..1, limited: "inf" is the widest, "nan" counts as neutral.
         float v = (number / 100.0f + 1.0f) / 2.0f;

@@ -47,8 +47,9 @@ class SpreadEffect : public ExtendedEffect {
     void onResume() override;
 
     // Typed entry: the width in percent (-100..100, limited), the switches as numbers;
-    // text that is not a number counts as 0. Tells neither editor nor host; answers true
-    // for indexes 0..2. [ui-thread]
+    // the display words ("Mono", "Wide", "Default", "Yes", "No") stand for what they show,
+    // other text that is not a number counts as 0. Tells neither editor nor host; answers
+    // true for indexes 0..2. [ui-thread]
     bool paramFromText(int32_t index, char* text) override;
     // The name of program 0..7 without switching; a name of exactly "Init" is listed with
     // its number counted from 1. Answers false for other indexes. [any-thread]

@@ -137,12 +137,32 @@ TEST(SpreadEffect, TextEntry) {
         int32_t index;
         const char* typed;
         float stored;
-    } rows[] = {
-        {0, "50", 0.75f},  {0, "-250", 0.0f}, {0, "300", 1.0f},      {0, "not a number", 0.5f},
-        {0, "-100", 0.0f}, {0, "0", 0.5f},    {0, "-50.0 %", 0.25f}, {0, "nan", 0.5f},
-        {0, "inf", 1.0f},  {0, "", 0.5f},     {1, "0.5", 1.0f},      {1, "0.4999", 0.0f},
-        {1, "7", 1.0f},    {1, "yes", 0.0f},  {2, "1", 1.0f},        {2, "0", 0.0f},
-        {2, "nan", 0.0f}};
+    } rows[] = {{0, "50", 0.75f},
+                {0, "-250", 0.0f},
+                {0, "300", 1.0f},
+                {0, "not a number", 0.5f},
+                {0, "-100", 0.0f},
+                {0, "0", 0.5f},
+                {0, "-50.0 %", 0.25f},
+                {0, "nan", 0.5f},
+                {0, "inf", 1.0f},
+                {0, "", 0.5f},
+                {1, "0.5", 1.0f},
+                {1, "0.4999", 0.0f},
+                {1, "7", 1.0f},
+                {1, "on", 0.0f},
+                {2, "1", 1.0f},
+                {2, "0", 0.0f},
+                {2, "nan", 0.0f},
+                // The display words typed back set what they showed.
+                {0, "Mono", 0.0f},
+                {0, " wide ", 1.0f},
+                {0, "Default", 0.5f},
+                {0, "Monophonic", 0.5f},
+                {1, "Yes", 1.0f},
+                {1, "yes", 1.0f},
+                {2, "no", 0.0f},
+                {2, "Yes please", 0.0f}};
     for (const auto& row : rows) {
         SpreadEffect effect(nullptr);
         auto* editor = new RecordingEditor(&effect);
