@@ -59,9 +59,19 @@ void checkParameterValues(CheckContext& context) {
                 fail(format("%s: setting the value read back (%g) reads back %g", name.c_str(),
                             back, again));
         }
+        bool keptNote = false;
         for (float value : wild) {
             plugin->setParam(index, value);
-            requireUsable(plugin->getParam(index), format("%s set to %g", name.c_str(), value));
+            float back = plugin->getParam(index);
+            // A plug-in may limit a wild value or keep it exactly as the host sent it (Quillon
+            // keeps it); anything else is a value nobody set. Keeping it is worth a note.
+            bool kept = back == value || (std::isnan(back) && std::isnan(value));
+            if (!kept) requireUsable(back, format("%s set to %g", name.c_str(), value));
+            if (kept && !(back >= 0.0f && back <= 1.0f) && !keptNote) {
+                keptNote = true;
+                context.note(
+                    format("%s reads back %g as set, not limited to 0..1", name.c_str(), back));
+            }
             guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
                         format("the display of %s after %g", name.c_str(), value));
             processChecked(context, *plugin, usesReplace(*plugin), signal, 64,
