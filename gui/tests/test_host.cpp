@@ -1,0 +1,123 @@
+#include "test_host.h"
+
+#include <thread>
+
+namespace {
+std::vector<HostEvent> events;
+
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    return DefWindowProcA(window, message, w, l);
+}
+
+void sendMouse(DWORD flags, int32_t x = 0, int32_t y = 0) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+        int32_t w = GetSystemMetrics(SM_CXSCREEN);
+        int32_t h = GetSystemMetrics(SM_CYSCREEN);
+        // Centre of the pixel in the 0..65535 space, so rounding lands on the pixel.
+        input.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / w);
+        input.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / h);
+    }
+    SendInput(1, &input, sizeof input);
+}
+}
+
+std::vector<HostEvent>& hostEvents() { return events; }
+
+int32_t countHostEvents(int32_t opcode) {
+    int32_t n = 0;
+    for (const HostEvent& e : events) n += e.opcode == opcode;
+    return n;
+}
+
+int32_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, int32_t, void*,
+                        float opt) {
+    events.push_back({opcode, index, opt});
+    return opcode == hostVersion ? 2300 : 0;
+}
+
+HostWindow::HostWindow(int32_t width, int32_t height) {
+    static HWND shared = nullptr;
+    if (!shared) {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = hostProcedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "GuiTestHost";
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        RegisterClassA(&windowClass);
+        shared = CreateWindowExA(0, "GuiTestHost", "host", WS_POPUP | WS_VISIBLE, hostLeft,
+                                 hostTop, width, height, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    }
+    handle = shared;
+    SetWindowPos(handle, HWND_TOP, hostLeft, hostTop, width, height, SWP_SHOWWINDOW);
+    SetForegroundWindow(handle);
+    pumpMessages(20);
+}
+
+void pumpMessages(int32_t ms) {
+    DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    do {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(2);
+    } while (static_cast<int32_t>(end - GetTickCount()) > 0);
+}
+
+void runInput(const std::function<void()>& script, int32_t settle) {
+    volatile bool done = false;
+    std::thread input([&] {
+        script();
+        done = true;
+    });
+    while (!done) pumpMessages(5);
+    input.join();
+    pumpMessages(settle);
+}
+
+void mouseMove(int32_t x, int32_t y) { sendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y); }
+
+void mouseButton(bool down, bool right) {
+    DWORD flag = right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                       : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    sendMouse(flag);
+}
+
+void keyPress(WORD vk, bool down) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+}
+
+void typeKey(WORD vk) {
+    keyPress(vk, true);
+    pause(15);
+    keyPress(vk, false);
+    pause(15);
+}
+
+void pause(int32_t ms) { Sleep(static_cast<DWORD>(ms)); }
+
+void clickAt(int32_t x, int32_t y) {
+    mouseMove(x, y);
+    pause(40);
+    mouseButton(true);
+    pause(60);
+    mouseButton(false);
+    pause(40);
+}
+
+COLORREF pixelAt(HWND window, int32_t x, int32_t y) {
+    HDC dc = GetDC(window);
+    COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
