@@ -17,7 +17,7 @@ const FontEntry fontTable[fontCount] = {
 };
 
 int32_t validFont(int32_t id) { return id < 0 || id >= fontCount ? 0 : id; }
-bool keyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+bool keyDown(int key) { return (asyncKeyState(key) & 0x8000) != 0; }
 }
 
 const char* fontFace(int32_t id) { return fontTable[validFont(id)].face; }

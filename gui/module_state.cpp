@@ -8,6 +8,7 @@ int32_t knobTracking = 0;
 int32_t liveFrameWindows = 0;
 bool buttonsSwapped = false;
 TransparentBltEntry transparentBltEntry = nullptr;
+KeyStateReader asyncKeyState = GetAsyncKeyState;
 
 namespace {
 HandleCounts counts = {0, 0, 0};

@@ -20,6 +20,11 @@ typedef BOOL(WINAPI* TransparentBltEntry)(HDC, int, int, int, int, HDC, int, int
 // The platform's transparent blit, looked up at run time by each frame; null when absent.
 extern TransparentBltEntry transparentBltEntry;
 
+typedef SHORT(WINAPI* KeyStateReader)(int);
+// Where readMouseButtons gets the asynchronous key state: GetAsyncKeyState. Tests that
+// cannot inject modifier keys reliably put their own reader here. [ui-thread]
+extern KeyStateReader asyncKeyState;
+
 // "Plugin%08x" from this module's instance handle. [ui-thread]
 const char* frameWindowClassName();
 // The instance handle the toolkit registers classes and loads resources with.

@@ -115,6 +115,8 @@ void TestEditor::idle() {
 }
 
 void TestEditor::controlChanged(Canvas* canvas, Control* control) {
+    // As a real editor does: the control shows its new value at once.
+    if (canvas) control->draw(canvas);
     int32_t t = control->getTag();
     changes.push_back({t, control->getValue(), canvas != nullptr});
     if (TextField* field = dynamic_cast<TextField*>(control)) {

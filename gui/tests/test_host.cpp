@@ -2,8 +2,15 @@
 
 #include <thread>
 
+#include "module_state.h"
+
 namespace {
 std::vector<HostEvent> events;
+}
+
+std::function<void()> idleHook;
+
+namespace {
 
 LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     return DefWindowProcA(window, message, w, l);
@@ -35,6 +42,7 @@ int32_t countHostEvents(int32_t opcode) {
 int32_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, int32_t, void*,
                         float opt) {
     events.push_back({opcode, index, opt});
+    if (opcode == hostIdle && idleHook) idleHook();
     return opcode == hostVersion ? 2300 : 0;
 }
 
@@ -62,6 +70,14 @@ void pumpMessages(int32_t ms) {
     do {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // Wine answers GetAsyncKeyState from a per-thread cache for up to 50 ms after
+            // it last saw a key up; Windows reports a press as it arrives. Waiting that
+            // long before handing on a press lets the control read the state it would
+            // read on Windows.
+            if (message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN ||
+                message.message == WM_MBUTTONDOWN) {
+                Sleep(wineKeyCacheMs);
+            }
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
@@ -110,9 +126,32 @@ void clickAt(int32_t x, int32_t y) {
     mouseMove(x, y);
     pause(40);
     mouseButton(true);
-    pause(60);
+    pause(wineKeyCacheMs + 70);   // still down when the press is handed on
     mouseButton(false);
     pause(40);
+}
+
+namespace {
+std::vector<WORD> modifiers;
+
+SHORT WINAPI testKeyState(int key) {
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) {
+        for (WORD held : modifiers)
+            if (held == key) return static_cast<SHORT>(0x8000);
+        return 0;
+    }
+    return GetAsyncKeyState(key);
+}
+}
+
+void holdModifiers(const std::vector<WORD>& keys) { modifiers = keys; }
+void installModifierReader() {
+    modifiers.clear();
+    asyncKeyState = testKeyState;
+}
+void removeModifierReader() {
+    modifiers.clear();
+    asyncKeyState = GetAsyncKeyState;
 }
 
 COLORREF pixelAt(HWND window, int32_t x, int32_t y) {

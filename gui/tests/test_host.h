@@ -19,6 +19,8 @@ struct HostEvent {
 };
 std::vector<HostEvent>& hostEvents();
 int32_t countHostEvents(int32_t opcode);
+// Runs on the user-interface thread at each host idle request, inside tracking loops.
+extern std::function<void()> idleHook;
 int32_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, int32_t value,
                         void* ptr, float opt);
 
@@ -36,6 +38,9 @@ public:
     HWND handle;
 };
 
+// How long Wine may answer GetAsyncKeyState from its cache after seeing a key up.
+constexpr DWORD wineKeyCacheMs = 55;
+
 // Runs the message loop for about ms milliseconds.
 void pumpMessages(int32_t ms);
 // Runs script on a second thread and pumps messages until it ends (plus settle ms), so
@@ -49,6 +54,13 @@ void keyPress(WORD vk, bool down);
 void typeKey(WORD vk);
 // Move, press, release at a screen point, with short pauses.
 void clickAt(int32_t x, int32_t y);
+
+// Modifier keys as the toolkit sees them. Under Wine an injected pointer move drops
+// injected modifier keys at an unpredictable moment, so tests that hold Shift, Control
+// or Alt during real mouse input set them here; buttons stay real.
+void holdModifiers(const std::vector<WORD>& keys);
+void installModifierReader();
+void removeModifierReader();
 void pause(int32_t ms);
 
 // Colour of a screen pixel of window at a client point.
