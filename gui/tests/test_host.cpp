@@ -70,13 +70,15 @@ void pumpMessages(int32_t ms) {
     do {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            // Wine answers GetAsyncKeyState from a per-thread cache for up to 50 ms after
-            // it last saw a key up; Windows reports a press as it arrives. Waiting that
-            // long before handing on a press lets the control read the state it would
-            // read on Windows.
-            if (message.message == WM_LBUTTONDOWN || message.message == WM_RBUTTONDOWN ||
-                message.message == WM_MBUTTONDOWN) {
-                Sleep(wineKeyCacheMs);
+            // Wine may answer GetAsyncKeyState from a per-thread cache for up to 50 ms
+            // after it last saw a button up; Windows reports a press as it arrives. The
+            // press is handed on once the state shows it, as it would on Windows.
+            int button = message.message == WM_LBUTTONDOWN   ? VK_LBUTTON
+                         : message.message == WM_RBUTTONDOWN ? VK_RBUTTON
+                         : message.message == WM_MBUTTONDOWN ? VK_MBUTTON : 0;
+            for (int waited = 0; button && waited < 300 && !(GetAsyncKeyState(button) & 0x8000);
+                 waited += 5) {
+                Sleep(5);
             }
             TranslateMessage(&message);
             DispatchMessageA(&message);
