@@ -88,6 +88,10 @@ void resolveShellLink(char* buffer) {
             SUCCEEDED(link->Resolve(nullptr, 0x1F40003))) {
             char target[nameBytes];
             if (SUCCEEDED(link->GetPath(target, nameBytes, nullptr, SLGP_SHORTPATH)) && target[0]) {
+                // Not every shell honours the short-path request; ask the file system too.
+                char shortName[nameBytes];
+                DWORD length = GetShortPathNameA(target, shortName, nameBytes);
+                if (length > 0 && length < nameBytes) memcpy(target, shortName, length + 1);
                 memcpy(buffer, target, nameBytes);
             }
         }
