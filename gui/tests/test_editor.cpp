@@ -16,8 +16,12 @@ const Rect displayRect(160, 140, 240, 160);
 const Rect doubleTextRect(20, 160, 100, 180);
 const Rect dropRect(250, 100, 310, 230);
 
-TestEffect::TestEffect(const DeliverableForm& form)
-    : ExtendedEffect(form, testHostService, 1, testParamCount) {}
+TestEffect::TestEffect(const DeliverableForm& form, HostService host)
+    : ExtendedEffect(form, host ? host : testHostService, 1, testParamCount) {
+    setCanReplace(true);
+    setInputCount(2);
+    setOutputCount(2);
+}
 
 void TestEffect::setParam(int32_t index, float value) {
     if (index < 0 || index >= testParamCount) return;

@@ -35,7 +35,7 @@ constexpr int32_t editorHeight = 240;
 
 class TestEffect : public ExtendedEffect {
 public:
-    TestEffect(const DeliverableForm& form);
+    explicit TestEffect(const DeliverableForm& form, HostService host = nullptr);
     void setParam(int32_t index, float value) override;
     float getParam(int32_t index) override;
     void processAccumulate(float**, float**, int32_t) override {}
