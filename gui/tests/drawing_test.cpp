@@ -360,3 +360,99 @@ TEST(DrawingHandles, OpenCloseCyclesReleaseEveryHandleAndTheWindowClass) {
 }
 
 }  // namespace
+
+namespace {
+
+SHORT WINAPI onlyRightButton(int key) { return key == VK_RBUTTON ? static_cast<SHORT>(0x8000) : 0; }
+
+TEST(EditorBase, ReportsItsRectangleAndAnswersDefaultsWithoutAFrame) {
+    TestEffect* effect = new TestEffect(corvaleForm);
+    TestEditor* editor = new TestEditor(effect, corvaleToolkit);
+    EXPECT_EQ(effect->editor, editor);
+    EXPECT_TRUE(effect->descriptor.flags & flagHasEditor);
+    EditorRect* r = nullptr;
+    EXPECT_EQ(editor->reportRect(&r), 1);
+    EXPECT_EQ(r, &editor->rect);
+    EXPECT_EQ(r->bottom, editorHeight);
+    EXPECT_EQ(r->right, editorWidth);
+    KeyEvent key{0, 12, 0};
+    EXPECT_EQ(editor->onKeyDown(key), -1);
+    EXPECT_EQ(editor->onKeyUp(key), -1);
+    EXPECT_FALSE(editor->onWheel(1.0f));
+    editor->redraw();   // nothing to draw, nothing happens
+    EXPECT_EQ(editor->setKnobTracking(7), 1);
+    EXPECT_EQ(knobTracking, 7);
+    editor->setKnobTracking(0);
+    delete effect;
+}
+
+TEST(EditorBase, FormsDifferInKeyForwardingAndInWhatCloseForgets) {
+    HostWindow host(editorWidth, editorHeight);
+    struct Case {
+        const ToolkitForm* form;
+        int32_t keyAnswer;
+        bool openAfterClose;
+    } cases[] = {{&corvaleToolkit, 1, false}, {&lumbrelToolkit, -1, true}};
+    for (const Case& c : cases) {
+        TestEffect* effect = new TestEffect(corvaleForm);
+        TestEditor* editor = new TestEditor(effect, *c.form);
+        effect->dispatch(opEditorOpen, 0, 0, host.handle, 0);
+        KeyEvent key{0, 12, 0};
+        EXPECT_EQ(effect->dispatch(opEditorKeyDown, 0, 12, nullptr, 0), c.keyAnswer) << c.form->name;
+        EXPECT_EQ(editor->onKeyDown(key), c.keyAnswer) << c.form->name;
+        effect->dispatch(opEditorClose, 0, 0, nullptr, 0);
+        EXPECT_EQ(editor->isOpen(), c.openAfterClose) << c.form->name;
+        EXPECT_EQ(editor->frame, nullptr);
+        delete effect;
+        setToolkit(corvaleToolkit);
+    }
+}
+
+TEST(MouseButtons, SwappedButtonsMakeTheRightOneLogicalLeftInTheNewerFormOnly) {
+    HostWindow host(editorWidth, editorHeight);
+    SwapMouseButton(TRUE);
+    bool swapped = GetSystemMetrics(SM_SWAPBUTTON) > 0;
+    // The setting is read when the first frame registers the window class.
+    EditorFrame* frame = new EditorFrame(Rect(0, 0, 10, 10), host.handle, nullptr);
+    SwapMouseButton(FALSE);
+    EXPECT_EQ(buttonsSwapped, swapped);
+    asyncKeyState = onlyRightButton;
+    if (swapped) {
+        EXPECT_EQ(readMouseButtonsNow(), buttonLeft);
+    }
+    buttonsSwapped = true;
+    EXPECT_EQ(readMouseButtonsNow(), buttonLeft);
+    setToolkit(lumbrelToolkit);
+    EXPECT_EQ(readMouseButtonsNow(), buttonRight);
+    setToolkit(corvaleToolkit);
+    buttonsSwapped = false;
+    EXPECT_EQ(readMouseButtonsNow(), buttonRight);
+    asyncKeyState = GetAsyncKeyState;
+    delete frame;
+}
+
+TEST(ControlBasics, DirtyTrackingClampingAndWheelSteps) {
+    RotaryKnob* knob = new RotaryKnob(Rect(0, 0, 40, 40), nullptr, 0, nullptr, nullptr, Point());
+    // Angles of the default sweep: top 0.5, lower left 0, lower right 1, the gap's halves.
+    struct Case {
+        Point p;
+        float value;
+    } cases[] = {{{20, 0}, 0.5f}, {{6, 34}, 0.0f}, {{34, 34}, 1.0f}, {{25, 39}, 1.0f}, {{15, 39}, 0.0f},
+                 {{40, 20}, 0.8333333f}};
+    for (const Case& c : cases) EXPECT_NEAR(knob->valueForPoint(c.p), c.value, 1e-5f) << c.p.x << "," << c.p.y;
+    knob->setValue(0.95f);
+    EXPECT_TRUE(knob->onWheel(nullptr, Point(), 1.0f));
+    EXPECT_FLOAT_EQ(knob->getValue(), 1.0f);
+    knob->markDirty(false);
+    EXPECT_FALSE(knob->isDirty());
+    knob->setValue(-1.0f);
+    knob->markDirty(true);
+    EXPECT_TRUE(knob->isDirty());
+    EXPECT_EQ(knob->getOldValue(), 0.0f);
+    knob->setValue(3.0f);
+    knob->clampValue();
+    EXPECT_EQ(knob->getValue(), 1.0f);
+    knob->release();
+}
+
+}  // namespace
