@@ -83,7 +83,12 @@ void PopupSwitch::onMouseDown(Canvas* canvas, Point) {
     if (!canvas || !mouseEnabled || !(canvas->readMouseButtons() & buttonLeft)) return;
     if (value == 0.0f) {
         value = 1.0f;
-        if (frame && frame->setModal(this)) {
+        // Switched on again while already expanded (a member that resets its value to
+        // stay open): size is the expanded rectangle now, and taking it as the normal one
+        // would leave the closed switch covering the whole frame.
+        if (frame && frame->modalView == this) {
+            size = expandedRect;
+        } else if (frame && frame->setModal(this)) {
             normalRect = size;
             size = expandedRect;
         }
