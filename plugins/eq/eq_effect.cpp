@@ -16,9 +16,10 @@ const char* const bandKindUnits[4] = {"dB", "Hz", "factor", ""};
 
 }  // namespace
 
-EqEffect::EqEffect(HostService host)
+EqEffect::EqEffect(HostService host, const EqEditorHooks* hooks)
     : ExtendedEffect(corvaleForm, host, eqProgramCount, eqParamCount),
       bypassAll(0),
+      editorHooks(hooks),
       lowPassDesign(BiquadDesign::lowPassKind),
       highPassDesign(BiquadDesign::highPassKind) {
     setPluginId(fourCharCode("TeE2"));
@@ -40,6 +41,8 @@ EqEffect::EqEffect(HostService host)
     // Nothing reads these first designs; they only give the designers defined contents.
     lowPassDesign.designFromEdges(1000.0, 2000.0, 44100.0);
     highPassDesign.designFromEdges(1000.0, 2000.0, 44100.0);
+    // The editor attaches itself and raises flagHasEditor; the base deletes it with us.
+    if (editorHooks && editorHooks->create) editorHooks->create(this);
 }
 
 void EqEffect::designBand(int32_t b) {
@@ -299,7 +302,5 @@ int32_t EqEffect::vendorRequest(int32_t index, int32_t value, void*, float opt) 
 int32_t EqEffect::ext35() { return 1; }
 
 bool EqEffect::keysWanted() {
-    // Keys are wanted only by a focused view in an open editor frame. The plain Editor
-    // has no frame, and the effect attaches no editor of its own yet: never.
-    return false;
+    return editor && editorHooks && editorHooks->hasKeyFocus && editorHooks->hasKeyFocus(editor);
 }

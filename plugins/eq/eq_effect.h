@@ -10,6 +10,7 @@
 #include "band_coefficients.h"
 #include "biquad_design.h"
 #include "eq_band_model.h"
+#include "eq_editor_hooks.h"
 #include "eq_filter_bank.h"
 #include "eq_program.h"
 #include "extended_effect.h"
@@ -19,8 +20,9 @@ constexpr int32_t eqBypassParam = 16;
 
 class EqEffect : public ExtendedEffect {
    public:
-    // Every band off, program 0 selected, no editor yet. [ui-thread]
-    explicit EqEffect(HostService host);
+    // Every band off, program 0 selected; then the editor is built through hooks when
+    // they are given (the Windows module gives them). [ui-thread]
+    explicit EqEffect(HostService host, const EqEditorHooks* hooks = nullptr);
 
     // Stores a value into the band and the current program and redesigns the band; the
     // audio picks the new design up whole at its next block. A non-finite value counts as
@@ -51,7 +53,7 @@ class EqEffect : public ExtendedEffect {
     int32_t vendorRequest(int32_t index, int32_t value, void* ptr, float opt) override;
     int32_t ext35() override;  // [any-thread]
     // Whether the editor wants the host's keys: only with an open editor whose frame has
-    // a focused view, which needs the editor; without one, false. [ui-thread]
+    // a focused view (a text field being edited, a knob after a drag). [ui-thread]
     bool keysWanted() override;
 
     // Designs band `band` from its fields at the current sample rate and hands the
@@ -79,6 +81,7 @@ class EqEffect : public ExtendedEffect {
     float currentValue(int32_t index) const;
     void notifyEditor(int32_t index, float value);
 
+    const EqEditorHooks* editorHooks;
     BiquadDesign lowPassDesign;
     BiquadDesign highPassDesign;
     EqFilterBank filters;

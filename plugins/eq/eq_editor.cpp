@@ -1,0 +1,437 @@
+#include "eq_editor.h"
+
+#include <cmath>
+#include <new>
+
+#include "bitmap.h"
+#include "canvas.h"
+#include "controls.h"
+#include "cubic_knob.h"
+#include "displays.h"
+#include "eq_effect.h"
+#include "eq_field_text.h"
+#include "eq_response_view.h"
+#include "frame.h"
+#include "info_switch.h"
+
+const float bandDefaultFrequency[eqBandCount] = {0.004004003f, 0.03903903f, 0.0990991f, 0.5995994f};
+const float bandDefaultQuality[eqBandCount] = {0.0f, 0.015873f, 0.015873f, 0.0f};
+
+namespace {
+
+enum PictureId : int32_t {
+    pictureFace = 1001,
+    pictureReset = 1002,
+    pictureBandSwitch = 1003,
+    pictureBypass = 1004,
+    pictureHandle = 1005,
+    pictureAbout = 1006,
+};
+
+constexpr int32_t editorWidth = 253;
+constexpr int32_t editorHeight = 328;
+constexpr int32_t bandDx = 59;
+const Colour fieldTextColour = {180, 210, 210, 0};
+
+// The face and about pictures are shared by every open editor of the module: loaded by
+// the first open, freed with the last close.
+struct SharedPicture {
+    int32_t id;
+    Bitmap* bitmap;
+    int32_t holders;
+
+    Bitmap* take() {
+        if (!bitmap) bitmap = new (std::nothrow) Bitmap(id);
+        if (!bitmap) return nullptr;
+        if (holders++ > 0) bitmap->retain();
+        return bitmap;
+    }
+    void give() {
+        if (!bitmap || holders <= 0) return;
+        Bitmap* last = --holders == 0 ? bitmap : nullptr;
+        bitmap->release();
+        if (last) bitmap = nullptr;
+    }
+};
+SharedPicture sharedFace = {pictureFace, nullptr, 0};
+SharedPicture sharedAbout = {pictureAbout, nullptr, 0};
+
+Editor* createEqEditor(EqEffect* effect) { return new (std::nothrow) EqEditor(effect); }
+
+bool editorHasKeyFocus(Editor* editor) {
+    EqEditor* eq = static_cast<EqEditor*>(editor);
+    return eq->frame && eq->frame->focusView;
+}
+
+// Adds a new view to the frame; a view that cannot be made or added leaves null.
+template <typename T>
+T* added(EditorFrame* frame, T* view) {
+    if (!view) return nullptr;
+    if (!frame->addView(view)) {
+        view->release();
+        return nullptr;
+    }
+    return view;
+}
+
+TextField* makeField(EditorFrame* frame, const Rect& r, EqEditor* editor, int32_t tag,
+                     SimpleTextFormatter formatter) {
+    TextField* field = added(frame, new (std::nothrow) TextField(r, editor, tag, nullptr, 0));
+    if (field) {
+        field->setFont(fontPlain11);
+        field->setFontColour(fieldTextColour);
+        field->setBackColour(colourBlack);
+        field->setSimpleTextFormatter(formatter);
+    }
+    return field;
+}
+
+SimpleTextFormatter qualityFormatter(int32_t band) {
+    if (band == 0) return formatLowQualityField;
+    if (band == eqBandCount - 1) return formatHighQualityField;
+    return formatMiddleQualityField;
+}
+
+template <typename T>
+void redrawControl(T* control, Canvas* canvas) {
+    if (control) control->update(canvas);
+}
+
+}  // namespace
+
+const EqEditorHooks eqEditorHooks = {createEqEditor, editorHasKeyFocus};
+
+EqEditor::EqEditor(EqEffect* effect)
+    : GuiEditor(effect, corvaleToolkit), eq(effect), controlsReady(false), curveDirty(false),
+      pointCount(curvePointCount), responseView(nullptr), responseFilter(nullptr),
+      responsePoints(nullptr), interfaceThread(0), pendingParams(0) {
+    rect.top = 0;
+    rect.left = 0;
+    rect.bottom = editorHeight;
+    rect.right = editorWidth;
+    for (std::atomic<float>& v : pendingValues) v.store(0.0f);
+    clearControlPointers();
+}
+
+EqEditor::~EqEditor() {
+    // A host may delete the effect with the editor still open.
+    if (frame) close();
+}
+
+void EqEditor::clearControlPointers() {
+    for (int32_t b = 0; b < eqBandCount; ++b) {
+        gainKnobs[b] = nullptr;
+        freqKnobs[b] = nullptr;
+        qualityKnobs[b] = nullptr;
+        gainFields[b] = nullptr;
+        freqFields[b] = nullptr;
+        qualityFields[b] = nullptr;
+        enableButtons[b] = nullptr;
+    }
+    bypassButton = nullptr;
+    resetButton = nullptr;
+    responseView = nullptr;
+    aboutSwitch = nullptr;
+}
+
+int32_t EqEditor::open(void* window) {
+    // A second open without a close first would leak the frame: close it.
+    if (frame) close();
+    GuiEditor::open(window);
+    interfaceThread = GetCurrentThreadId();
+    pendingParams.store(0);
+
+    Bitmap* face = sharedFace.take();
+    EditorFrame* f = new (std::nothrow)
+        EditorFrame(Rect(0, 0, editorWidth, editorHeight), static_cast<HWND>(window), this);
+    if (!f) {
+        sharedFace.give();
+        return 0;
+    }
+    f->setBackground(face);
+
+    Bitmap* handle = new (std::nothrow) Bitmap(pictureHandle);
+    Bitmap* bandSwitch = new (std::nothrow) Bitmap(pictureBandSwitch);
+    for (int32_t b = 0; b < eqBandCount; ++b) {
+        const int32_t dx = bandDx * b;
+        enableButtons[b] = added(f, new (std::nothrow) ToggleButton(Rect(12 + dx, 120, 29 + dx, 135),
+                                                                     this, 4 * b + 3, bandSwitch));
+        freqKnobs[b] = added(f, new (std::nothrow) CubicKnob(Rect(16 + dx, 171, 60 + dx, 215), this,
+                                                              4 * b + 1, face, handle, Point(16 + dx, 171)));
+        if (freqKnobs[b]) {
+            freqKnobs[b]->setDefaultValue(bandDefaultFrequency[b]);
+            freqKnobs[b]->setWheelIncrement(0.03f);
+        }
+        freqFields[b] = makeField(f, Rect(13 + dx, 224, 62 + dx, 238), this, tagFrequencyField + 4 * b,
+                                  formatFrequencyField);
+        gainKnobs[b] = added(f, new (std::nothrow) RotaryKnob(Rect(27 + dx, 181, 49 + dx, 203), this,
+                                                               4 * b, face, handle, Point(27 + dx, 181)));
+        if (gainKnobs[b]) {
+            gainKnobs[b]->setDefaultValue(0.5f);
+            gainKnobs[b]->setWheelIncrement(0.020833334f);   // one decibel
+        }
+        gainFields[b] = makeField(f, Rect(13 + dx, 146, 62 + dx, 160), this, tagGainField + 4 * b,
+                                  formatGainField);
+        qualityKnobs[b] = added(f, new (std::nothrow) RotaryKnob(Rect(26 + dx, 283, 49 + dx, 306), this,
+                                                                  4 * b + 2, face, handle, Point(26 + dx, 283)));
+        if (qualityKnobs[b]) {
+            qualityKnobs[b]->setDefaultValue(bandDefaultQuality[b]);
+            qualityKnobs[b]->setWheelIncrement(0.083333336f);
+        }
+        qualityFields[b] = makeField(f, Rect(13 + dx, 262, 62 + dx, 276), this, tagQualityField + 4 * b,
+                                     qualityFormatter(b));
+    }
+    if (handle) handle->release();
+    if (bandSwitch) bandSwitch->release();
+
+    Bitmap* reset = new (std::nothrow) Bitmap(pictureReset);
+    resetButton = added(f, new (std::nothrow) PushButton(Rect(192, 7, 215, 22), this, tagReset, reset));
+    if (resetButton) {
+        resetButton->sourcePoint = Point(0, 0);
+        resetButton->stateHeight = 15;
+    }
+    if (reset) reset->release();
+    Bitmap* bypass = new (std::nothrow) Bitmap(pictureBypass);
+    bypassButton = added(f, new (std::nothrow) ToggleButton(Rect(217, 7, 240, 22), this, eqBypassParam, bypass));
+    if (bypass) bypass->release();
+
+    pointCount = curvePointCount;
+    responseView = added(f, new (std::nothrow) EqResponseView(Rect(9, 29, 239, 106), this, tagResponse, face,
+                                                              pointCount, enableButtons, bypassButton));
+
+    Bitmap* about = sharedAbout.take();
+    aboutSwitch = added(f, new (std::nothrow) InfoSwitch(Rect(12, 3, 117, 26), this, tagAbout, about,
+                                                         Rect(0, 0, editorWidth, editorHeight), Point(0, 0)));
+
+    responseFilter = new (std::nothrow) ResponseFilter();
+    responsePoints = new (std::nothrow) std::complex<double>[curvePointCount]();
+
+    frame = f;
+    controlsReady.store(true);
+    syncControls();
+    return 1;
+}
+
+void EqEditor::close() {
+    controlsReady.store(false);
+    delete frame;
+    frame = nullptr;
+    responseView = nullptr;
+    sharedFace.give();
+    sharedAbout.give();
+    delete responseFilter;
+    responseFilter = nullptr;
+    delete[] responsePoints;
+    responsePoints = nullptr;
+    clearControlPointers();
+    GuiEditor::close();
+}
+
+void EqEditor::syncControls() {
+    if (!controlsReady.load()) return;
+    char text[64];
+    for (int32_t b = 0; b < eqBandCount; ++b) {
+        if (enableButtons[b]) enableButtons[b]->setValue(eq->getParam(4 * b + 3));
+        const float gain = eq->getParam(4 * b);
+        if (gainKnobs[b]) gainKnobs[b]->setValue(gain);
+        gainFieldText(gain, text);
+        if (gainFields[b]) gainFields[b]->setText(text);
+        if (responseView) responseView->setBandGain(b, gain);
+        const float freq = eq->getParam(4 * b + 1);
+        if (freqKnobs[b]) freqKnobs[b]->setValue(freq);
+        frequencyFieldText(freq, text);
+        if (freqFields[b]) freqFields[b]->setText(text);
+        if (responseView) responseView->setBandFreq(b, freq);
+        const float quality = eq->getParam(4 * b + 2);
+        if (qualityKnobs[b]) qualityKnobs[b]->setValue(quality);
+        qualityFieldText(b, quality, text);
+        if (qualityFields[b]) qualityFields[b]->setText(text);
+    }
+    if (bypassButton) bypassButton->setValue(eq->getParam(eqBypassParam));
+    recomputeCurve();
+    requestUpdate();
+}
+
+void EqEditor::recomputeCurve() {
+    if (!controlsReady.load() || !responseFilter || !responsePoints) return;
+    double m[curvePointCount];
+    for (double& v : m) v = 1.0;
+    responseFilter->sampleRate = eq->getSampleRate();
+    for (int32_t b = 0; b < eqBandCount; ++b) {
+        if (!enableButtons[b] || enableButtons[b]->getValue() == 0.0f) continue;
+        const BandCoefficients c = eq->bandCoefficients(b);
+        responseFilter->numerator[0] = c.feedForward[0];
+        responseFilter->numerator[1] = c.feedForward[1];
+        responseFilter->numerator[2] = c.feedForward[2];
+        responseFilter->denominator[0] = 1.0;
+        responseFilter->denominator[1] = c.feedBack[0];
+        responseFilter->denominator[2] = c.feedBack[1];
+        frequencyResponse(responsePoints, curvePointCount, 20.0, 20000.0, *responseFilter);
+        for (int32_t i = 0; i < curvePointCount; ++i) m[i] *= std::abs(responsePoints[i]);
+    }
+    double values[curvePointCount];
+    for (int32_t i = 0; i < curvePointCount; ++i) values[i] = curveValue(m[i]);
+    if (responseView) responseView->setCurve(curvePointCount, values);
+    curveDirty = false;
+}
+
+void EqEditor::idle() {
+    applyPendingParams();
+    // The new curve goes out with this idle's redraw rather than the next one's.
+    if (curveDirty) recomputeCurve();
+    GuiEditor::idle();
+}
+
+void EqEditor::paramChanged(int32_t index, float value) {
+    if (!controlsReady.load()) return;
+    if (index < 0 || index > eqBypassParam) {
+        requestUpdate();
+        return;
+    }
+    if (GetCurrentThreadId() != interfaceThread) {
+        pendingValues[index].store(value, std::memory_order_relaxed);
+        pendingParams.fetch_or(1u << index, std::memory_order_release);
+        requestUpdate();
+        return;
+    }
+    applyParam(index, value);
+}
+
+void EqEditor::applyPendingParams() {
+    uint32_t bits = pendingParams.exchange(0, std::memory_order_acquire);
+    for (int32_t i = 0; bits && i <= eqBypassParam; ++i) {
+        if (bits & (1u << i)) applyParam(i, pendingValues[i].load(std::memory_order_relaxed));
+    }
+}
+
+void EqEditor::applyParam(int32_t index, float value) {
+    if (!controlsReady.load()) return;
+    // The effect keeps its own value for NaN and limits the rest; so do the controls.
+    if (std::isnan(value)) value = eq->getParam(index);
+    value = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    char text[64];
+    if (index == eqBypassParam) {
+        if (bypassButton) bypassButton->setValue(value);
+        requestUpdate();
+        return;
+    }
+    const int32_t b = index / 4;
+    switch (index % 4) {
+        case 0:
+            gainFieldText(value, text);
+            if (gainFields[b]) gainFields[b]->setText(text);
+            if (gainKnobs[b]) gainKnobs[b]->setValue(value);
+            if (responseView) responseView->setBandGain(b, value);
+            break;
+        case 1:
+            frequencyFieldText(value, text);
+            if (freqFields[b]) freqFields[b]->setText(text);
+            if (freqKnobs[b]) freqKnobs[b]->setValue(value);
+            // The frequency knob's redraw covers the gain knob inside it.
+            if (gainKnobs[b]) gainKnobs[b]->markDirty(true);
+            if (responseView) responseView->setBandFreq(b, value);
+            break;
+        case 2:
+            qualityFieldText(b, value, text);
+            if (qualityFields[b]) qualityFields[b]->setText(text);
+            if (qualityKnobs[b]) qualityKnobs[b]->setValue(value);
+            break;
+        default:
+            if (enableButtons[b]) {
+                enableButtons[b]->setValue(value);
+                enableButtons[b]->markDirty(true);
+            }
+            break;
+    }
+    curveDirty = true;
+    requestUpdate();
+}
+
+void EqEditor::automateField(Canvas* canvas, TextField* field, Control* knob,
+                             float (*reader)(const char*)) {
+    if (!field || !knob) return;
+    char text[256];
+    field->getText(text);
+    knob->setValue(reader(text));
+    controlChanged(canvas, knob);
+}
+
+void EqEditor::controlChanged(Canvas* canvas, Control* control) {
+    if (!controlsReady.load() || !control) return;
+    const int32_t t = control->getTag();
+    const float v = control->getValue();
+
+    if (t == tagResponse) {
+        if (!responseView) return;
+        const int32_t b = static_cast<int32_t>(responseView->getValue());
+        if (b < 0 || b >= eqBandCount) return;
+        if (responseView->qualityDrag > -1.0f) {
+            eq->notifyAutomation(4 * b + 2, 1.0f - responseView->qualityDrag);
+        } else {
+            eq->notifyAutomation(4 * b + 1, responseView->frequencyFromHandle(b));
+            eq->notifyAutomation(4 * b, responseView->gainFromHandle(b));
+            if (enableButtons[b] && enableButtons[b]->getValue() != eq->getParam(4 * b + 3))
+                eq->notifyAutomation(4 * b + 3, enableButtons[b]->getValue());
+        }
+        responseView->update(canvas);
+        return;
+    }
+    if (t == tagAbout) return;
+    if (t == tagReset) {
+        redrawControl(resetButton, canvas);
+        for (int32_t b = 0; b < eqBandCount; ++b) {
+            eq->notifyAutomation(4 * b + 1, bandDefaultFrequency[b]);
+            eq->notifyAutomation(4 * b, 0.5f);
+            eq->notifyAutomation(4 * b + 2, bandDefaultQuality[b]);
+            eq->notifyAutomation(4 * b + 3, eq->getParam(4 * b + 3));
+            eq->notifyAutomation(4 * b + 3, 0.0f);
+        }
+        return;
+    }
+    if (t == eqBypassParam) {
+        redrawControl(bypassButton, canvas);
+        eq->notifyAutomation(eqBypassParam, v);
+        if (responseView) responseView->markDirty(true);
+        return;
+    }
+    if (t >= tagGainField && t < tagGainField + 4 * eqBandCount) {
+        const int32_t b = (t - tagGainField) / 4;
+        switch ((t - tagGainField) % 4) {
+            case 0: automateField(canvas, gainFields[b], gainKnobs[b], readGainText); break;
+            case 1: automateField(canvas, freqFields[b], freqKnobs[b], readFrequencyText); break;
+            case 2: automateField(canvas, qualityFields[b], qualityKnobs[b], readQualityText); break;
+            default: break;
+        }
+        return;
+    }
+    if (t < 0 || t >= 4 * eqBandCount) return;
+    const int32_t b = t / 4;
+    switch (t % 4) {
+        case 3:
+            // The host sees the old value once more first.
+            eq->notifyAutomation(t, eq->getParam(t));
+            eq->notifyAutomation(t, v);
+            redrawControl(enableButtons[b], canvas);
+            break;
+        case 0:
+            eq->notifyAutomation(t, v);
+            redrawControl(gainKnobs[b], canvas);
+            redrawControl(gainFields[b], canvas);
+            redrawControl(responseView, canvas);
+            break;
+        case 1:
+            eq->notifyAutomation(t, v);
+            redrawControl(freqKnobs[b], canvas);
+            redrawControl(freqFields[b], canvas);
+            if (gainKnobs[b]) gainKnobs[b]->markDirty(true);
+            redrawControl(gainKnobs[b], canvas);
+            redrawControl(responseView, canvas);
+            break;
+        default:
+            eq->notifyAutomation(t, v);
+            redrawControl(qualityKnobs[b], canvas);
+            redrawControl(qualityFields[b], canvas);
+            redrawControl(responseView, canvas);
+            break;
+    }
+}

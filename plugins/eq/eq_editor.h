@@ -1,0 +1,94 @@
+// Corvale's editor: one 253 x 328 window with the response graph on top, four band
+// columns of knobs, switches and number fields, a bypass switch, a reset button and the
+// about screen. Controls report to controlChanged, which automates the effect; every
+// parameter change comes back through paramChanged, which moves the controls.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <complex>
+#include <cstdint>
+
+#include "editor.h"
+#include "eq_band_model.h"
+#include "eq_editor_hooks.h"
+#include "response_curve.h"
+
+class CubicKnob;
+class EqEffect;
+class EqResponseView;
+class InfoSwitch;
+class PushButton;
+class RotaryKnob;
+class TextField;
+class ToggleButton;
+
+// Control tags that are not parameter indexes.
+constexpr int32_t tagGainField = 100;        // + 4b
+constexpr int32_t tagFrequencyField = 101;   // + 4b
+constexpr int32_t tagQualityField = 102;     // + 4b
+constexpr int32_t tagReset = 18;
+constexpr int32_t tagAbout = 19;
+constexpr int32_t tagResponse = 1000;
+
+// Band defaults of the knobs and the reset button (normalised values).
+extern const float bandDefaultFrequency[eqBandCount];
+extern const float bandDefaultQuality[eqBandCount];
+
+// The hooks the module hands EqEffect so it builds this editor.
+extern const EqEditorHooks eqEditorHooks;
+
+class EqEditor : public GuiEditor {
+public:
+    // Attaches to the effect, raising flagHasEditor. [ui-thread]
+    explicit EqEditor(EqEffect* effect);
+    ~EqEditor() override;
+
+    // Builds the frame and every control and sets them from the effect; answers 1. [ui-thread]
+    int32_t open(void* window) override;
+    // Deletes the frame with every control; the editor can be opened again. [ui-thread]
+    void close() override;
+    // Applies changes noted from other threads, recomputes the curve when a band moved
+    // and redraws dirty views. [ui-thread]
+    void idle() override;
+    // On the interface thread moves the bound controls at once; from any other thread it
+    // only stores the value and flags it for the next idle. [any-thread]
+    void paramChanged(int32_t index, float value) override;
+    // Turns a control's report into parameter changes. [ui-thread]
+    void controlChanged(Canvas* canvas, Control* control) override;
+
+    // Sets every control from the effect's parameters (from open). [ui-thread]
+    void syncControls();
+    // The total response of the switched-on bands, from their own coefficients. [ui-thread]
+    void recomputeCurve();
+
+    EqEffect* eq;
+    std::atomic<bool> controlsReady;
+    bool curveDirty;
+    int32_t pointCount;
+    EqResponseView* responseView;
+    ResponseFilter* responseFilter;
+    std::complex<double>* responsePoints;
+    RotaryKnob* gainKnobs[eqBandCount];
+    CubicKnob* freqKnobs[eqBandCount];
+    RotaryKnob* qualityKnobs[eqBandCount];
+    TextField* gainFields[eqBandCount];
+    TextField* freqFields[eqBandCount];
+    TextField* qualityFields[eqBandCount];
+    ToggleButton* bypassButton;
+    PushButton* resetButton;
+    ToggleButton* enableButtons[eqBandCount];
+    InfoSwitch* aboutSwitch;
+
+private:
+    void applyParam(int32_t index, float value);
+    void applyPendingParams();
+    void automateField(Canvas* canvas, TextField* field, Control* knob, float (*reader)(const char*));
+    void clearControlPointers();
+
+    DWORD interfaceThread;
+    // Changes from other threads: one bit per parameter, and the last value of each.
+    std::atomic<uint32_t> pendingParams;
+    std::atomic<float> pendingValues[17];
+};

@@ -1,0 +1,225 @@
+#include "eq_response_view.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "bitmap.h"
+#include "canvas.h"
+#include "editor.h"
+#include "response_curve.h"
+
+namespace {
+const Colour curveColour = {78, 186, 162, 0};
+const Colour handleColour = {94, 202, 178, 0};
+const Colour labelColour = {180, 210, 210, 0};
+constexpr int32_t outerMargin = 30;   // a handle dragged this far beyond the graph switches off
+constexpr int32_t grabDistance = 5;   // a click within this many pixels of a handle takes it
+const float regionTop[4] = {500.0f, 5000.0f, 10000.0f, 20000.0f};
+const float regionBottom[4] = {0.0f, 500.0f, 5000.0f, 10000.0f};
+
+int32_t clampTo(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
+}  // namespace
+
+EqResponseView::EqResponseView(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap,
+                               int32_t count, ToggleButton* const* bandSwitches, ToggleButton* bypass)
+    : Control(r, owner, t, bitmap), pointCount(count), enableButtons(bandSwitches),
+      bypassButton(bypass), curve(nullptr), width(r.width()), height(r.height()), qualityDrag(-1.0f) {
+    if (pointCount < 0) pointCount = 0;
+    curve = new (std::nothrow) int32_t[pointCount > 0 ? pointCount : 1];
+    if (!curve) pointCount = 0;
+    for (int32_t i = 0; i < pointCount; ++i) curve[i] = plotTop + plotHeight / 2;
+}
+
+EqResponseView::~EqResponseView() { delete[] curve; }
+
+void EqResponseView::setCurve(int32_t count, const double* values) {
+    if (!values) return;
+    if (count > pointCount) count = pointCount;
+    for (int32_t i = 0; i < count; ++i) curve[i] = curveRow(values[i]);
+    if (count >= 2) curve[count - 1] = curve[count - 2];
+    markDirty(true);
+}
+
+void EqResponseView::setBandGain(int32_t band, float v) {
+    if (band < 0 || band > 3) return;
+    const int32_t y = gainRow(v);
+    if (handles[band].y != y) {
+        handles[band].y = y;
+        markDirty(true);
+    }
+}
+
+void EqResponseView::setBandFreq(int32_t band, float v) {
+    if (band < 0 || band > 3) return;
+    const int32_t x = frequencyColumn(20.0 + 19980.0 * static_cast<double>(v));
+    if (handles[band].x != x) {
+        handles[band].x = x;
+        markDirty(true);
+    }
+}
+
+float EqResponseView::gainFromHandle(int32_t band) {
+    return band >= 0 && band < 4 ? gainFromRow(handles[band].y) : 0.5f;
+}
+
+float EqResponseView::frequencyFromHandle(int32_t band) {
+    return band >= 0 && band < 4 ? frequencyFromColumn(handles[band].x) : 0.0f;
+}
+
+bool EqResponseView::bandOn(int32_t band) {
+    return enableButtons && enableButtons[band] && enableButtons[band]->getValue() != 0.0f;
+}
+
+void EqResponseView::draw(Canvas* canvas) {
+    if (pointCount < 1 || !canvas) return;
+    OffscreenCanvas offscreen(frame, width, height, colourBlack);
+    if (background) background->draw(offscreen, Rect(0, 0, width, height), Point(size.left, size.top));
+
+    const bool bypassed = bypassButton && bypassButton->getValue() != 0.0f;
+    offscreen.setFrameColour(bypassed ? colourGrey : curveColour);
+    offscreen.moveTo(Point(plotLeft, curve[0]));
+    for (int32_t i = 1; i < pointCount; ++i) {
+        const int32_t x = plotLeft + i;
+        if (curve[i] == curveGap) {
+            offscreen.moveTo(Point(x, plotTop + plotHeight));
+        } else {
+            offscreen.lineTo(Point(x, curve[i]));
+        }
+    }
+
+    offscreen.setFillColour(handleColour);
+    for (int32_t b = 0; b < 4; ++b) {
+        if (!bandOn(b)) continue;
+        const Point h = handles[b];
+        // fillRect fills inside the outline: this is the 3 x 3 pixels centred on h.
+        offscreen.fillRect(Rect(h.x - 2, h.y - 2, h.x + 2, h.y + 2));
+        const COLORREF dot = handleColour.native();
+        SetPixel(offscreen.context(), h.x, h.y - 2, dot);
+        SetPixel(offscreen.context(), h.x, h.y + 2, dot);
+        SetPixel(offscreen.context(), h.x - 2, h.y, dot);
+        SetPixel(offscreen.context(), h.x + 2, h.y, dot);
+    }
+
+    offscreen.setFont(fontPlain9, 0, 0);
+    offscreen.setFontColour(labelColour);
+    for (int32_t b = 0; b < 4; ++b) {
+        if (!bandOn(b)) continue;
+        const Point h = handles[b];
+        char label[8];
+        std::snprintf(label, sizeof label, "%d", static_cast<int>(b + 1));
+        // Too close to the top for a label above: below and to the left instead.
+        const Rect where = h.y < 13 ? Rect(h.x - 8, h.y, h.x + 2, h.y + 15)
+                                    : Rect(h.x - 4, h.y - 15, h.x + 5, h.y);
+        offscreen.drawText(label, where, false, alignCentre);
+    }
+    offscreen.copyTo(*canvas, size, Point(0, 0));
+}
+
+// The band a click at column x switches on: the free band of the click's frequency
+// region, else the nearest free band searching outward. -1 when none is free there.
+int32_t EqResponseView::freeBandAt(int32_t x) {
+    const double f = columnFrequency(x);
+    int32_t j = -1;
+    for (int32_t r = 0; r < 4; ++r) {
+        if (f < regionTop[r]) {
+            j = r;
+            break;
+        }
+    }
+    if (j < 0) return -1;
+    if (!bandOn(j)) return j;
+    const double middle = (regionBottom[j] + regionTop[j]) / 2.0;
+    const bool downFirst = j == 3 || ((j == 1 || j == 2) && f < middle);
+    for (int32_t d = 1; d < 4; ++d) {
+        const int32_t first = downFirst ? j - d : j + d;
+        const int32_t second = downFirst ? j + d : j - d;
+        if (first >= 0 && first < 4 && !bandOn(first)) return first;
+        if (second >= 0 && second < 4 && !bandOn(second)) return second;
+    }
+    return -1;
+}
+
+void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
+    if (!canvas) return;
+    Point p(point.x - size.left, point.y - size.top);
+    p.x = clampTo(p.x, plotLeft, plotLeft + pointCount - 1);
+    p.y = clampTo(p.y, plotTop, plotTop + plotHeight);
+    int32_t buttons = canvas->readMouseButtons();
+    bool quality = (buttons & modShift) || (buttons & qualityMouseButton);
+
+    int32_t selected = -1;
+    bool handleHit = false;
+    for (int32_t b = 0; b < 4; ++b) {
+        if (bandOn(b)) {
+            if (std::abs(p.x - handles[b].x) < grabDistance && std::abs(p.y - handles[b].y) < grabDistance) {
+                selected = b;
+                handleHit = true;
+                value = static_cast<float>(b);
+                if (quality) p = handles[b];
+                break;
+            }
+        } else if (selected < 0) {
+            selected = freeBandAt(p.x);
+        }
+    }
+    if (selected < 0) return;
+    ToggleButton* bandSwitch = enableButtons ? enableButtons[selected] : nullptr;
+    if (!bandSwitch) return;
+    if (!handleHit && !quality) {
+        bandSwitch->setValue(1.0f);
+        value = static_cast<float>(selected);
+        handles[selected] = p;
+        markDirty(true);
+        if (listener) {
+            listener->controlChanged(canvas, this);
+            listener->controlChanged(canvas, bandSwitch);
+        }
+    }
+    value = static_cast<float>(selected);
+
+    qualityDrag = -1.0f;
+    Point anchor = p;
+    while (buttons & (buttonLeft | buttonMiddle | buttonRight)) {
+        if (quality) {
+            if (p.x != anchor.x && listener) listener->controlChanged(canvas, this);
+        } else {
+            const bool outside = p.x < -outerMargin || p.x > width + outerMargin ||
+                                 p.y < -outerMargin || p.y > height + outerMargin;
+            bool switchedOff = false;
+            if (outside) {
+                switchedOff = bandSwitch->getValue() != 0.0f;
+                bandSwitch->setValue(0.0f);
+            } else {
+                bandSwitch->setValue(1.0f);
+            }
+            p.x = clampTo(p.x, plotLeft, plotLeft + pointCount - 1);
+            p.y = clampTo(p.y, plotTop, plotTop + plotHeight);
+            if (handles[selected] != p) markDirty(true);
+            handles[selected] = p;
+            if ((p != anchor || switchedOff) && listener) listener->controlChanged(canvas, this);
+            anchor = p;
+        }
+        doIdle();
+        Point pointer;
+        canvas->getMousePosition(pointer);
+        p = Point(pointer.x - size.left, pointer.y - size.top);
+        buttons = canvas->readMouseButtons();
+        quality = (buttons & modShift) || (buttons & qualityMouseButton);
+        if (quality) {
+            const float amount = std::fabs(static_cast<float>(p.x - anchor.x)) / 60.0f;
+            qualityDrag = amount < 1.0f ? amount : 1.0f;
+        } else if (buttons & modAlt) {
+            p.y = anchor.y;
+        }
+        if ((buttons & modControl) || (buttons & gainMouseButton)) {
+            p.x = anchor.x;
+            qualityDrag = -1.0f;
+        } else if (!quality) {
+            qualityDrag = -1.0f;
+        }
+    }
+    qualityDrag = -1.0f;
+}

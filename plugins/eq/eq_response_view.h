@@ -1,0 +1,48 @@
+// The response graph: the equaliser's total magnitude response from 20 Hz to 20 kHz on
+// a square-root level scale, one handle per switched-on band, and the mouse handling
+// that selects, creates, moves and switches off bands. The view's value is the index of
+// the selected band; the editor turns its reports into parameter changes.
+#pragma once
+
+#include <cstdint>
+
+#include "controls.h"
+
+class ToggleButton;
+
+class EqResponseView : public Control {
+public:
+    // bandSwitches points at the editor's array of four band switches and bypass at its
+    // bypass switch; neither is owned. [ui-thread]
+    EqResponseView(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
+                   int32_t pointCount, ToggleButton* const* bandSwitches, ToggleButton* bypass);
+    ~EqResponseView() override;
+
+    // Curve values are levels in dB / 24 on the square-root scale. [ui-thread]
+    void setCurve(int32_t count, const double* values);
+    void setBandGain(int32_t band, float value);   // moves the handle's row [ui-thread]
+    void setBandFreq(int32_t band, float value);   // moves the handle's column [ui-thread]
+    float gainFromHandle(int32_t band);             // [ui-thread]
+    float frequencyFromHandle(int32_t band);        // [ui-thread]
+
+    void draw(Canvas* canvas) override;                      // [ui-thread]
+    void onMouseDown(Canvas* canvas, Point point) override;  // [ui-thread]
+
+    int32_t pointCount;
+    ToggleButton* const* enableButtons;
+    ToggleButton* bypassButton;
+    Point handles[4];
+    int32_t* curve;
+    int32_t width;
+    int32_t height;
+    float qualityDrag;   // -1 outside a quality drag, else the drag amount 0..1
+
+private:
+    bool bandOn(int32_t band);
+    int32_t freeBandAt(int32_t x);
+};
+
+// Secondary mouse buttons in the graph: the right button drags the quality (as the
+// command list says), the middle button drags the gain alone.
+constexpr int32_t qualityMouseButton = 4;   // buttonRight
+constexpr int32_t gainMouseButton = 2;      // buttonMiddle
