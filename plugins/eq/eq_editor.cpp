@@ -312,6 +312,8 @@ void EqEditor::applyParam(int32_t index, float value) {
     char text[64];
     if (index == eqBypassParam) {
         if (bypassButton) bypassButton->setValue(value);
+        // The curve's colour follows the switch: redraw it for the host's changes too.
+        if (responseView) responseView->markDirty(true);
         requestUpdate();
         return;
     }

@@ -14,7 +14,9 @@ int32_t frequencyColumn(double hz) {
 int32_t gainRow(float gainValue) {
     const float u = 1.0f - 2.0f * gainValue;
     const float e = u > 0.0f ? std::sqrt(u) : -std::sqrt(-u);
-    return plotTop + static_cast<int32_t>(30.0f * (e + 1.0f));
+    // A hair over the truncation: a value made from a row by gainFromRow lands back on
+    // that row instead of one above it, so a dropped handle stays where it was let go.
+    return plotTop + static_cast<int32_t>(30.0 * (static_cast<double>(e) + 1.0) + 1e-4);
 }
 
 float gainFromRow(int32_t row) {
