@@ -57,7 +57,12 @@ TEST_F(Module, DescribesItself) {
     EXPECT_EQ(plugin->paramCount, 17);
     EXPECT_EQ(plugin->inputCount, 2);
     EXPECT_EQ(plugin->outputCount, 2);
-    EXPECT_EQ(plugin->flags, flagBit3 | flagCanReplace);
+    EXPECT_EQ(plugin->flags, flagBit3 | flagCanReplace | flagHasEditor);
+    EditorRect* rect = nullptr;
+    ASSERT_EQ(dispatch(opEditorRect, 0, 0, &rect), 1);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 253);
+    EXPECT_EQ(rect->bottom - rect->top, 328);
     EXPECT_EQ(text(opVendorName, 0), "Halvorn");
     EXPECT_EQ(dispatch(opExt35), 1);
     EXPECT_EQ(dispatch(opKeysWanted), 1);
