@@ -1,0 +1,177 @@
+#include "echo_engine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A delay of 0 puts the read on the write position; reading comes first, so it finds
+// the sample written one full line earlier: 0 and `length` both mean a full line.
+inline int32_t effectiveDelay(int32_t samples, int32_t length) {
+    return ((samples - 1) & (length - 1)) + 1;
+}
+
+inline int32_t readBehind(int32_t write, int32_t samples, int32_t length) {
+    return (write - samples) & (length - 1);
+}
+
+// The longest run whose reads of a line never touch the memory its writes cover in the
+// same run: then the frames of a run do not depend on each other and the straight loop
+// below may be vectorised. 0 when the read sits on the write position (a full-line delay).
+inline int32_t independentSpan(int32_t samples, int32_t length) {
+    int32_t delay = effectiveDelay(samples, length);
+    return std::min(delay, length - delay);
+}
+
+// Cutting blocks into runs shorter than this costs more than the straight loop saves.
+constexpr int32_t shortestStraightRun = 32;
+
+inline int32_t leftInLine(int32_t position, int32_t length) { return length - position; }
+
+// One frame per step, each line read before it is written. The __restrict pointers are
+// the caller's promise that the read and write ranges of the run are disjoint; the
+// host's buffers may overlap each other, so they carry no such promise.
+void unlinkedStraight(const EchoSettings& s, const float* input, float* left, float* right,
+                      const float* __restrict read1, float* __restrict write1,
+                      const float* __restrict read2, float* __restrict write2, int32_t frames) {
+    const float feedback1 = s.feedback1, feedback2 = s.feedback2;
+    const float volumeLeft = s.volumeLeft, volumeRight = s.volumeRight;
+    const float balance2 = s.balance2, balanceRest = s.balanceRest;
+    for (int32_t i = 0; i < frames; ++i) {
+        float x = input[i];
+        float a = read1[i];
+        float b = read2[i];
+        write1[i] = x + a * feedback1;
+        write2[i] = x + b * feedback2 + x * balanceRest + a * balance2;
+        left[i] += a * volumeLeft;
+        right[i] += b * volumeRight;
+    }
+}
+
+// The same frame arithmetic for runs whose reads may see their own writes (short or
+// full-line delays): no promise about the line pointers.
+void unlinkedGeneral(const EchoSettings& s, const float* input, float* left, float* right,
+                     const float* read1, float* write1, const float* read2, float* write2,
+                     int32_t frames) {
+    const float feedback1 = s.feedback1, feedback2 = s.feedback2;
+    const float volumeLeft = s.volumeLeft, volumeRight = s.volumeRight;
+    const float balance2 = s.balance2, balanceRest = s.balanceRest;
+    for (int32_t i = 0; i < frames; ++i) {
+        float x = input[i];
+        float a = read1[i];
+        float b = read2[i];
+        write1[i] = x + a * feedback1;
+        write2[i] = x + b * feedback2 + x * balanceRest + a * balance2;
+        left[i] += a * volumeLeft;
+        right[i] += b * volumeRight;
+    }
+}
+
+void linkedStraight(const EchoSettings& s, const float* input, float* left, float* right,
+                    const float* __restrict read, float* __restrict write, int32_t frames) {
+    const float feedback = s.feedback1, volume = s.volumeLeft;
+    for (int32_t i = 0; i < frames; ++i) {
+        float a = read[i];
+        write[i] = a * feedback + input[i];
+        left[i] += a * volume;
+        right[i] += a * volume;
+    }
+}
+
+void linkedGeneral(const EchoSettings& s, const float* input, float* left, float* right,
+                   const float* read, float* write, int32_t frames) {
+    const float feedback = s.feedback1, volume = s.volumeLeft;
+    for (int32_t i = 0; i < frames; ++i) {
+        float a = read[i];
+        write[i] = a * feedback + input[i];
+        left[i] += a * volume;
+        right[i] += a * volume;
+    }
+}
+
+}  // namespace
+
+EchoEngine::EchoEngine(float* memory) : memory_(memory) {}
+
+void EchoEngine::clear() {
+    if (memory_) std::memset(memory_, 0, sizeof(float) * linkedLineLength);
+}
+
+void EchoEngine::process(const EchoSettings& settings, const float* input, float* left,
+                         float* right, int32_t frames) {
+    if (frames <= 0 || !memory_ || !input || !left || !right) return;
+    if (settings.linked)
+        processLinked(settings, input, left, right, frames);
+    else
+        processUnlinked(settings, input, left, right, frames);
+}
+
+// The block is cut into runs in which no position reaches the end of its line, so the
+// loops carry no wrap test; every position wraps at most once, between runs.
+void EchoEngine::processUnlinked(const EchoSettings& s, const float* input, float* left,
+                                 float* right, int32_t frames) {
+    float* line1 = memory_;
+    float* line2 = memory_ + lineLength;
+    int32_t w1 = write1, w2 = write2;
+    int32_t r1 = readBehind(w1, s.delay1Samples, lineLength);
+    int32_t r2 = readBehind(w2, s.delay2Samples, lineLength);
+    const int32_t span = std::min(independentSpan(s.delay1Samples, lineLength),
+                                  independentSpan(s.delay2Samples, lineLength));
+    const bool straight = span >= shortestStraightRun;
+
+    while (frames > 0) {
+        int32_t run = std::min({frames, leftInLine(w1, lineLength), leftInLine(r1, lineLength),
+                                leftInLine(w2, lineLength), leftInLine(r2, lineLength)});
+        if (straight) {
+            run = std::min(run, span);
+            unlinkedStraight(s, input, left, right, line1 + r1, line1 + w1, line2 + r2, line2 + w2,
+                             run);
+        } else {
+            unlinkedGeneral(s, input, left, right, line1 + r1, line1 + w1, line2 + r2, line2 + w2,
+                            run);
+        }
+        input += run;
+        left += run;
+        right += run;
+        frames -= run;
+        w1 += run;
+        r1 += run;
+        w2 += run;
+        r2 += run;
+        if (w1 == lineLength) w1 = 0;
+        if (r1 == lineLength) r1 = 0;
+        if (w2 == lineLength) w2 = 0;
+        if (r2 == lineLength) r2 = 0;
+    }
+    write1 = w1;
+    write2 = w2;
+}
+
+void EchoEngine::processLinked(const EchoSettings& s, const float* input, float* left,
+                               float* right, int32_t frames) {
+    float* line = memory_;
+    int32_t w = linkedWrite;
+    int32_t r = readBehind(w, s.linkedDelaySamples, linkedLineLength);
+    const int32_t span = independentSpan(s.linkedDelaySamples, linkedLineLength);
+    const bool straight = span >= shortestStraightRun;
+
+    while (frames > 0) {
+        int32_t run = std::min({frames, leftInLine(w, linkedLineLength),
+                                leftInLine(r, linkedLineLength)});
+        if (straight) {
+            run = std::min(run, span);
+            linkedStraight(s, input, left, right, line + r, line + w, run);
+        } else {
+            linkedGeneral(s, input, left, right, line + r, line + w, run);
+        }
+        input += run;
+        left += run;
+        right += run;
+        frames -= run;
+        w += run;
+        r += run;
+        if (w == linkedLineLength) w = 0;
+        if (r == linkedLineLength) r = 0;
+    }
+    linkedWrite = w;
+}
