@@ -28,9 +28,37 @@ constexpr int32_t shortestStraightRun = 32;
 
 inline int32_t leftInLine(int32_t position, int32_t length) { return length - position; }
 
-// One frame per step, each line read before it is written. The __restrict pointers are
-// the caller's promise that the read and write ranges of the run are disjoint; the
-// host's buffers may overlap each other, so they carry no such promise.
+// The straight loops: each line read before it is written, one frame per step. The
+// __restrict pointers are the caller's promise that the memory ranges they cover in the
+// run are disjoint from every other range the loop writes.
+
+// Line 1 and the left output.
+void line1Straight(const EchoSettings& s, const float* __restrict input, float* __restrict left,
+                   const float* __restrict read1, float* __restrict write1, int32_t frames) {
+    const float feedback1 = s.feedback1, volumeLeft = s.volumeLeft;
+    for (int32_t i = 0; i < frames; ++i) {
+        float a = read1[i];
+        write1[i] = input[i] + a * feedback1;
+        left[i] += a * volumeLeft;
+    }
+}
+
+// Line 2 and the right output; reads line 1 where line1Straight has not written.
+void line2Straight(const EchoSettings& s, const float* __restrict input, float* __restrict right,
+                   const float* __restrict read1, const float* __restrict read2,
+                   float* __restrict write2, int32_t frames) {
+    const float feedback2 = s.feedback2, volumeRight = s.volumeRight;
+    const float balance2 = s.balance2, balanceRest = s.balanceRest;
+    for (int32_t i = 0; i < frames; ++i) {
+        float x = input[i];
+        float b = read2[i];
+        write2[i] = x + b * feedback2 + x * balanceRest + read1[i] * balance2;
+        right[i] += b * volumeRight;
+    }
+}
+
+// Both lines in one pass, for hosts whose input buffer is also an output: the input
+// must be read before the frame's output is added.
 void unlinkedStraight(const EchoSettings& s, const float* input, float* left, float* right,
                       const float* __restrict read1, float* __restrict write1,
                       const float* __restrict read2, float* __restrict write2, int32_t frames) {
@@ -46,6 +74,13 @@ void unlinkedStraight(const EchoSettings& s, const float* input, float* left, fl
         left[i] += a * volumeLeft;
         right[i] += b * volumeRight;
     }
+}
+
+// Whether two of the host's buffers of `frames` floats share memory.
+inline bool overlap(const float* a, const float* b, int32_t frames) {
+    auto first = reinterpret_cast<uintptr_t>(a), second = reinterpret_cast<uintptr_t>(b);
+    uintptr_t bytes = static_cast<uintptr_t>(frames) * sizeof(float);
+    return first < second + bytes && second < first + bytes;
 }
 
 // The same frame arithmetic for runs whose reads may see their own writes (short or
@@ -118,14 +153,23 @@ void EchoEngine::processUnlinked(const EchoSettings& s, const float* input, floa
     const int32_t span = std::min(independentSpan(s.delay1Samples, lineLength),
                                   independentSpan(s.delay2Samples, lineLength));
     const bool straight = span >= shortestStraightRun;
+    // With the host's buffers apart (or the two outputs the very same buffer), each line
+    // can run as its own loop: fewer pointers per loop, which the 32-bit build needs.
+    const bool separateBuffers = !overlap(input, left, frames) && !overlap(input, right, frames) &&
+                                 (left == right || !overlap(left, right, frames));
 
     while (frames > 0) {
         int32_t run = std::min({frames, leftInLine(w1, lineLength), leftInLine(r1, lineLength),
                                 leftInLine(w2, lineLength), leftInLine(r2, lineLength)});
         if (straight) {
             run = std::min(run, span);
-            unlinkedStraight(s, input, left, right, line1 + r1, line1 + w1, line2 + r2, line2 + w2,
-                             run);
+            if (separateBuffers) {
+                line1Straight(s, input, left, line1 + r1, line1 + w1, run);
+                line2Straight(s, input, right, line1 + r1, line2 + r2, line2 + w2, run);
+            } else {
+                unlinkedStraight(s, input, left, right, line1 + r1, line1 + w1, line2 + r2,
+                                 line2 + w2, run);
+            }
         } else {
             unlinkedGeneral(s, input, left, right, line1 + r1, line1 + w1, line2 + r2, line2 + w2,
                             run);

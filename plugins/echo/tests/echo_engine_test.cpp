@@ -2,6 +2,7 @@
 // segmented engine against the frame-by-frame reference.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "echo_effect.h"
@@ -103,6 +104,25 @@ TEST(EchoEngine, InPlaceBuffersWorkLikeSeparateOnes) {
         ASSERT_EQ(buffer[i], signal[i] + expected.left[i]) << i;
         ASSERT_EQ(right[i], expected.right[i]) << i;
     }
+}
+
+TEST(EchoEngine, OutputsSharingOneBufferGetBothLines) {
+    EchoEffect separate(nullptr), shared(nullptr);
+    for (EchoEffect* e : {&separate, &shared}) {
+        e->setParam(paramDelay1, 300.0f / 65536.0f);
+        e->setParam(paramDelay2, 120.0f / 65536.0f);
+    }
+    std::vector<float> signal(2000);
+    for (size_t i = 0; i < signal.size(); ++i) signal[i] = std::sin(0.1f * static_cast<float>(i));
+    Stereo expected = render(separate, signal, {500});
+    std::vector<float> both(signal.size(), 0.0f);
+    for (size_t done = 0; done < both.size(); done += 500) {
+        float* in = signal.data() + done;
+        float* outputs[2] = {both.data() + done, both.data() + done};
+        shared.processAccumulate(&in, outputs, 500);
+    }
+    for (size_t i = 0; i < both.size(); ++i)
+        ASSERT_EQ(both[i], expected.left[i] + expected.right[i]) << i;
 }
 
 // Random settings changed between blocks of random sizes, including short and full-line
