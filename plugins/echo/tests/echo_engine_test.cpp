@@ -126,8 +126,8 @@ TEST(EchoEngine, OutputsSharingOneBufferGetBothLines) {
 }
 
 // Random settings changed between blocks of random sizes, including short and full-line
-// delays (the loops that may not be vectorised) and mode switches: every output sample
-// must equal the reference's bit for bit.
+// delays and mode switches, with the host's buffers apart or shared in the ways hosts
+// share them: every output sample must equal the reference's bit for bit.
 TEST(EchoEngine, MatchesFrameByFrameReferenceAcrossSettingsAndBlocks) {
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f), signal(-1.0f, 1.0f);
@@ -139,8 +139,9 @@ TEST(EchoEngine, MatchesFrameByFrameReferenceAcrossSettingsAndBlocks) {
     ReferenceEcho reference;
     for (int32_t i = 0; i < 8; ++i) reference.setParam(i, effect.getParam(i));
 
-    std::vector<float> in(9000), left(9000), right(9000), refLeft(9000), refRight(9000);
-    for (int block = 0; block < 400; ++block) {
+    // Three buffers each; how they are handed over varies per block.
+    std::vector<float> a(9000), b(9000), c(9000), refA(9000), refB(9000), refC(9000);
+    for (int block = 0; block < 600; ++block) {
         for (int changes = random() % 3; changes > 0; --changes) {
             int32_t index = paramIndex(random);
             float value = unit(random);
@@ -152,17 +153,25 @@ TEST(EchoEngine, MatchesFrameByFrameReferenceAcrossSettingsAndBlocks) {
         }
         int32_t frames = blockSize(random);
         for (int32_t i = 0; i < frames; ++i) {
-            in[i] = signal(random);
-            left[i] = refLeft[i] = signal(random);
-            right[i] = refRight[i] = signal(random);
+            a[i] = refA[i] = signal(random);
+            b[i] = refB[i] = signal(random);
+            c[i] = refC[i] = signal(random);
         }
-        float* input = in.data();
-        float* outputs[2] = {left.data(), right.data()};
+        // 0: apart; 1: input is the left output; 2: input is the right output;
+        // 3: both outputs are one buffer.
+        const int sharing = static_cast<int>(random() % 4);
+        const int inputOf[4] = {0, 1, 2, 0}, leftOf[4] = {1, 1, 1, 1}, rightOf[4] = {2, 2, 2, 1};
+        float* mine[3] = {a.data(), b.data(), c.data()};
+        float* theirs[3] = {refA.data(), refB.data(), refC.data()};
+        float* input = mine[inputOf[sharing]];
+        float* outputs[2] = {mine[leftOf[sharing]], mine[rightOf[sharing]]};
         effect.processAccumulate(&input, outputs, frames);
-        reference.process(in.data(), refLeft.data(), refRight.data(), frames);
+        reference.process(theirs[inputOf[sharing]], theirs[leftOf[sharing]],
+                          theirs[rightOf[sharing]], frames);
         for (int32_t i = 0; i < frames; ++i) {
-            ASSERT_EQ(left[i], refLeft[i]) << "block " << block << " frame " << i;
-            ASSERT_EQ(right[i], refRight[i]) << "block " << block << " frame " << i;
+            ASSERT_EQ(a[i], refA[i]) << "block " << block << " frame " << i;
+            ASSERT_EQ(b[i], refB[i]) << "block " << block << " frame " << i;
+            ASSERT_EQ(c[i], refC[i]) << "block " << block << " frame " << i;
         }
     }
 }
