@@ -24,8 +24,8 @@ float* programField(EchoProgram& program, int32_t index) {
 }
 
 // The order a program's values are applied in: the mode first, then the delays.
-constexpr int32_t applyOrder[echoParamCount] = {paramLink,       paramDelay1,     paramDelay2,
-                                                paramFeedback1,  paramFeedback2,  paramVolumeLeft,
+constexpr int32_t applyOrder[echoParamCount] = {paramLink,        paramDelay1,    paramDelay2,
+                                                paramFeedback1,   paramFeedback2, paramVolumeLeft,
                                                 paramVolumeRight, paramBalance2};
 
 }  // namespace
@@ -43,7 +43,8 @@ EchoEffect::EchoEffect(HostService host, const EchoAllocator& allocator)
         constructionFailed = true;
     } else {
         programs = static_cast<EchoProgram*>(programMemory);
-        for (int32_t i = 0; i < echoProgramCount; ++i) setProgramDefaults(*new (programs + i) EchoProgram);
+        for (int32_t i = 0; i < echoProgramCount; ++i)
+            setProgramDefaults(*new (programs + i) EchoProgram);
         selectProgram(0);
     }
 

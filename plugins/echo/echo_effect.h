@@ -18,7 +18,7 @@
 #include "extended_effect.h"
 
 class EchoEffect : public ExtendedEffect {
-public:
+   public:
     // Takes its delay memory and programs from `allocator`; when either cannot be had
     // it raises constructionFailed and the object is only fit to be destroyed.
     explicit EchoEffect(HostService host, const EchoAllocator& allocator = systemAllocator);
@@ -64,7 +64,7 @@ public:
     EchoParameters params;  // the live values
     EchoEngine engine;      // positions; used by the audio thread only
 
-private:
+   private:
     void writeProgramName(int32_t program, char* text) const;
 
     EchoAllocator allocator_;

@@ -215,8 +215,8 @@ void EchoEngine::processUnlinked(const EchoSettings& s, const float* input, floa
     write2 = w2;
 }
 
-void EchoEngine::processLinked(const EchoSettings& s, const float* input, float* left,
-                               float* right, int32_t frames) {
+void EchoEngine::processLinked(const EchoSettings& s, const float* input, float* left, float* right,
+                               int32_t frames) {
     float* line = memory_;
     int32_t w = linkedWrite;
     int32_t r = readBehind(w, s.linkedDelaySamples, linkedLineLength);
@@ -224,8 +224,8 @@ void EchoEngine::processLinked(const EchoSettings& s, const float* input, float*
     const bool straight = span.span >= shortestStraightRun;
 
     while (frames > 0) {
-        int32_t run = std::min({frames, leftInLine(w, linkedLineLength),
-                                leftInLine(r, linkedLineLength)});
+        int32_t run =
+            std::min({frames, leftInLine(w, linkedLineLength), leftInLine(r, linkedLineLength)});
         if (span.inPlace) {
             linkedStraight<true>(s, input, left, right, nullptr, line + w, run);
         } else if (straight) {

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-constexpr int32_t lineLength = 65536;                // one unlinked line
-constexpr int32_t linkedLineLength = 2 * lineLength; // the linked line: all of the memory
+constexpr int32_t lineLength = 65536;                 // one unlinked line
+constexpr int32_t linkedLineLength = 2 * lineLength;  // the linked line: all of the memory
 
 // The parameter values one block works with, already made safe for the audio path
 // (delays in whole samples inside their lines, gains finite and within 0..1).
@@ -28,7 +28,7 @@ struct EchoSettings {
 };
 
 class EchoEngine {
-public:
+   public:
     // `memory` holds linkedLineLength floats and is owned by the caller; may be null,
     // and then the engine does nothing.
     explicit EchoEngine(float* memory);
@@ -49,7 +49,7 @@ public:
     int32_t write2 = 0;       // line 2, 0 to 65535
     int32_t linkedWrite = 0;  // linked line, 0 to 131071
 
-private:
+   private:
     void processUnlinked(const EchoSettings& s, const float* input, float* left, float* right,
                          int32_t frames);
     void processLinked(const EchoSettings& s, const float* input, float* left, float* right,

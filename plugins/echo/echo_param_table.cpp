@@ -2,10 +2,10 @@
 
 namespace {
 
-const char* const names[echoParamCount] = {"Delay1", "FeedBck1", "Link 1-2", "Delay2",
+const char* const names[echoParamCount] = {"Delay1",   "FeedBck1", "Link 1-2", "Delay2",
                                            "FeedBck2", "Del2 Bal", "Volume L", "Volume R"};
-const char* const units[echoParamCount] = {"ms", "amount", "State", "ms",
-                                           "amount", "Inp/Left", "dB", "dB"};
+const char* const units[echoParamCount] = {"ms",     "amount",   "State", "ms",
+                                           "amount", "Inp/Left", "dB",    "dB"};
 
 }  // namespace
 

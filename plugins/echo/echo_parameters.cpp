@@ -28,8 +28,14 @@ int32_t delayToSamples(float value, int32_t length) {
 bool isLinked(float link) { return std::isfinite(link) && link >= 0.5f; }
 
 EchoParameters::EchoParameters()
-    : delay1(0.0f), feedback1(0.0f), link(0.0f), delay2(0.0f), feedback2(0.0f),
-      balance2(0.0f), volumeLeft(0.0f), volumeRight(0.0f) {}
+    : delay1(0.0f),
+      feedback1(0.0f),
+      link(0.0f),
+      delay2(0.0f),
+      feedback2(0.0f),
+      balance2(0.0f),
+      volumeLeft(0.0f),
+      volumeRight(0.0f) {}
 
 std::atomic<float>* EchoParameters::field(int32_t index) {
     switch (index) {

@@ -12,7 +12,7 @@
 #include "echo_engine.h"
 
 class EchoParameters {
-public:
+   public:
     EchoParameters();
     EchoParameters(const EchoParameters&) = delete;
     EchoParameters& operator=(const EchoParameters&) = delete;
@@ -36,7 +36,7 @@ public:
     std::atomic<float> delay1, feedback1, link, delay2, feedback2, balance2, volumeLeft,
         volumeRight;
 
-private:
+   private:
     std::atomic<float>* field(int32_t index);
     const std::atomic<float>* field(int32_t index) const;
 };

@@ -26,9 +26,9 @@ void processEcho(benchmark::State& state, float link, float delay) {
     }
     state.SetItemsProcessed(state.iterations() * blockSize);
     // ns per frame: the inverse of the frame rate, as a counter the report shows directly.
-    state.counters["ns/frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * blockSize,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns/frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * blockSize,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void unlinked(benchmark::State& state) { processEcho(state, 0.0f, -1.0f); }

@@ -30,12 +30,12 @@ std::string modulePath() {
 }
 
 class TamberloDll : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         module = LoadLibraryA(modulePath().c_str());
         ASSERT_NE(module, nullptr) << modulePath();
-        entry = reinterpret_cast<MainEntry>(
-            reinterpret_cast<void*>(GetProcAddress(module, "main")));
+        entry =
+            reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
         ASSERT_NE(entry, nullptr);
         hostVersionAnswer = 2400;
         d = entry(testHost);
@@ -86,11 +86,11 @@ TEST_F(TamberloDll, ConstructionValues) {
 }
 
 TEST_F(TamberloDll, TextsThroughTheOpcodes) {
-    const char* names[8] = {"Delay1", "FeedBck1", "Link 1-2", "Delay2",
+    const char* names[8] = {"Delay1",   "FeedBck1", "Link 1-2", "Delay2",
                             "FeedBck2", "Del2 Bal", "Volume L", "Volume R"};
     const char* units[8] = {"ms", "amount", "State", "ms", "amount", "Inp/Left", "dB", "dB"};
-    const char* texts[8] = {"743.0386", "0.5000", "OFF", "371.5193",
-                            "0.0000", "1.0000", "-2.4988", "-2.4988"};
+    const char* texts[8] = {"743.0386", "0.5000", "OFF",     "371.5193",
+                            "0.0000",   "1.0000", "-2.4988", "-2.4988"};
     for (int32_t i = 0; i < 8; ++i) {
         EXPECT_EQ(text(opParamName, i), names[i]);
         EXPECT_EQ(text(opParamUnit, i), units[i]);
@@ -131,10 +131,10 @@ TEST_F(TamberloDll, DefaultImpulseResponseThroughTheAccumulatingEntry) {
         if (left[i] != 0.0f) leftFound[i] = left[i];
         if (right[i] != 0.0f) rightFound[i] = right[i];
     }
-    EXPECT_EQ(leftFound, (std::map<int32_t, float>{{32768, 0.75f}, {65536, 0.375f},
-                                                   {98304, 0.1875f}}));
-    EXPECT_EQ(rightFound, (std::map<int32_t, float>{{16384, 0.75f}, {49152, 0.75f},
-                                                    {81920, 0.375f}, {114688, 0.1875f}}));
+    EXPECT_EQ(leftFound,
+              (std::map<int32_t, float>{{32768, 0.75f}, {65536, 0.375f}, {98304, 0.1875f}}));
+    EXPECT_EQ(rightFound, (std::map<int32_t, float>{
+                              {16384, 0.75f}, {49152, 0.75f}, {81920, 0.375f}, {114688, 0.1875f}}));
 
     // The replacing entry does nothing: Tamberlo only adds.
     float* input = in.data();
@@ -147,8 +147,8 @@ TEST_F(TamberloDll, DefaultImpulseResponseThroughTheAccumulatingEntry) {
 TEST(TamberloModule, RefusesAHostAnsweringVersionZero) {
     HMODULE module = LoadLibraryA(modulePath().c_str());
     ASSERT_NE(module, nullptr);
-    auto entry = reinterpret_cast<MainEntry>(
-        reinterpret_cast<void*>(GetProcAddress(module, "main")));
+    auto entry =
+        reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
     ASSERT_NE(entry, nullptr);
     hostVersionAnswer = 0;
     EXPECT_EQ(entry(testHost), nullptr);

@@ -1,5 +1,7 @@
 // The effect as a host sees it: identity, parameters, display texts, text entry,
 // programs as live records, suspend clearing and bad input.
+#include "echo_effect.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <limits>
 #include <string>
 
-#include "echo_effect.h"
 #include "echo_test_support.h"
 
 namespace {
@@ -23,7 +24,9 @@ std::string textOf(EchoEffect& effect, int32_t opcode, int32_t index) {
     return text;
 }
 
-std::string display(EchoEffect& effect, int32_t index) { return textOf(effect, opParamText, index); }
+std::string display(EchoEffect& effect, int32_t index) {
+    return textOf(effect, opParamText, index);
+}
 
 bool enter(EchoEffect& effect, int32_t index, const char* typed) {
     char text[64];
@@ -58,7 +61,7 @@ TEST(EchoEffect, ConstructionValues) {
 
 TEST(EchoEffect, NamesAndUnits) {
     EchoEffect effect(nullptr);
-    const char* names[8] = {"Delay1", "FeedBck1", "Link 1-2", "Delay2",
+    const char* names[8] = {"Delay1",   "FeedBck1", "Link 1-2", "Delay2",
                             "FeedBck2", "Del2 Bal", "Volume L", "Volume R"};
     const char* units[8] = {"ms", "amount", "State", "ms", "amount", "Inp/Left", "dB", "dB"};
     for (int32_t i = 0; i < 8; ++i) {
@@ -75,13 +78,13 @@ TEST(EchoEffect, NamesAndUnits) {
 
 TEST(EchoEffect, DisplayTextsUnlinkedAndLinked) {
     EchoEffect effect(nullptr);
-    const char* unlinked[8] = {"743.0386", "0.5000", "OFF", "371.5193",
-                               "0.0000", "1.0000", "-2.4988", "-2.4988"};
+    const char* unlinked[8] = {"743.0386", "0.5000", "OFF",     "371.5193",
+                               "0.0000",   "1.0000", "-2.4988", "-2.4988"};
     for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(display(effect, i), unlinked[i]) << i;
 
     effect.setParam(paramLink, 0.5f);
-    const char* linked[8] = {"1486.077", "0.5000", "LINKED", "LINKED",
-                             "LINKED", "LINKED", "-2.4988", "LINKED"};
+    const char* linked[8] = {"1486.077", "0.5000", "LINKED",  "LINKED",
+                             "LINKED",   "LINKED", "-2.4988", "LINKED"};
     for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(display(effect, i), linked[i]) << i;
 
     effect.setParam(paramLink, 0.49f);
@@ -91,9 +94,13 @@ TEST(EchoEffect, DisplayTextsUnlinkedAndLinked) {
 
 TEST(EchoEffect, DisplayTextsOfEdgeValues) {
     EchoEffect effect(nullptr);
-    struct Case { int32_t index; float value; const char* text; };
+    struct Case {
+        int32_t index;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
-        {paramVolumeLeft, 0.0f, "  -oo   "},   // minus infinity
+        {paramVolumeLeft, 0.0f, "  -oo   "},  // minus infinity
         {paramVolumeRight, -0.5f, "  -oo   "},
         {paramVolumeLeft, 1.0f, "0.0000"},
         {paramVolumeLeft, 0.000001f, "-120.000"},  // "%.4f" is one place too long: cut
@@ -104,8 +111,8 @@ TEST(EchoEffect, DisplayTextsOfEdgeValues) {
         {paramVolumeLeft, nan, " Huge!  "},
         {paramDelay1, 1.0f, "1486.077"},
         {paramDelay1, 0.0f, "0.0000"},
-        {paramDelay1, nan, "0.0000"},      // a non-finite delay counts as 0
-        {paramDelay2, 7.0f, "1486.077"},   // clamped to the full line
+        {paramDelay1, nan, "0.0000"},     // a non-finite delay counts as 0
+        {paramDelay2, 7.0f, "1486.077"},  // clamped to the full line
     };
     for (const Case& c : cases) {
         effect.setParam(c.index, c.value);
@@ -114,7 +121,12 @@ TEST(EchoEffect, DisplayTextsOfEdgeValues) {
 }
 
 TEST(EchoEffect, TextEntryConvertsAndClamps) {
-    struct Case { int32_t index; bool linked; const char* text; float expected; };
+    struct Case {
+        int32_t index;
+        bool linked;
+        const char* text;
+        float expected;
+    };
     const Case cases[] = {
         {paramDelay1, false, "500", 0.336456298828125f},
         {paramDelay1, true, "500", 0.1682281494140625f},
@@ -259,8 +271,9 @@ TEST(EchoEffect, SuspendClearsTheDelayMemoryAndProgramChangesDoNot) {
 // Whatever values a host throws at the parameters, the read positions stay in their
 // lines (ASan would catch a stray read) and no NaN or infinity reaches the outputs.
 TEST(EchoEffect, BadParameterValuesNeverReachTheAudio) {
-    const float bad[] = {nan, -nan, inf, -inf, 1e30f, -1e30f, 2.0f, -0.5f,
-                         std::numeric_limits<float>::denorm_min(), 1.0f, 0.0f};
+    const float bad[] = {
+        nan,  -nan, inf, -inf, 1e30f, -1e30f, 2.0f, -0.5f, std::numeric_limits<float>::denorm_min(),
+        1.0f, 0.0f};
     for (float value : bad) {
         EchoEffect effect(nullptr);
         for (int32_t i = 0; i < 8; ++i) effect.setParam(i, value);
@@ -302,9 +315,12 @@ TEST(EchoEffect, IndicesOutsideTheTableAreIgnored) {
 
 TEST(EchoEffect, FloatFormatter) {
     EchoEffect effect(nullptr);
-    struct Case { float value; const char* text; };
-    const Case cases[] = {{0.0f, "0.0000"},     {0.5f, "0.5000"},       {999.9f, "999.9000"},
-                          {1000.0f, "1000.000"}, {9999.999f, "9999.999"}, {-2.5f, "-2.5000"},
+    struct Case {
+        float value;
+        const char* text;
+    };
+    const Case cases[] = {{0.0f, "0.0000"},       {0.5f, "0.5000"},          {999.9f, "999.9000"},
+                          {1000.0f, "1000.000"},  {9999.999f, "9999.999"},   {-2.5f, "-2.5000"},
                           {12345.5f, "12345.50"}, {12345678.0f, "12345678"}, {1e9f, " Huge!  "},
                           {-123.25f, "-123.250"}, {inf, " Huge!  "}};
     for (const Case& c : cases) {

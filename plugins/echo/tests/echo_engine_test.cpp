@@ -21,10 +21,10 @@ class ImpulseResponse : public ::testing::TestWithParam<std::vector<int32_t>> {}
 TEST_P(ImpulseResponse, DefaultProgramEchoesAtExactFrames) {
     EchoEffect effect(nullptr);
     Stereo out = render(effect, impulse(140000), GetParam());
-    std::map<size_t, float> left = {{32768, 0.75f}, {65536, 0.375f}, {98304, 0.1875f},
-                                    {131072, 0.09375f}};
-    std::map<size_t, float> right = {{16384, 0.75f}, {49152, 0.75f}, {81920, 0.375f},
-                                     {114688, 0.1875f}};
+    std::map<size_t, float> left = {
+        {32768, 0.75f}, {65536, 0.375f}, {98304, 0.1875f}, {131072, 0.09375f}};
+    std::map<size_t, float> right = {
+        {16384, 0.75f}, {49152, 0.75f}, {81920, 0.375f}, {114688, 0.1875f}};
     EXPECT_EQ(nonZero(out.left), left);
     EXPECT_EQ(nonZero(out.right), right);
 }
@@ -57,7 +57,8 @@ TEST(EchoEngine, ZeroAndNegativeFrameCountsLeaveEverythingAlone) {
     float in[4] = {1, 1, 1, 1}, left[4] = {5, 5, 5, 5}, right[4] = {6, 6, 6, 6};
     float* input = in;
     float* outputs[2] = {left, right};
-    for (int32_t frames : {0, -1, -65536, INT32_MIN}) effect.processAccumulate(&input, outputs, frames);
+    for (int32_t frames : {0, -1, -65536, INT32_MIN})
+        effect.processAccumulate(&input, outputs, frames);
     EXPECT_EQ(effect.engine.write1, 0);
     EXPECT_EQ(effect.engine.write2, 0);
     EXPECT_EQ(effect.engine.linkedWrite, 0);
@@ -132,8 +133,14 @@ TEST(EchoEngine, MatchesFrameByFrameReferenceAcrossSettingsAndBlocks) {
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f), signal(-1.0f, 1.0f);
     std::uniform_int_distribution<int32_t> blockSize(0, 9000), paramIndex(0, 7);
-    const float specialDelays[] = {0.0f, 1.0f, 1.0f / 65536.0f, 5.0f / 65536.0f,
-                                   31.0f / 65536.0f, 32.0f / 65536.0f, 0.5f, 65535.0f / 65536.0f};
+    const float specialDelays[] = {0.0f,
+                                   1.0f,
+                                   1.0f / 65536.0f,
+                                   5.0f / 65536.0f,
+                                   31.0f / 65536.0f,
+                                   32.0f / 65536.0f,
+                                   0.5f,
+                                   65535.0f / 65536.0f};
 
     EchoEffect effect(nullptr);
     ReferenceEcho reference;

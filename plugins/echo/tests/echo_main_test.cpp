@@ -36,7 +36,7 @@ int32_t testHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, flo
 }
 
 class EchoMain : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         refuseAllocation = 0;
         allocationCount = 0;
@@ -101,4 +101,6 @@ TEST_F(EchoMain, AHalfBuiltEchoAnswersSafely) {
 }  // namespace
 
 // The module's hook, as module.cpp builds it, but with the test's memory source.
-Effect* createEffect(HostService host) { return new (std::nothrow) EchoEffect(host, testAllocator); }
+Effect* createEffect(HostService host) {
+    return new (std::nothrow) EchoEffect(host, testAllocator);
+}

@@ -18,8 +18,13 @@ namespace {
 
 const float nastyValues[] = {std::numeric_limits<float>::quiet_NaN(),
                              std::numeric_limits<float>::infinity(),
-                             -std::numeric_limits<float>::infinity(), 1e30f, -3.0f, 2.0f, 0.0f,
-                             1.0f, 0.5f};
+                             -std::numeric_limits<float>::infinity(),
+                             1e30f,
+                             -3.0f,
+                             2.0f,
+                             0.0f,
+                             1.0f,
+                             0.5f};
 
 TEST(EchoStress, ParameterChangesDuringProcessingAreSafeAndNeverLost) {
     EchoEffect effect(nullptr);
@@ -108,8 +113,8 @@ TEST(EchoStress, ParameterChangesDuringProcessingAreSafeAndNeverLost) {
     for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(effect.getParam(i), finalValues[i]);
     // ... and the current program, a live record, holds them too.
     const EchoProgram& p = effect.programs[effect.currentProgram()];
-    const float stored[8] = {p.delay1, p.feedback1, p.link, p.delay2,
-                             p.feedback2, p.balance2, p.volumeLeft, p.volumeRight};
+    const float stored[8] = {p.delay1,    p.feedback1, p.link,       p.delay2,
+                             p.feedback2, p.balance2,  p.volumeLeft, p.volumeRight};
     for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(stored[i], finalValues[i]) << i;
 }
 

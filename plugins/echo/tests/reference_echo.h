@@ -6,7 +6,7 @@
 #include <vector>
 
 class ReferenceEcho {
-public:
+   public:
     ReferenceEcho() : memory(131072, 0.0f) {}
 
     void setParam(int32_t index, float value) {
@@ -29,7 +29,10 @@ public:
                 break;
             }
             case 4: feedback2 = value; break;
-            case 5: balance2 = value; balanceRest = 1.0f - value; break;
+            case 5:
+                balance2 = value;
+                balanceRest = 1.0f - value;
+                break;
             case 6: volumeLeft = value; break;
             case 7: volumeRight = value; break;
         }
@@ -60,7 +63,7 @@ public:
         }
     }
 
-private:
+   private:
     static float clampDelay(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
     std::vector<float> memory;
