@@ -41,23 +41,13 @@ void EchoEffect::paramText(int32_t index, char* text) {
             samplesToMsText(static_cast<float>(linked ? 2 * samples : samples), text);
             break;
         }
-        case paramFeedback1:
-            floatToText(params.feedback1.load(std::memory_order_relaxed), text);
-            break;
         case paramLink: std::strcpy(text, linked ? "LINKED" : "OFF"); break;
         case paramDelay2: samplesToMsText(static_cast<float>(params.delay2Samples()), text); break;
+        case paramFeedback1:
         case paramFeedback2:
-            floatToText(params.feedback2.load(std::memory_order_relaxed), text);
-            break;
-        case paramBalance2:
-            floatToText(params.balance2.load(std::memory_order_relaxed), text);
-            break;
+        case paramBalance2: floatToText(params.load(index), text); break;
         case paramVolumeLeft:
-            dbToText(params.volumeLeft.load(std::memory_order_relaxed), text);
-            break;
-        case paramVolumeRight:
-            dbToText(params.volumeRight.load(std::memory_order_relaxed), text);
-            break;
+        case paramVolumeRight: dbToText(params.load(index), text); break;
     }
 }
 
