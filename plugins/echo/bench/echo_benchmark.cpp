@@ -25,8 +25,8 @@ void processEcho(benchmark::State& state, float link, float delay) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * blockSize);
-    // ns per frame: the inverse of the frame rate, as a counter the report shows directly.
-    state.counters["ns/frame"] =
+    // Time per frame: the inverse of the frame rate, shown with its unit (e.g. 420ps).
+    state.counters["per_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * blockSize,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
