@@ -41,6 +41,9 @@ class EchoParameters {
     const std::atomic<float>* field(int32_t index) const;
 };
 
+// The audio thread must never wait on a setter.
+static_assert(std::atomic<float>::is_always_lock_free, "parameter hand-off must be lock-free");
+
 // A delay value made into whole samples of a line of `length`: a non-finite value counts
 // as 0 and the rest is clamped to 0..1, so the answer always lies in 0..length.
 int32_t delayToSamples(float value, int32_t length);
