@@ -1,0 +1,56 @@
+#include "host_service.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::atomic<float> hostRate{44100.0f};
+std::atomic<int32_t> hostBlock{512};
+
+// Plug-ins may report automation from any thread; the host side may take a lock.
+std::mutex requestLock;
+std::vector<HostRequest> requests;
+
+void record(PluginDescriptor* descriptor, int32_t opcode, int32_t index, int32_t value, float opt) {
+    std::lock_guard<std::mutex> guard(requestLock);
+    // Bounded, so a plug-in that automates in a tight loop cannot exhaust memory.
+    if (requests.size() < 100000) requests.push_back({descriptor, opcode, index, value, opt});
+}
+
+}  // namespace
+
+void setHostSampleRate(float rate) { hostRate.store(rate, std::memory_order_relaxed); }
+
+void setHostBlockSize(int32_t frames) { hostBlock.store(frames, std::memory_order_relaxed); }
+
+std::vector<HostRequest> takeHostRequests() {
+    std::lock_guard<std::mutex> guard(requestLock);
+    std::vector<HostRequest> taken;
+    taken.swap(requests);
+    return taken;
+}
+
+int32_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index, int32_t value,
+                     void*, float opt) {
+    switch (opcode) {
+    case hostVersion:
+        return plughostVersion;
+    case hostSampleRate:
+        return static_cast<int32_t>(hostRate.load(std::memory_order_relaxed));
+    case hostBlockSize:
+        return hostBlock.load(std::memory_order_relaxed);
+    case hostAutomate:
+    case hostIdle:
+        record(descriptor, opcode, index, value, opt);
+        return 0;
+    case hostBeginGesture:
+    case hostEndGesture:
+        record(descriptor, opcode, index, value, opt);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int32_t refusingHostCallback(PluginDescriptor*, int32_t, int32_t, int32_t, void*, float) { return 0; }

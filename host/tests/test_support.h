@@ -1,0 +1,37 @@
+// What plughost's tests share: where the modules are, running plughost as a child
+// process, and WAV files written and read independently of plughost's own code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A file in dist/ (env PROJECT_DIST) or in the test plug-in folder, as a full path.
+std::string distFile(const std::string& name);
+std::string testPluginFile(const std::string& name);
+
+// A fresh folder for one test's files.
+std::string scratchFolder();
+
+struct RunResult {
+    unsigned long exitCode;
+    std::string output;  // stdout and stderr together
+};
+// Runs dist/plughost.exe with the arguments (already quoted as needed). Output goes to a
+// file, not a pipe, so a lingering wineserver cannot hold it open.
+RunResult runPlughost(const std::string& arguments, unsigned long timeoutMs = 120000);
+
+// Quotes one argument for a command line.
+std::string quotedArg(const std::string& text);
+
+// A WAV with the given format tag (1 PCM, 3 float) and bits, channel-major samples.
+void writeTestWav(const std::string& path, uint16_t formatTag, uint16_t bits, uint32_t rate,
+                  const std::vector<std::vector<float>>& channels);
+
+struct TestWav {
+    bool valid = false;
+    uint16_t formatTag = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    std::vector<std::vector<float>> samples;  // float files only
+};
+TestWav readTestWav(const std::string& path);
