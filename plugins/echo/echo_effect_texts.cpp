@@ -18,6 +18,11 @@ bool isLine2Param(int32_t index) {
            index == paramVolumeRight;
 }
 
+// A delay typed in milliseconds as a fraction of its line, at the nearest whole sample:
+// the plain quotient of a displayed delay can fall a hair short of its sample and would
+// then be truncated to the one before, so a delay's own text typed back would move it.
+double nearestSample(double samples, int32_t length) { return std::round(samples) / length; }
+
 }  // namespace
 
 void EchoEffect::paramName(int32_t index, char* text) {
@@ -51,8 +56,8 @@ void EchoEffect::paramText(int32_t index, char* text) {
     }
 }
 
-// The number is read as "%f" would read it. Our choices where the text leaves it open:
-// a text without a number, and a NaN, change nothing.
+// The number is read as "%f" would read it. A text without a number, and a NaN, change
+// nothing.
 bool EchoEffect::paramFromText(int32_t index, char* text) {
     if (index < 0 || index >= echoParamCount || index == paramLink) return false;
     if (!text) return true;
@@ -66,8 +71,10 @@ bool EchoEffect::paramFromText(int32_t index, char* text) {
     double rate = getSampleRate();
     double value;
     switch (index) {
-        case paramDelay1: value = rate * t / (65536.0 * (linked ? 2000.0 : 1000.0)); break;
-        case paramDelay2: value = rate * t / (65536.0 * 1000.0); break;
+        case paramDelay1:
+            value = nearestSample(rate * t / 1000.0, linked ? linkedLineLength : lineLength);
+            break;
+        case paramDelay2: value = nearestSample(rate * t / 1000.0, lineLength); break;
         case paramVolumeLeft:
         case paramVolumeRight: value = std::exp(std::log(10.0) * t * 0.05); break;
         default: value = t; break;

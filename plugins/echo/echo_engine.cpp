@@ -1,6 +1,8 @@
 #include "echo_engine.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -39,6 +41,10 @@ inline bool overlap(const float* a, const float* b, int32_t frames) {
     return first < second + bytes && second < first + bytes;
 }
 
+// An input sample as the lines take it: NaN and infinities are heard as silence, so one
+// bad sample from upstream cannot poison the lines for good. Branch-free, vectorises.
+inline float heard(float x) { return std::fabs(x) <= FLT_MAX ? x : 0.0f; }
+
 // The straight loops. Every frame reads its line before writing it, as the general loops
 // do; the __restrict pointers are the caller's promise that in this run the ranges they
 // cover are apart from every range the loop writes, which lets the compiler vectorise.
@@ -51,7 +57,7 @@ void line1Straight(const EchoSettings& s, const float* __restrict input, float* 
     const float feedback1 = s.feedback1, volumeLeft = s.volumeLeft;
     for (int32_t i = 0; i < frames; ++i) {
         float a = inPlace ? write1[i] : read1[i];
-        write1[i] = input[i] + a * feedback1;
+        write1[i] = heard(input[i]) + a * feedback1;
         left[i] += a * volumeLeft;
     }
 }
@@ -65,7 +71,7 @@ void line2Straight(const EchoSettings& s, const float* __restrict input, float* 
     const float feedback2 = s.feedback2, volumeRight = s.volumeRight;
     const float balance2 = s.balance2, balanceRest = s.balanceRest;
     for (int32_t i = 0; i < frames; ++i) {
-        float x = input[i];
+        float x = heard(input[i]);
         float b = inPlace ? write2[i] : read2[i];
         write2[i] = x + b * feedback2 + x * balanceRest + read1[i] * balance2;
         right[i] += b * volumeRight;
@@ -81,7 +87,7 @@ void unlinkedFused(const EchoSettings& s, const float* input, float* left, float
     const float volumeLeft = s.volumeLeft, volumeRight = s.volumeRight;
     const float balance2 = s.balance2, balanceRest = s.balanceRest;
     for (int32_t i = 0; i < frames; ++i) {
-        float x = input[i];
+        float x = heard(input[i]);
         float a = read1[i];
         float b = read2[i];
         write1[i] = x + a * feedback1;
@@ -100,7 +106,7 @@ void unlinkedGeneral(const EchoSettings& s, const float* input, float* left, flo
     const float volumeLeft = s.volumeLeft, volumeRight = s.volumeRight;
     const float balance2 = s.balance2, balanceRest = s.balanceRest;
     for (int32_t i = 0; i < frames; ++i) {
-        float x = input[i];
+        float x = heard(input[i]);
         float a = read1[i];
         float b = read2[i];
         write1[i] = x + a * feedback1;
@@ -116,7 +122,7 @@ void linkedStraight(const EchoSettings& s, const float* input, float* left, floa
     const float feedback = s.feedback1, volume = s.volumeLeft;
     for (int32_t i = 0; i < frames; ++i) {
         float a = inPlace ? write[i] : read[i];
-        write[i] = a * feedback + input[i];
+        write[i] = a * feedback + heard(input[i]);
         left[i] += a * volume;
         right[i] += a * volume;
     }
@@ -127,7 +133,7 @@ void linkedGeneral(const EchoSettings& s, const float* input, float* left, float
     const float feedback = s.feedback1, volume = s.volumeLeft;
     for (int32_t i = 0; i < frames; ++i) {
         float a = read[i];
-        write[i] = a * feedback + input[i];
+        write[i] = a * feedback + heard(input[i]);
         left[i] += a * volume;
         right[i] += a * volume;
     }

@@ -12,8 +12,8 @@
 constexpr int32_t lineLength = 65536;                 // one unlinked line
 constexpr int32_t linkedLineLength = 2 * lineLength;  // the linked line: all of the memory
 
-// The parameter values one block works with, already made safe for the audio path
-// (delays in whole samples inside their lines, gains finite and within 0..1).
+// The parameter values one block works with: delays in whole samples inside their
+// lines, gains finite and within 0..1.
 struct EchoSettings {
     bool linked;
     int32_t delay1Samples;       // 0 to 65536; 0 and 65536 both mean a full line
@@ -35,8 +35,9 @@ class EchoEngine {
     EchoEngine(const EchoEngine&) = delete;
     EchoEngine& operator=(const EchoEngine&) = delete;
 
-    // Adds the echoes of `input` into `left` and `right`. Allocates nothing, takes no
-    // lock; frames <= 0 does nothing. The buffers may be the same (in-place hosts).
+    // Adds the echoes of `input` into `left` and `right`; non-finite input samples are
+    // taken as silence. Allocates nothing, takes no lock; frames <= 0 does nothing. The
+    // buffers may be the same (in-place hosts).
     // [audio-thread]
     void process(const EchoSettings& settings, const float* input, float* left, float* right,
                  int32_t frames);

@@ -10,14 +10,12 @@ namespace {
 // some value that was stored, and later blocks see later values.
 constexpr auto relaxed = std::memory_order_relaxed;
 
-// A gain the audio path can use: NaN and infinities would spread through the feedback
-// into every later sample, and gains above 1 let the feedback grow without bound.
-inline float safeGain(float value) {
+}  // namespace
+
+float usableParamValue(float value) {
     if (!std::isfinite(value) || value < 0.0f) return 0.0f;
     return value > 1.0f ? 1.0f : value;
 }
-
-}  // namespace
 
 int32_t delayToSamples(float value, int32_t length) {
     if (!std::isfinite(value) || value < 0.0f) value = 0.0f;
@@ -56,7 +54,7 @@ const std::atomic<float>* EchoParameters::field(int32_t index) const {
 }
 
 void EchoParameters::store(int32_t index, float value) {
-    if (std::atomic<float>* target = field(index)) target->store(value, relaxed);
+    if (std::atomic<float>* target = field(index)) target->store(usableParamValue(value), relaxed);
 }
 
 float EchoParameters::load(int32_t index) const {
@@ -85,11 +83,11 @@ EchoSettings EchoParameters::snapshot() const {
     s.delay1Samples = delayToSamples(d1, lineLength);
     s.linkedDelaySamples = delayToSamples(d1, linkedLineLength);
     s.delay2Samples = delay2Samples();
-    s.feedback1 = safeGain(feedback1.load(relaxed));
-    s.feedback2 = safeGain(feedback2.load(relaxed));
-    s.volumeLeft = safeGain(volumeLeft.load(relaxed));
-    s.volumeRight = safeGain(volumeRight.load(relaxed));
-    s.balance2 = safeGain(balance2.load(relaxed));
+    s.feedback1 = feedback1.load(relaxed);
+    s.feedback2 = feedback2.load(relaxed);
+    s.volumeLeft = volumeLeft.load(relaxed);
+    s.volumeRight = volumeRight.load(relaxed);
+    s.balance2 = balance2.load(relaxed);
     s.balanceRest = 1.0f - s.balance2;
     return s;
 }

@@ -104,15 +104,15 @@ TEST(EchoEffect, DisplayTextsOfEdgeValues) {
         {paramVolumeRight, -0.5f, "  -oo   "},
         {paramVolumeLeft, 1.0f, "0.0000"},
         {paramVolumeLeft, 0.000001f, "-120.000"},  // "%.4f" is one place too long: cut
-        {paramFeedback1, 1234.5f, "1234.500"},
-        {paramFeedback1, 99999999.0f, " Huge!  "},  // integer part does not fit
-        {paramFeedback1, nan, " Huge!  "},
-        {paramFeedback1, -inf, " Huge!  "},
-        {paramVolumeLeft, nan, " Huge!  "},
+        {paramFeedback1, 1234.5f, "1.0000"},       // values are clamped to 0..1
+        {paramFeedback1, nan, "0.0000"},           // and NaN and infinities count as 0
+        {paramFeedback1, -inf, "0.0000"},
+        {paramBalance2, inf, "0.0000"},
+        {paramVolumeLeft, nan, "  -oo   "},
         {paramDelay1, 1.0f, "1486.077"},
         {paramDelay1, 0.0f, "0.0000"},
-        {paramDelay1, nan, "0.0000"},     // a non-finite delay counts as 0
-        {paramDelay2, 7.0f, "1486.077"},  // clamped to the full line
+        {paramDelay1, nan, "0.0000"},
+        {paramDelay2, 7.0f, "1486.077"},
     };
     for (const Case& c : cases) {
         effect.setParam(c.index, c.value);
@@ -155,6 +155,24 @@ TEST(EchoEffect, TextEntryConvertsAndClamps) {
     EXPECT_EQ(effect.params.delay1Samples(), 22050);
     ASSERT_TRUE(enter(effect, paramVolumeLeft, "-6"));
     EXPECT_NEAR(effect.getParam(paramVolumeLeft), 0.50119, 1e-5);
+}
+
+// A display text typed back gives the same display: delays land on the whole sample
+// they showed, not the one before it.
+TEST(EchoEffect, DisplayTextsTypedBackShowTheSame) {
+    for (float link : {0.0f, 1.0f}) {
+        for (int32_t index : {0, 1, 3, 4, 5, 6, 7}) {
+            for (float value : {0.0f, 0.13f, 0.5f, 0.77f, 0.999f, 1.0f, 0.123456f}) {
+                EchoEffect effect(nullptr);
+                effect.setParam(paramLink, link);
+                effect.setParam(index, value);
+                std::string shown = display(effect, index);
+                ASSERT_TRUE(enter(effect, index, shown.c_str()));
+                EXPECT_EQ(display(effect, index), shown)
+                    << "parameter " << index << " value " << value << " link " << link;
+            }
+        }
+    }
 }
 
 TEST(EchoEffect, TextEntryThatChangesNothing) {
@@ -268,17 +286,22 @@ TEST(EchoEffect, SuspendClearsTheDelayMemoryAndProgramChangesDoNot) {
     EXPECT_TRUE(nonZero(silent.right).empty());
 }
 
-// Whatever values a host throws at the parameters, the read positions stay in their
-// lines (ASan would catch a stray read) and no NaN or infinity reaches the outputs.
+// Whatever values a host throws at the parameters, they are stored usable (NaN and
+// infinities as 0, the rest clamped to 0..1), the read positions stay in their lines
+// (ASan would catch a stray read) and no NaN or infinity reaches the outputs.
 TEST(EchoEffect, BadParameterValuesNeverReachTheAudio) {
-    const float bad[] = {
-        nan,  -nan, inf, -inf, 1e30f, -1e30f, 2.0f, -0.5f, std::numeric_limits<float>::denorm_min(),
-        1.0f, 0.0f};
-    for (float value : bad) {
+    const float denormal = std::numeric_limits<float>::denorm_min();
+    const struct {
+        float value, stored;
+    } cases[] = {{nan, 0.0f},          {-nan, 0.0f},   {inf, 0.0f},  {-inf, 0.0f},
+                 {1e30f, 1.0f},        {-1e30f, 0.0f}, {2.0f, 1.0f}, {-0.5f, 0.0f},
+                 {denormal, denormal}, {1.0f, 1.0f},   {0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        const float value = c.value;
         EchoEffect effect(nullptr);
         for (int32_t i = 0; i < 8; ++i) effect.setParam(i, value);
-        EXPECT_TRUE(std::isnan(value) ? std::isnan(effect.getParam(0))
-                                      : effect.getParam(0) == value);  // kept as set
+        for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(effect.getParam(i), c.stored) << value;
+        EXPECT_EQ(effect.programs[0].feedback2, c.stored) << value;
         std::vector<float> signal(3000);
         for (size_t i = 0; i < signal.size(); ++i) signal[i] = (i % 2) ? 1.0f : -1.0f;
         for (int round = 0; round < 2; ++round) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "echo_effect.h"
@@ -124,6 +125,37 @@ TEST(EchoEngine, OutputsSharingOneBufferGetBothLines) {
     }
     for (size_t i = 0; i < both.size(); ++i)
         ASSERT_EQ(both[i], expected.left[i] + expected.right[i]) << i;
+}
+
+// Non-finite input is heard as silence: an echo fed NaN and infinities sounds, in that
+// block and every later one, like its twin fed zeros in their place.
+TEST(EchoEngine, NonFiniteInputIsHeardAsSilence) {
+    for (float link : {0.0f, 1.0f}) {
+        for (float delay : {0.5f, 0.0f, 3.0f / 65536.0f}) {
+            EchoEffect fed(nullptr), twin(nullptr);
+            for (EchoEffect* e : {&fed, &twin}) {
+                e->setParam(paramLink, link);
+                e->setParam(paramDelay1, delay);
+                e->setParam(paramDelay2, delay);
+            }
+            std::vector<float> signal(140000), cleaned;
+            for (size_t i = 0; i < signal.size(); ++i)
+                signal[i] = std::sin(0.01f * static_cast<float>(i));
+            const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity()};
+            for (size_t i = 100; i < 3000; i += 7) signal[i] = bad[i % 3];
+            cleaned = signal;
+            for (float& x : cleaned)
+                if (!std::isfinite(x)) x = 0.0f;
+            Stereo got = render(fed, signal, {1000});
+            Stereo expected = render(twin, cleaned, {1000});
+            for (size_t i = 0; i < signal.size(); ++i) {
+                ASSERT_EQ(got.left[i], expected.left[i]) << i;
+                ASSERT_EQ(got.right[i], expected.right[i]) << i;
+            }
+        }
+    }
 }
 
 // Random settings changed between blocks of random sizes, including short and full-line
