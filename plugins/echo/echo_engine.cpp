@@ -41,9 +41,15 @@ inline bool overlap(const float* a, const float* b, int32_t frames) {
     return first < second + bytes && second < first + bytes;
 }
 
-// An input sample as the lines take it: NaN and infinities are heard as silence, so one
-// bad sample from upstream cannot poison the lines for good. Branch-free, vectorises.
-inline float heard(float x) { return std::fabs(x) <= FLT_MAX ? x : 0.0f; }
+// An input sample as the lines take it. NaN and infinities are heard as silence, so one
+// bad sample from upstream cannot poison the lines for good, and samples beyond
+// inputLimit (180 dB above full scale, which no audio reaches) are held there, so the
+// sums the lines build can never overflow into infinity. Branch-free; vectorises.
+constexpr float inputLimit = 1e9f;
+inline float heard(float x) {
+    x = std::fabs(x) <= FLT_MAX ? x : 0.0f;
+    return std::min(std::max(x, -inputLimit), inputLimit);
+}
 
 // The straight loops. Every frame reads its line before writing it, as the general loops
 // do; the __restrict pointers are the caller's promise that in this run the ranges they

@@ -36,9 +36,8 @@ class EchoEngine {
     EchoEngine& operator=(const EchoEngine&) = delete;
 
     // Adds the echoes of `input` into `left` and `right`; non-finite input samples are
-    // taken as silence. Allocates nothing, takes no lock; frames <= 0 does nothing. The
-    // buffers may be the same (in-place hosts).
-    // [audio-thread]
+    // taken as silence and absurdly large ones are limited. Allocates nothing, takes no lock;
+    // frames <= 0 does nothing. The buffers may be the same (in-place hosts). [audio-thread]
     void process(const EchoSettings& settings, const float* input, float* left, float* right,
                  int32_t frames);
 

@@ -158,6 +158,28 @@ TEST(EchoEngine, NonFiniteInputIsHeardAsSilence) {
     }
 }
 
+// Input far beyond any audio level is held at a limit, so the sums in the lines cannot
+// overflow: line 2 takes the input twice when balance2 is 0.
+TEST(EchoEngine, HugeInputNeverOverflowsToInfinity) {
+    EchoEffect effect(nullptr);
+    effect.setParam(paramBalance2, 0.0f);
+    effect.setParam(paramFeedback1, 1.0f);
+    effect.setParam(paramFeedback2, 1.0f);
+    effect.setParam(paramVolumeLeft, 1.0f);
+    effect.setParam(paramVolumeRight, 1.0f);
+    effect.setParam(paramDelay1, 64.0f / 65536.0f);
+    effect.setParam(paramDelay2, 64.0f / 65536.0f);
+    std::vector<float> signal(20000);
+    for (size_t i = 0; i < signal.size(); ++i)
+        signal[i] = (i % 2 ? 1.0f : -1.0f) * std::numeric_limits<float>::max();
+    Stereo out = render(effect, signal, {512});
+    for (size_t i = 0; i < signal.size(); ++i) {
+        ASSERT_TRUE(std::isfinite(out.left[i])) << i;
+        ASSERT_TRUE(std::isfinite(out.right[i])) << i;
+    }
+    EXPECT_NE(out.right[64], 0.0f);
+}
+
 // Random settings changed between blocks of random sizes, including short and full-line
 // delays and mode switches, with the host's buffers apart or shared in the ways hosts
 // share them: every output sample must equal the reference's bit for bit.
