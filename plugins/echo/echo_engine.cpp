@@ -1,7 +1,6 @@
 #include "echo_engine.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -41,15 +40,12 @@ inline bool overlap(const float* a, const float* b, int32_t frames) {
     return first < second + bytes && second < first + bytes;
 }
 
-// An input sample as the lines take it. NaN and infinities are heard as silence, so one
-// bad sample from upstream cannot poison the lines for good, and samples beyond
-// inputLimit (180 dB above full scale, which no audio reaches) are held there, so the
-// sums the lines build can never overflow into infinity. Branch-free; vectorises.
+// An input sample as the lines take it. NaN, infinities and magnitudes beyond
+// inputLimit (180 dB above full scale: no audio, only broken upstream code, gets there)
+// are heard as silence, so one bad sample cannot poison the lines for good and the sums
+// the lines build can never overflow into infinity. One compare; vectorises.
 constexpr float inputLimit = 1e9f;
-inline float heard(float x) {
-    x = std::fabs(x) <= FLT_MAX ? x : 0.0f;
-    return std::min(std::max(x, -inputLimit), inputLimit);
-}
+inline float heard(float x) { return std::fabs(x) <= inputLimit ? x : 0.0f; }
 
 // The straight loops. Every frame reads its line before writing it, as the general loops
 // do; the __restrict pointers are the caller's promise that in this run the ranges they

@@ -35,8 +35,8 @@ class EchoEngine {
     EchoEngine(const EchoEngine&) = delete;
     EchoEngine& operator=(const EchoEngine&) = delete;
 
-    // Adds the echoes of `input` into `left` and `right`; non-finite input samples are
-    // taken as silence and absurdly large ones are limited. Allocates nothing, takes no lock;
+    // Adds the echoes of `input` into `left` and `right`; input samples that are not
+    // finite or beyond any audio level are taken as silence. Allocates nothing, takes no lock;
     // frames <= 0 does nothing. The buffers may be the same (in-place hosts). [audio-thread]
     void process(const EchoSettings& settings, const float* input, float* left, float* right,
                  int32_t frames);

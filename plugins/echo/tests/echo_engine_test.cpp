@@ -158,7 +158,7 @@ TEST(EchoEngine, NonFiniteInputIsHeardAsSilence) {
     }
 }
 
-// Input far beyond any audio level is held at a limit, so the sums in the lines cannot
+// Input far beyond any audio level is heard as silence, so the sums in the lines cannot
 // overflow: line 2 takes the input twice when balance2 is 0.
 TEST(EchoEngine, HugeInputNeverOverflowsToInfinity) {
     EchoEffect effect(nullptr);
@@ -172,12 +172,15 @@ TEST(EchoEngine, HugeInputNeverOverflowsToInfinity) {
     std::vector<float> signal(20000);
     for (size_t i = 0; i < signal.size(); ++i)
         signal[i] = (i % 2 ? 1.0f : -1.0f) * std::numeric_limits<float>::max();
+    signal[100] = 1e9f;  // the largest level still heard
     Stereo out = render(effect, signal, {512});
     for (size_t i = 0; i < signal.size(); ++i) {
         ASSERT_TRUE(std::isfinite(out.left[i])) << i;
         ASSERT_TRUE(std::isfinite(out.right[i])) << i;
     }
-    EXPECT_NE(out.right[64], 0.0f);
+    EXPECT_EQ(out.left[164], 1e9f);
+    EXPECT_EQ(out.right[164], 2e9f);
+    EXPECT_EQ(out.right[63], 0.0f);
 }
 
 // Random settings changed between blocks of random sizes, including short and full-line
