@@ -1,7 +1,7 @@
 // The Quillon module: builds its effect for the framework's entry.
 #include <new>
 
-#include "reverb_effect.h"
 #include "module_entry.h"
+#include "reverb_effect.h"
 
 Effect* createEffect(HostService host) { return new (std::nothrow) ReverbEffect(host); }

@@ -1,19 +1,340 @@
 #include "reverb_effect.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
-ReverbEffect::ReverbEffect(HostService host) : ExtendedEffect(quillonForm, host, 8, 5) {
+#include "bank_file.h"
+#include "bank_parser.h"
+#include "duration_scale.h"
+#include "module_entry.h"
+
+namespace {
+
+const Tap earlyReflections[] = {
+    {0.0086f, 0.841f}, {0.043f, 0.504f}, {0.0536f, 0.379f}, {0.0596f, 0.346f}, {0.097f, 0.272f},
+    {0.1144f, 0.192f}, {0.119f, 0.217f}, {0.1416f, 0.181f}, {0.1482f, 0.142f}, {0.1594f, 0.134f},
+};
+
+const CombEntry parallelElements[] = {
+    {0.050f, 0.46f}, {0.056f, 0.48f}, {0.061f, 0.50f},
+    {0.068f, 0.52f}, {0.072f, 0.53f}, {0.078f, 0.55f},
+};
+
+// About 556, 341 and 193 frames at 44.1 kHz on the left, 441, 225 and 97 on the right;
+// at the factory scale of 1.2, 667, 409, 231 and 529, 270, 116.
+const CombEntry leftElements[] = {{0.012607710f, 1.0f}, {0.007732426f, 1.0f}, {0.004376417f, 1.0f}};
+const CombEntry rightElements[] = {{0.01f, 1.0f}, {0.005102041f, 1.0f}, {0.002199546f, 1.0f}};
+
+constexpr double provisionalRate = 48000.0;
+constexpr float factoryChainSetting = 0.6f;  // chain scale 1.2, chain feedback 0.57
+constexpr int32_t chunkFrames = 64;          // frames each stage handles at a time
+
+// Limits a value to 0..1 for use; a value that is not a number is used as 0, so it
+// never reaches the audio.
+float limited(float value) {
+    if (!(value >= 0.0f)) return 0.0f;
+    return value > 1.0f ? 1.0f : value;
+}
+
+// An input sample that is not finite is taken as silence.
+inline float finiteOrSilence(float x) { return std::fabs(x) <= FLT_MAX ? x : 0.0f; }
+
+void copyText(char* to, const char* from, size_t size) {
+    std::strncpy(to, from, size - 1);
+    to[size - 1] = '\0';
+}
+
+bool writePinInfo(int32_t channel, PinInfo* info) {
+    if (channel < 0 || channel > 1 || !info) return false;
+    std::snprintf(info->label, sizeof info->label, "Reverb%1d", channel + 1);
+    info->flags = 1;
+    return true;
+}
+
+}  // namespace
+
+ReverbEffect::ReverbEffect(HostService host)
+    : ExtendedEffect(quillonForm, host, reverbProgramCount, reverbParamCount),
+      preDelay(0.5),
+      tapDelay(earlyReflections, static_cast<int32_t>(std::size(earlyReflections))),
+      combBank(parallelElements, static_cast<int32_t>(std::size(parallelElements)),
+               elementMaxLength),
+      leftChain(leftElements, static_cast<int32_t>(std::size(leftElements)), elementMaxLength),
+      rightChain(rightElements, static_cast<int32_t>(std::size(rightElements)), elementMaxLength) {
     setPluginId(fourCharCode("KdRv"));
     setInputCount(2);
     setOutputCount(2);
     setFlagBit3(true);
     setCanReplace(true);
+
+    bool built = combBank.valid() && leftChain.valid() && rightChain.valid() &&
+                 preDelay.setSampleRate(provisionalRate) && tapDelay.setSampleRate(provisionalRate);
+    for (ReverbProgram& program : programs) built = built && makeFactoryProgram(program);
+    if (!built) {
+        constructionFailed = true;
+        return;
+    }
+    combBank.setSampleRate(provisionalRate);
+    leftChain.setSampleRate(provisionalRate);
+    rightChain.setSampleRate(provisionalRate);
+
+    onSampleRate(sampleRate);
+    setParam(5, factoryChainSetting);
+    setParam(6, factoryChainSetting);
+    selectProgram(0);
+
+    std::vector<uint8_t> bank;
+    if (readBankBesideModule(bank)) loadBank(bank.data(), bank.size());
+    selectProgram(0);
 }
 
-void ReverbEffect::processAccumulate(float**, float**, int32_t) {}
+ReverbEffect::~ReverbEffect() = default;
 
-void ReverbEffect::processReplace(float**, float** outputs, int32_t sampleFrames) {
-    if (sampleFrames <= 0) return;
-    for (int32_t channel = 0; channel < descriptor.outputCount; ++channel)
-        std::memset(outputs[channel], 0, sizeof(float) * static_cast<size_t>(sampleFrames));
+ReverbParam* ReverbEffect::currentParam(int32_t index) {
+    if (index < 0 || index >= reverbParamCount) return nullptr;
+    if (currentProgramIndex < 0 || currentProgramIndex >= reverbProgramCount) return nullptr;
+    return programs[currentProgramIndex].params[index].get();
+}
+
+void ReverbEffect::setParam(int32_t index, float value) {
+    if (ReverbParam* record = currentParam(index))
+        record->value.store(value, std::memory_order_relaxed);
+    const float v = limited(value);
+    switch (index) {
+        case 0: preDelay.setTime(static_cast<double>(v) * 0.5); break;
+        case 1: combBank.setFeedback(v); break;
+        case 2: combBank.setDamping(static_cast<float>(static_cast<double>(v) * 0.4)); break;
+        case 3: combBank.setTimeScale(durationScale(v)); break;
+        case 4:
+            wetGain.store(std::min(2.0f * v, 1.0f), std::memory_order_relaxed);
+            dryGain.store(std::min(2.0f - 2.0f * v, 1.0f), std::memory_order_relaxed);
+            break;
+        case 5:
+            leftChain.setTimeScale(durationScale(v));
+            rightChain.setTimeScale(durationScale(v));
+            break;
+        case 6: {
+            const float feedback = static_cast<float>(static_cast<double>(v) * 0.95);
+            leftChain.setFeedback(feedback);
+            rightChain.setFeedback(feedback);
+            break;
+        }
+        default: break;
+    }
+}
+
+float ReverbEffect::getParam(int32_t index) {
+    const ReverbParam* record = currentParam(index);
+    return record ? record->value.load(std::memory_order_relaxed) : 0.0f;
+}
+
+void ReverbEffect::processReplace(float** inputs, float** outputs, int32_t sampleFrames) {
+    render<false>(inputs, outputs, sampleFrames);
+}
+
+// Hosts that use the accumulating entry hear the same reverb, added to what their
+// buffers already hold.
+void ReverbEffect::processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) {
+    render<true>(inputs, outputs, sampleFrames);
+}
+
+template <bool Accumulate>
+void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames) {
+    noiseOffset = -noiseOffset;
+    if (sampleFrames <= 0 || !outputs || !outputs[0] || !outputs[1]) return;
+
+    preDelay.beginBlock();
+    tapDelay.beginBlock();
+    combBank.beginBlock();
+    leftChain.beginBlock();
+    rightChain.beginBlock();
+
+    const float* in0 = inputs ? inputs[0] : nullptr;
+    const float* in1 = inputs ? inputs[1] : nullptr;
+    float* out0 = outputs[0];
+    float* out1 = outputs[1];
+    const float wet = wetGain.load(std::memory_order_relaxed);
+    const float dry = dryGain.load(std::memory_order_relaxed);
+    const float gain = inputGain;
+    const float offset = noiseOffset;
+
+    // Each stage runs over a short stretch of frames at a time: the same arithmetic in
+    // the same order as frame by frame, with tighter loops.
+    float dryMono[chunkFrames], signal[chunkFrames], early[chunkFrames];
+    float left[chunkFrames], right[chunkFrames];
+    for (int32_t done = 0; done < sampleFrames; done += chunkFrames) {
+        const int32_t frames = std::min(chunkFrames, sampleFrames - done);
+        for (int32_t i = 0; i < frames; ++i) {
+            const float a = in0 ? finiteOrSilence(in0[done + i]) : 0.0f;
+            const float b = in1 ? finiteOrSilence(in1[done + i]) : 0.0f;
+            const float s = finiteOrSilence(a + b);
+            dryMono[i] = s;
+            signal[i] = gain * s;
+        }
+        preDelay.process(signal, signal, frames);
+        for (int32_t i = 0; i < frames; ++i) signal[i] += offset;
+        tapDelay.process(signal, early, frames);
+        combBank.processParallel(early, signal, frames);
+        leftChain.processSerial(signal, left, frames);
+        rightChain.processSerial(signal, right, frames);
+        for (int32_t i = 0; i < frames; ++i) {
+            const float l = left[i] * wet + dryMono[i] * dry;
+            const float r = right[i] * wet + dryMono[i] * dry;
+            if (Accumulate) {
+                out0[done + i] += l;
+                out1[done + i] += r;
+            } else {
+                out0[done + i] = l;
+                out1[done + i] = r;
+            }
+        }
+    }
+
+    // Feedback that grew past what a float holds would poison every later block; start
+    // the elements afresh instead.
+    if (!combBank.stateFinite() || !leftChain.stateFinite() || !rightChain.stateFinite()) {
+        combBank.clearAll();
+        leftChain.clearAll();
+        rightChain.clearAll();
+    }
+}
+
+void ReverbEffect::selectProgram(int32_t program) {
+    if (program < 0 || program >= reverbProgramCount) return;
+    currentProgramIndex = program;
+    for (int32_t i = 0; i < reverbParamCount; ++i)
+        setParam(i, programs[program].params[i]->value.load(std::memory_order_relaxed));
+}
+
+void ReverbEffect::renameProgram(char* text) {
+    if (!text) return;
+    copyText(programs[currentProgramIndex].name, text, programNameSize);
+}
+
+void ReverbEffect::programName(char* text) {
+    if (!text) return;
+    const char* name = programs[currentProgramIndex].name;
+    if (std::strcmp(name, "Init") == 0)
+        std::sprintf(text, "%s %d", name, currentProgramIndex + 1);
+    else
+        std::strcpy(text, name);
+}
+
+bool ReverbEffect::programNameAt(int32_t, int32_t program, char* text) {
+    if (program < 0 || program >= reverbProgramCount || !text) return false;
+    std::strcpy(text, programs[program].name);
+    return true;
+}
+
+bool ReverbEffect::duplicateProgram(int32_t destination) {
+    if (destination < 0 || destination >= reverbProgramCount) return false;
+    const ReverbProgram& source = programs[currentProgramIndex];
+    ReverbProgram& target = programs[destination];
+    for (int32_t i = 0; i < reverbParamCount; ++i) target.params[i] = source.params[i];
+    if (&target != &source) std::memcpy(target.name, source.name, programNameSize);
+    return true;
+}
+
+void ReverbEffect::paramName(int32_t index, char* text) {
+    if (const ReverbParam* record = currentParam(index); record && text)
+        std::strcpy(text, record->name);
+}
+
+void ReverbEffect::paramUnit(int32_t index, char* text) {
+    if (const ReverbParam* record = currentParam(index); record && text)
+        std::strcpy(text, record->unit);
+}
+
+// The stored value is not limited, so a text that would not fit the eight places hosts
+// allow for it shows the overflow text instead.
+void ReverbEffect::paramText(int32_t index, char* text) {
+    const ReverbParam* record = currentParam(index);
+    if (!record || !text) return;
+    const double x = record->value.load(std::memory_order_relaxed);
+    char shown[32];
+    int length = -1;
+    if (index == 0) {
+        if (std::isfinite(x) && std::fabs(x * 0.5) < 9999.0)
+            length = std::snprintf(shown, sizeof shown, "%1.3f", x * 0.5);
+    } else {
+        const double scaled = std::trunc(x * 99.0);
+        if (std::fabs(scaled) <= 9999999.0)
+            length = std::snprintf(shown, sizeof shown, "%d", static_cast<int>(scaled));
+    }
+    if (length < 0 || length > 8)
+        std::strcpy(text, form().overflowText);
+    else
+        std::strcpy(text, shown);
+}
+
+void ReverbEffect::onSampleRate(float rate) {
+    if (!(rate >= minSampleRate && rate <= maxSampleRate)) return;
+    const double r = rate;
+    const double previous = tapDelay.size() > 0 ? preDelay.sampleRate() : r;
+    if (!tapDelay.setSampleRate(r)) return;
+    if (!preDelay.setSampleRate(r)) {
+        tapDelay.setSampleRate(previous);  // keep the network at one rate
+        return;
+    }
+    Effect::onSampleRate(rate);
+    combBank.setSampleRate(r);
+    leftChain.setSampleRate(r);
+    rightChain.setSampleRate(r);
+    selectProgram(currentProgramIndex);
+}
+
+void ReverbEffect::setBlockAndRate(int32_t frames, float rate) {
+    blockSize = frames;
+    onSampleRate(rate);
+}
+
+void ReverbEffect::onResume() {
+    preDelay.requestClear();
+    tapDelay.requestClear();
+    combBank.requestClear();
+    leftChain.requestClear();
+    rightChain.requestClear();
+}
+
+bool ReverbEffect::inputInfo(int32_t channel, PinInfo* info) { return writePinInfo(channel, info); }
+bool ReverbEffect::outputInfo(int32_t channel, PinInfo* info) {
+    return writePinInfo(channel, info);
+}
+
+bool ReverbEffect::effectName(char* text) {
+    if (!text) return false;
+    std::strcpy(text, "Reverb");
+    return true;
+}
+
+bool ReverbEffect::vendorName(char* text) {
+    if (!text) return false;
+    std::strcpy(text, "Tessaly/Halvorn");
+    return true;
+}
+
+bool ReverbEffect::productName(char* text) {
+    if (!text) return false;
+    std::strcpy(text, "Kandor Reverb");
+    return true;
+}
+
+int32_t ReverbEffect::ext49() { return 1; }
+int32_t ReverbEffect::ext53() { return 1; }
+int32_t ReverbEffect::capabilityAnswer(const char*) { return -1; }
+
+void ReverbEffect::loadBank(const uint8_t* bytes, size_t size) {
+    const ParsedBank bank = parseBank(bytes, size);
+    for (int32_t i = 0; i < bank.programCount; ++i) {
+        const BankProgram& entry = bank.programs[i];
+        selectProgram(i);
+        char name[sizeof entry.name];
+        std::memcpy(name, entry.name, sizeof name);
+        renameProgram(name);
+        for (int32_t j = 0; j < entry.valueCount; ++j) setParam(j, entry.values[j]);
+    }
 }

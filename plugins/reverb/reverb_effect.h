@@ -1,13 +1,93 @@
-// The Quillon effect. Until its engine lands it is a valid, harmless module: it answers
-// every opcode with the framework's defaults and replaces its outputs with silence.
+// Quillon: a two-in, two-out reverb without an editor. The summed input is scaled, sent
+// through a pre-delay, an early-reflection tap stage and six parallel damped elements,
+// then through two different chains of three elements, one per output, and mixed with
+// the summed dry input. Five parameters and two internal settings (5: the chains' time
+// scale, 6: their feedback); eight programs; a bank "reverb.fxb" beside the module
+// replaces the factory programs at construction.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "comb_bank.h"
+#include "delay_line.h"
 #include "extended_effect.h"
+#include "reverb_programs.h"
+#include "tap_delay.h"
 
 class ReverbEffect : public ExtendedEffect {
-public:
+   public:
+    // Builds the network and the factory programs, then reads the bank beside the
+    // module. Raises constructionFailed when there is no memory. [ui-thread]
     explicit ReverbEffect(HostService host);
+    ~ReverbEffect() override;
 
-    void processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) override;
+    // Stores 0..4 into the current program unchanged; applies every index 0..6 limited
+    // to 0..1 (a value that is not a number applies as 0). [any-thread]
+    void setParam(int32_t index, float value) override;
+    // The current program's stored value for 0..4, else 0. [any-thread]
+    float getParam(int32_t index) override;
+    // Writes the reverb over both outputs. [audio-thread]
     void processReplace(float** inputs, float** outputs, int32_t sampleFrames) override;
+    // Adds exactly what processReplace would write. [audio-thread]
+    void processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) override;
+
+    // Makes a program current and applies its five values; 0..7 only. [ui-thread]
+    void selectProgram(int32_t program) override;
+    // At most 63 characters into the current program's name. [ui-thread]
+    void renameProgram(char* text) override;
+    // The current name; "Init" is shown numbered, as "Init 3". [ui-thread]
+    void programName(char* text) override;
+    // Any program's name, unnumbered; false above 7. [ui-thread]
+    bool programNameAt(int32_t value, int32_t program, char* text) override;
+    // The destination shares the current program's parameter records and takes its
+    // name; false outside 0..7. [ui-thread]
+    bool duplicateProgram(int32_t destination) override;
+    // Texts of 0..4 from the current program's records; nothing for other indexes. [any-thread]
+    void paramName(int32_t index, char* text) override;
+    void paramUnit(int32_t index, char* text) override;
+    void paramText(int32_t index, char* text) override;
+
+    // Rebuilds the network for a new rate. A rate it cannot run at (not a number, zero,
+    // negative, outside 1 kHz..768 kHz) or no memory leaves everything at the previous
+    // rate. Must not run during a block. [ui-thread]
+    void onSampleRate(float rate) override;
+    // The host's combined request goes through the same checks. [ui-thread]
+    void setBlockAndRate(int32_t frames, float rate) override;
+    // Clears the delay memories before the next block. [any-thread]
+    void onResume() override;
+
+    bool inputInfo(int32_t channel, PinInfo* info) override;   // "Reverb1", "Reverb2" [any-thread]
+    bool outputInfo(int32_t channel, PinInfo* info) override;  // [any-thread]
+    bool effectName(char* text) override;                      // [any-thread]
+    bool vendorName(char* text) override;                      // [any-thread]
+    bool productName(char* text) override;                     // [any-thread]
+    int32_t ext49() override;                                  // 1 [any-thread]
+    int32_t ext53() override;                                  // 1 [any-thread]
+    int32_t capabilityAnswer(const char* word) override;       // -1 to every word [any-thread]
+
+    // Applies a bank held in memory exactly as the constructor applies "reverb.fxb";
+    // bytes that are not a usable bank change nothing. [ui-thread]
+    void loadBank(const uint8_t* bytes, size_t size);
+
+    static constexpr double minSampleRate = 1000.0;
+    static constexpr double maxSampleRate = 768000.0;
+    static constexpr int32_t elementMaxLength = 96000;
+
+    ReverbProgram programs[reverbProgramCount];
+    DelayLine preDelay;
+    TapDelay tapDelay;
+    CombBank combBank;
+    CombBank leftChain;
+    CombBank rightChain;
+    float inputGain = 0.015f;
+    float noiseOffset = 1e-9f;  // flips sign every block; keeps denormals out
+    std::atomic<float> wetGain{0.5f};
+    std::atomic<float> dryGain{0.5f};
+
+   private:
+    template <bool Accumulate>
+    void render(float** inputs, float** outputs, int32_t sampleFrames);
+    ReverbParam* currentParam(int32_t index);
 };

@@ -1,0 +1,78 @@
+// A bank of damped feedback delay elements, used two ways: in parallel (every element
+// gets the same input, their weighted outputs are summed) and in series (each element's
+// weighted output is added to the signal before it reaches the next one). Lengths,
+// feedback and damping may change from any thread while a block runs: every element's
+// buffer holds `maxLength` values whatever its length, and the processing re-checks its
+// position against a length read at the start of each block.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct CombEntry {
+    float time;  // seconds at time scale 1
+    float gain;  // weight of the element's output
+};
+
+struct CombFilter {
+    float lastOut = 0.0f;
+    float lowpass = 0.0f;
+    std::atomic<float> feedback{0.5f};
+    std::atomic<float> damping{0.0f};
+    std::atomic<float> oneMinusDamping{1.0f};
+    float* buffer = nullptr;  // maxLength values, part of the bank's one block
+    std::atomic<int32_t> length{0};
+    int32_t position = 0;
+};
+
+class CombBank {
+   public:
+    static constexpr int32_t maxEntries = 32;
+
+    // One allocation of count * maxLength values; check valid() afterwards.
+    CombBank(const CombEntry* entries, int32_t count, int32_t maxLength);
+    ~CombBank();
+    CombBank(const CombBank&) = delete;
+    CombBank& operator=(const CombBank&) = delete;
+
+    bool valid() const { return memory_ != nullptr; }
+
+    // Recomputes every length for the new rate with the current scale. [ui-thread]
+    void setSampleRate(double rate);
+    // Each length := min(trunc(time * (rate * scale)), maxLength); contents stay. [any-thread]
+    void setTimeScale(double scale);
+    void setFeedback(float feedback);  // [any-thread]
+    void setDamping(float damping);    // [any-thread]
+    // Clears the first `length` values of every element before the next block. [any-thread]
+    void requestClear() { clearRequested_.store(true, std::memory_order_release); }
+
+    // Clears pending requests now; called at the start of each block. [audio-thread]
+    void beginBlock();
+    // out[i] = sum over elements of gain k * element k's delayed value. [audio-thread]
+    void processParallel(const float* in, float* out, int32_t frames);
+    // The signal passes the elements in order, each adding its weighted delayed value.
+    // in and out may be the same array. [audio-thread]
+    void processSerial(const float* in, float* out, int32_t frames);
+    // True when every element's state is a finite number. [audio-thread]
+    bool stateFinite() const;
+    // Clears buffers and filter state at once. [audio-thread]
+    void clearAll();
+
+    int32_t count() const { return count_; }
+    int32_t maxLength() const { return maxLength_; }
+    double timeScale() const { return timeScale_; }
+    const CombFilter& element(int32_t k) const { return filters_[k]; }
+
+   private:
+    template <bool Serial>
+    void process(const float* in, float* out, int32_t frames);
+
+    CombEntry entries_[maxEntries];
+    CombFilter filters_[maxEntries];
+    int32_t count_;
+    int32_t maxLength_;
+    double sampleRate_ = 48000.0;
+    double timeScale_ = 1.0;
+    float* memory_ = nullptr;
+    std::atomic<bool> clearRequested_{false};
+};

@@ -1,0 +1,50 @@
+#include "delay_line.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+DelayLine::DelayLine(double maxTime) : maxTime_(maxTime) {}
+
+DelayLine::~DelayLine() { delete[] buffer_; }
+
+bool DelayLine::setSampleRate(double rate) {
+    if (rate == sampleRate_ && buffer_) return true;
+    const int32_t capacity = std::max(1, static_cast<int32_t>((maxTime_ + 0.01) * rate));
+    float* buffer = new (std::nothrow) float[capacity]();
+    if (!buffer) return false;
+    delete[] buffer_;
+    buffer_ = buffer;
+    capacity_ = capacity;
+    sampleRate_ = rate;
+    position_ = 0;
+    setTime(time_);
+    return true;
+}
+
+void DelayLine::setTime(double seconds) {
+    if (!(seconds >= 0.0)) seconds = 0.0;
+    time_ = std::min(seconds, maxTime_);
+    const int32_t length = static_cast<int32_t>(sampleRate_ * time_);
+    length_.store(std::min(length, capacity_), std::memory_order_relaxed);
+    requestClear();
+}
+
+void DelayLine::beginBlock() {
+    if (clearRequested_.exchange(false, std::memory_order_acquire) && buffer_)
+        std::memset(buffer_, 0, sizeof(float) * static_cast<size_t>(std::max(length(), 1)));
+}
+
+void DelayLine::process(const float* in, float* out, int32_t frames) {
+    // A length that shrank since the last block may leave the position beyond it.
+    const int32_t length = std::max(length_.load(std::memory_order_relaxed), 1);
+    int32_t position = position_ < length ? position_ : 0;
+    float* const buffer = buffer_;
+    for (int32_t i = 0; i < frames; ++i) {
+        const float x = in[i];
+        out[i] = buffer[position];
+        buffer[position] = x;
+        if (++position >= length) position = 0;
+    }
+    position_ = position;
+}

@@ -1,0 +1,156 @@
+#include "spread_engine.h"
+
+#include <cstring>
+
+namespace {
+
+// Frames per chunk of precomputed ramp factors: small enough for the stack and for the
+// processor to overlap one chunk's additions with the previous chunk's matrix.
+constexpr int32_t rampChunk = 32;
+
+// The bit pattern of spreadInputLimit (1e30f).
+constexpr uint32_t limitBits = 0x7149f2cau;
+
+// Decided on the bit pattern with integer operations, so both compilers vectorise it and
+// no floating-point comparison can raise an exception: every NaN and infinity, and every
+// magnitude above the limit, has a larger pattern than the limit once the sign is masked.
+inline float audible(float x) {
+    static_assert(sizeof(float) == sizeof(uint32_t), "32-bit floats");
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const uint32_t keep = (bits & 0x7fffffffu) <= limitBits ? 0xffffffffu : 0u;
+    bits &= keep;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+template <bool Accumulate>
+inline void put(float* out, int32_t i, float value) {
+    if (Accumulate)
+        out[i] += value;
+    else
+        out[i] = value;
+}
+
+// Balanced formula: a = 2(1-w)(L+R), b = 2w(L-R), g = 0.5/(1.5-w), left = (a+b)g,
+// right = (a-b)g. The factors 2(1-w), 2w and 1.5-w start at the previous width and move
+// by additions, one step per frame; 1.5-w never falls below 0.5 for widths in 0..1.
+struct Balanced {
+    template <bool Accumulate>
+    static void ramp(float w0, float step, const float* inL, const float* inR, float* outL,
+                     float* outR, int32_t frames) {
+        const float twoStep = 2.0f * step;
+        float mid = 2.0f * (1.0f - w0), side = 2.0f * w0, level = 1.5f - w0;
+        // The additions form three serial chains; laying a chunk of them out first lets the
+        // matrix itself run vectorised while the next chunk's chains are computed.
+        float mids[rampChunk], sides[rampChunk], levels[rampChunk];
+        for (int32_t start = 0; start < frames; start += rampChunk) {
+            const int32_t count = frames - start < rampChunk ? frames - start : rampChunk;
+            for (int32_t j = 0; j < count; ++j) {
+                mids[j] = mid;
+                sides[j] = side;
+                levels[j] = level;
+                mid -= twoStep;
+                side += twoStep;
+                level -= step;
+            }
+            const float* l = inL + start;
+            const float* r = inR + start;
+            float* oL = outL + start;
+            float* oR = outR + start;
+            for (int32_t j = 0; j < count; ++j) {
+                const float lj = audible(l[j]), rj = audible(r[j]);
+                const float a = mids[j] * (lj + rj), b = sides[j] * (lj - rj);
+                const float g = 0.5f / levels[j];
+                put<Accumulate>(oL, j, (a + b) * g);
+                put<Accumulate>(oR, j, (a - b) * g);
+            }
+        }
+    }
+
+    // No ramp: adding a zero step leaves every factor as it is, so computing them once
+    // gives the same bits as the ramp while letting the compiler vectorise.
+    template <bool Accumulate>
+    static void steady(float w, const float* inL, const float* inR, float* outL, float* outR,
+                       int32_t frames) {
+        const float mid = 2.0f * (1.0f - w), side = 2.0f * w, g = 0.5f / (1.5f - w);
+        for (int32_t i = 0; i < frames; ++i) {
+            const float l = audible(inL[i]), r = audible(inR[i]);
+            const float a = mid * (l + r), b = side * (l - r);
+            put<Accumulate>(outL, i, (a + b) * g);
+            put<Accumulate>(outR, i, (a - b) * g);
+        }
+    }
+};
+
+// Centre-keeping formula: t = (2w-1)(L-R)0.5, left = L + t, right = R - t; the factor
+// 2w-1 moves by additions of 2 step.
+struct CentreKeeping {
+    template <bool Accumulate>
+    static void ramp(float w0, float step, const float* inL, const float* inR, float* outL,
+                     float* outR, int32_t frames) {
+        const float twoStep = 2.0f * step;
+        float factor = 2.0f * w0 - 1.0f;
+        float factors[rampChunk];
+        for (int32_t start = 0; start < frames; start += rampChunk) {
+            const int32_t count = frames - start < rampChunk ? frames - start : rampChunk;
+            for (int32_t j = 0; j < count; ++j) {
+                factors[j] = factor;
+                factor += twoStep;
+            }
+            const float* l = inL + start;
+            const float* r = inR + start;
+            float* oL = outL + start;
+            float* oR = outR + start;
+            for (int32_t j = 0; j < count; ++j) {
+                const float lj = audible(l[j]), rj = audible(r[j]);
+                const float t = factors[j] * (lj - rj) * 0.5f;
+                put<Accumulate>(oL, j, lj + t);
+                put<Accumulate>(oR, j, rj - t);
+            }
+        }
+    }
+
+    template <bool Accumulate>
+    static void steady(float w, const float* inL, const float* inR, float* outL, float* outR,
+                       int32_t frames) {
+        const float factor = 2.0f * w - 1.0f;
+        for (int32_t i = 0; i < frames; ++i) {
+            const float l = audible(inL[i]), r = audible(inR[i]);
+            const float t = factor * (l - r) * 0.5f;
+            put<Accumulate>(outL, i, l + t);
+            put<Accumulate>(outR, i, r - t);
+        }
+    }
+};
+
+template <class Formula, bool Accumulate>
+void run(const SpreadBlock& block, const float* inL, const float* inR, float* outL, float* outR,
+         int32_t frames) {
+    const float w0 = block.startWidth;
+    const float w1 = block.targetWidth;
+    if (w0 == w1) {
+        Formula::template steady<Accumulate>(w0, inL, inR, outL, outR, frames);
+    } else {
+        const float step = (w1 - w0) / static_cast<float>(frames);
+        Formula::template ramp<Accumulate>(w0, step, inL, inR, outL, outR, frames);
+    }
+}
+
+}  // namespace
+
+void processSpreadBlock(const SpreadBlock& block, const float* inLeft, const float* inRight,
+                        float* left, float* right, int32_t frames) {
+    if (frames <= 0) return;
+    if (block.centreKeeping) {
+        if (block.accumulate)
+            run<CentreKeeping, true>(block, inLeft, inRight, left, right, frames);
+        else
+            run<CentreKeeping, false>(block, inLeft, inRight, left, right, frames);
+    } else {
+        if (block.accumulate)
+            run<Balanced, true>(block, inLeft, inRight, left, right, frames);
+        else
+            run<Balanced, false>(block, inLeft, inRight, left, right, frames);
+    }
+}

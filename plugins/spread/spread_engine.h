@@ -1,0 +1,25 @@
+// The width matrix over one block: a mid/side matrix with level compensation that goes
+// from mono through unchanged to side-only, ramped linearly from the previous block's
+// width to the new one. Portable, allocation-free, no calls inside the frame loops.
+#pragma once
+
+#include <cstdint>
+
+// Input samples that are not finite, or so large that the matrix gain (up to 4) could
+// overflow, count as silence: every output sample stays finite.
+constexpr float spreadInputLimit = 1e30f;
+
+// What one block needs, read once at its start.
+struct SpreadBlock {
+    float startWidth;    // w0: the width reached at the end of the previous block
+    float targetWidth;   // w1: reached at the start of the next block
+    bool centreKeeping;  // the centre-keeping formula for the whole block, else balanced
+    bool accumulate;     // add into the outputs instead of overwriting them
+};
+
+// Processes `frames` frames (> 0). Frame i uses w0 + i*step with step = (w1 - w0) / frames;
+// the per-frame factors are advanced by single-precision additions. The left result goes
+// to `left`, the right result to `right`; either may be the same buffer as an input of
+// the same index (in-place). [audio-thread]
+void processSpreadBlock(const SpreadBlock& block, const float* inLeft, const float* inRight,
+                        float* left, float* right, int32_t frames);
