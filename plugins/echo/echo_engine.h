@@ -36,8 +36,9 @@ class EchoEngine {
     EchoEngine& operator=(const EchoEngine&) = delete;
 
     // Adds the echoes of `input` into `left` and `right`; input samples that are not
-    // finite or beyond any audio level are taken as silence. Allocates nothing, takes no lock;
-    // frames <= 0 does nothing. The buffers may be the same (in-place hosts). [audio-thread]
+    // finite or beyond any audio level are taken as silence. Allocates nothing, takes
+    // no lock; frames <= 0 does nothing. The buffers may be the same (in-place hosts).
+    // [audio-thread]
     void process(const EchoSettings& settings, const float* input, float* left, float* right,
                  int32_t frames);
 

@@ -1,9 +1,9 @@
 // The live parameter values, shared between the threads that set them and the audio
 // thread. Each is one atomic float holding the value as set, made usable (see
-// usableParamValue); everything derived from it (sample counts, balanceRest, the linked state) is
-// computed from a single load, so no pair of fields can ever disagree. A setter never blocks the
-// audio thread and a change is never lost: the audio thread takes one snapshot per block
-// and so hears every change from the next block on.
+// usableParamValue); everything derived from it (sample counts, balanceRest, the linked
+// state) is computed from a single load, so no pair of fields can ever disagree. A setter
+// never blocks the audio thread and a change is never lost: the audio thread takes one
+// snapshot per block and so hears every change from the next block on.
 #pragma once
 
 #include <atomic>
@@ -19,7 +19,7 @@ class EchoParameters {
 
     // Stores usableParamValue(value); indices outside 0 to 7 are ignored. [any-thread]
     void store(int32_t index, float value);
-    // The value as set; 0.0 outside 0 to 7. [any-thread]
+    // The value as stored; 0.0 outside 0 to 7. [any-thread]
     float load(int32_t index) const;
 
     // `link` at 0.5 and above; a non-finite link counts as 0. [any-thread]
