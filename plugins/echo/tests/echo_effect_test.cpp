@@ -198,11 +198,15 @@ TEST(EchoEffect, TextEntryThatChangesNothing) {
         EXPECT_TRUE(enter(effect, i, "0.01"));
         EXPECT_EQ(effect.getParam(i), before) << i;
     }
-    // A sample rate of nonsense gives no number for the delays.
+    // A sample rate of nonsense is refused, so milliseconds still convert at the old rate.
     effect.setParam(paramLink, 0.0f);
-    effect.dispatch(opSampleRate, 0, 0, nullptr, nan);
     EXPECT_TRUE(enter(effect, paramDelay1, "100"));
-    EXPECT_EQ(effect.getParam(paramDelay1), 0.5f);
+    float at44100 = effect.getParam(paramDelay1);
+    effect.setParam(paramDelay1, 0.5f);
+    effect.dispatch(opSampleRate, 0, 0, nullptr, nan);
+    EXPECT_EQ(effect.getSampleRate(), 44100.0f);
+    EXPECT_TRUE(enter(effect, paramDelay1, "100"));
+    EXPECT_EQ(effect.getParam(paramDelay1), at44100);
 }
 
 TEST(EchoEffect, ProgramsAreLiveRecords) {
