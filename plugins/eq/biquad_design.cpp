@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "sample_rate.h"
+
 namespace {
 
 constexpr double pi = 3.141592653589793;
@@ -46,7 +48,7 @@ BandCoefficients boostOrCut(double g, const double n[3], const double d[3]) {
 
 }  // namespace
 
-bool isDesignableRate(double fs) { return fs >= lowestDesignRate && fs <= highestDesignRate; }
+bool isDesignableRate(double fs) { return isUsableSampleRate(fs); }
 
 BiquadDesign::BiquadDesign(Kind k) : kind(k), numerator{1, 0, 0}, denominator{1, 0, 0} {}
 

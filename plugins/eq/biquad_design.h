@@ -32,10 +32,9 @@ BandCoefficients designPeak(double fs, double g, double F, double Q);
 // Shelf of gain g dB whose corner is F Hz; within +-0.5 dB a pass-through section.
 BandCoefficients designShelf(double fs, double g, double F, ShelfKind kind);
 
-// Lowest and highest sample rates a band can be designed at. Outside them (or for a rate
-// that is not a number) every band is a pass-through section.
-constexpr double lowestDesignRate = 1000.0;
-constexpr double highestDesignRate = 1000000.0;
+// Whether a band can be designed at rate fs: the framework's usable rates. Outside them
+// (or for a rate that is not a number, which the public field may still hold) every band
+// is a pass-through section.
 bool isDesignableRate(double fs);
 // The highest frequency the pass designs use: 50 Hz below half the rate.
 inline double highestPassFrequency(double fs) { return fs / 2.0 - 50.0; }

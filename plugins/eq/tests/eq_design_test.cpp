@@ -129,7 +129,8 @@ bool stable(const BandCoefficients& c) {
 }
 
 TEST(Design, EverySettingIsStableAtEveryUsualRate) {
-    for (double fs : {8000.0, 22050.0, 32000.0, 40000.0, 44100.0, 96000.0, 192000.0}) {
+    for (double fs :
+         {1000.0, 8000.0, 22050.0, 32000.0, 40000.0, 44100.0, 96000.0, 192000.0, 768000.0}) {
         EqEffect eq(nullptr);
         eq.sampleRate = static_cast<float>(fs);
         for (int band : {0, 1, 3}) {
