@@ -270,6 +270,26 @@ TEST_F(Input, PopupSwitchGrowsBecomesModalAndShrinksBack) {
     EXPECT_TRUE(changesOf(tagKnob).empty());
 }
 
+// A member that stays open by clearing its value (as an about screen with pages does) is
+// switched on again while already expanded: it keeps its normal rectangle, so closing
+// it later gives the rest of the frame its clicks back.
+TEST_F(Input, PopupSwitchSwitchedOnAgainWhileExpandedKeepsItsNormalRectangle) {
+    runInput([] { clickAt(sx(230), sy(30)); });
+    ASSERT_EQ(editor->popup->size, popupExpanded);
+    editor->popup->setValue(0.0f);
+    runInput([] { clickAt(sx(290), sy(70)); });
+    EXPECT_FLOAT_EQ(editor->popup->getValue(), 1.0f);
+    EXPECT_EQ(editor->frame->modalView, editor->popup);
+    EXPECT_EQ(editor->popup->size, popupExpanded);
+    runInput([] { clickAt(sx(290), sy(70)); });
+    EXPECT_FLOAT_EQ(editor->popup->getValue(), 0.0f);
+    EXPECT_EQ(editor->frame->modalView, nullptr);
+    EXPECT_EQ(editor->popup->size, popupRect);
+    // What the expanded switch covered no longer belongs to it.
+    runInput([] { clickAt(sx(290), sy(70)); });
+    EXPECT_FLOAT_EQ(editor->popup->getValue(), 0.0f);
+}
+
 // Track 20..130 in the frame, handle 10 wide: a free click grabs at 20 + 5 - 1 = 24.
 TEST_F(Input, SliderJumpsToAFreeClickAndFollowsTheDrag) {
     drag({{79, 110}, {101, 110}, {180, 110}});
