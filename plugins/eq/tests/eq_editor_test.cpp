@@ -346,6 +346,31 @@ TEST_F(EqEditorTest, KnobDragIsOneGestureOfAutomationAndMovesFieldAndHandle) {
     EXPECT_FLOAT_EQ(events[events.size() - 2].value, param(4));
 }
 
+TEST_F(EqEditorTest, DraggedKnobKeepsTheKeysAndControlClickRestoresItsDefault) {
+    // A plain (circular) drag on band 3's quality knob: to the top of the knob is 0.5.
+    drag({Step(156, 295), Step(157, 288), Step(156, 284)});
+    EXPECT_NEAR(param(10), 0.5f, 0.03f);
+    EXPECT_EQ(editor->frame->focusView, editor->qualityKnobs[2]);
+    EXPECT_TRUE(effect->keysWanted());
+    const float before = param(10);
+    EXPECT_EQ(dispatch(opEditorKeyDown, 0, 12, nullptr, 0.0f), 1);
+    EXPECT_NEAR(param(10), before + 0.083333336f, 1e-6f);
+
+    // Control-click on band 4's frequency knob, off its gain knob: the band default, no
+    // gesture.
+    setParam(13, 0.9f);
+    settle();
+    hostEvents().clear();
+    runInput([&] {
+        holdModifiers({VK_CONTROL});
+        clickAt(sx(193 + 4), sy(171 + 22));
+        holdModifiers({});
+    });
+    EXPECT_NEAR(param(13), bandDefaultFrequency[3], 1e-6f);
+    EXPECT_EQ(countHostEvents(hostBeginGesture), 0);
+    EXPECT_EQ(countHostEvents(hostAutomate), 1);
+}
+
 TEST_F(EqEditorTest, WheelOverAKnobStepsItsValue) {
     // Band 2's quality knob: one wheel unit is 1/12.
     runInput([&] { mouseMove(sx(97), sy(294)); pause(60); });
