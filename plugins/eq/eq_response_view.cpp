@@ -197,9 +197,12 @@ void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
             }
             p.x = clampTo(p.x, plotLeft, plotLeft + pointCount - 1);
             p.y = clampTo(p.y, plotTop, plotTop + plotHeight);
-            if (handles[selected] != p) markDirty(true);
+            // A press beside a handle moves it to the pointer at once: report that too,
+            // or the handle would sit off its parameters after a plain click.
+            const bool moved = handles[selected] != p;
+            if (moved) markDirty(true);
             handles[selected] = p;
-            if ((p != anchor || switchedOff) && listener) listener->controlChanged(canvas, this);
+            if ((p != anchor || moved || switchedOff) && listener) listener->controlChanged(canvas, this);
             anchor = p;
         }
         doIdle();

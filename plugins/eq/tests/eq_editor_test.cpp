@@ -470,6 +470,13 @@ TEST_F(EqEditorTest, EachDragModeMovesWhatItShould) {
     EXPECT_NEAR(param(5), frequencyFromColumn(h.x - 40), 1e-6f);
     EXPECT_EQ(gainRow(param(4)), h.y + 20);
 
+    // A plain click beside the handle takes the band to the click, parameters and all.
+    Point c = editor->responseView->handles[1];
+    click(viewLeft + c.x + 3, viewTop + c.y - 2);
+    EXPECT_EQ(editor->responseView->handles[1], Point(c.x + 3, c.y - 2));
+    EXPECT_NEAR(param(5), frequencyFromColumn(c.x + 3), 1e-6f);
+    EXPECT_EQ(gainRow(param(4)), c.y - 2);
+
     // Alt: only the frequency.
     Point a = editor->responseView->handles[1];
     float gain = param(4);
