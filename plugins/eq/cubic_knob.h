@@ -6,11 +6,11 @@
 #include "controls.h"
 
 class CubicKnob : public RotaryKnob {
-public:
+   public:
     using RotaryKnob::RotaryKnob;
 
     // [ui-thread]
-    void setValue(float v) override;          // stores v^(1/3)
-    float getValue() override;                // the stored position cubed
-    void setDefaultValue(float v) override;   // stores v^(1/3) as the default
+    void setValue(float v) override;         // stores v^(1/3)
+    float getValue() override;               // the stored position cubed
+    void setDefaultValue(float v) override;  // stores v^(1/3) as the default
 };

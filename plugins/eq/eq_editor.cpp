@@ -102,9 +102,16 @@ void redrawControl(T* control, Canvas* canvas) {
 const EqEditorHooks eqEditorHooks = {createEqEditor, editorHasKeyFocus};
 
 EqEditor::EqEditor(EqEffect* effect)
-    : GuiEditor(effect, corvaleToolkit), eq(effect), controlsReady(false), curveDirty(false),
-      pointCount(curvePointCount), responseView(nullptr), responseFilter(nullptr),
-      responsePoints(nullptr), interfaceThread(0), pendingParams(0) {
+    : GuiEditor(effect, corvaleToolkit),
+      eq(effect),
+      controlsReady(false),
+      curveDirty(false),
+      pointCount(curvePointCount),
+      responseView(nullptr),
+      responseFilter(nullptr),
+      responsePoints(nullptr),
+      interfaceThread(0),
+      pendingParams(0) {
     rect.top = 0;
     rect.left = 0;
     rect.bottom = editorHeight;
@@ -154,54 +161,62 @@ int32_t EqEditor::open(void* window) {
     Bitmap* bandSwitch = new (std::nothrow) Bitmap(pictureBandSwitch);
     for (int32_t b = 0; b < eqBandCount; ++b) {
         const int32_t dx = bandDx * b;
-        enableButtons[b] = added(f, new (std::nothrow) ToggleButton(Rect(12 + dx, 120, 29 + dx, 135),
-                                                                     this, 4 * b + 3, bandSwitch));
-        freqKnobs[b] = added(f, new (std::nothrow) CubicKnob(Rect(16 + dx, 171, 60 + dx, 215), this,
-                                                              4 * b + 1, face, handle, Point(16 + dx, 171)));
+        enableButtons[b] =
+            added(f, new (std::nothrow) ToggleButton(Rect(12 + dx, 120, 29 + dx, 135), this,
+                                                     4 * b + 3, bandSwitch));
+        freqKnobs[b] =
+            added(f, new (std::nothrow) CubicKnob(Rect(16 + dx, 171, 60 + dx, 215), this, 4 * b + 1,
+                                                  face, handle, Point(16 + dx, 171)));
         if (freqKnobs[b]) {
             freqKnobs[b]->setDefaultValue(bandDefaultFrequency[b]);
             freqKnobs[b]->setWheelIncrement(0.03f);
         }
-        freqFields[b] = makeField(f, Rect(13 + dx, 224, 62 + dx, 238), this, tagFrequencyField + 4 * b,
-                                  formatFrequencyField);
-        gainKnobs[b] = added(f, new (std::nothrow) RotaryKnob(Rect(27 + dx, 181, 49 + dx, 203), this,
-                                                               4 * b, face, handle, Point(27 + dx, 181)));
+        freqFields[b] = makeField(f, Rect(13 + dx, 224, 62 + dx, 238), this,
+                                  tagFrequencyField + 4 * b, formatFrequencyField);
+        gainKnobs[b] =
+            added(f, new (std::nothrow) RotaryKnob(Rect(27 + dx, 181, 49 + dx, 203), this, 4 * b,
+                                                   face, handle, Point(27 + dx, 181)));
         if (gainKnobs[b]) {
             gainKnobs[b]->setDefaultValue(0.5f);
-            gainKnobs[b]->setWheelIncrement(0.020833334f);   // one decibel
+            gainKnobs[b]->setWheelIncrement(0.020833334f);  // one decibel
         }
         gainFields[b] = makeField(f, Rect(13 + dx, 146, 62 + dx, 160), this, tagGainField + 4 * b,
                                   formatGainField);
-        qualityKnobs[b] = added(f, new (std::nothrow) RotaryKnob(Rect(26 + dx, 283, 49 + dx, 306), this,
-                                                                  4 * b + 2, face, handle, Point(26 + dx, 283)));
+        qualityKnobs[b] =
+            added(f, new (std::nothrow) RotaryKnob(Rect(26 + dx, 283, 49 + dx, 306), this,
+                                                   4 * b + 2, face, handle, Point(26 + dx, 283)));
         if (qualityKnobs[b]) {
             qualityKnobs[b]->setDefaultValue(bandDefaultQuality[b]);
             qualityKnobs[b]->setWheelIncrement(0.083333336f);
         }
-        qualityFields[b] = makeField(f, Rect(13 + dx, 262, 62 + dx, 276), this, tagQualityField + 4 * b,
-                                     qualityFormatter(b));
+        qualityFields[b] = makeField(f, Rect(13 + dx, 262, 62 + dx, 276), this,
+                                     tagQualityField + 4 * b, qualityFormatter(b));
     }
     if (handle) handle->release();
     if (bandSwitch) bandSwitch->release();
 
     Bitmap* reset = new (std::nothrow) Bitmap(pictureReset);
-    resetButton = added(f, new (std::nothrow) PushButton(Rect(192, 7, 215, 22), this, tagReset, reset));
+    resetButton =
+        added(f, new (std::nothrow) PushButton(Rect(192, 7, 215, 22), this, tagReset, reset));
     if (resetButton) {
         resetButton->sourcePoint = Point(0, 0);
         resetButton->stateHeight = 15;
     }
     if (reset) reset->release();
     Bitmap* bypass = new (std::nothrow) Bitmap(pictureBypass);
-    bypassButton = added(f, new (std::nothrow) ToggleButton(Rect(217, 7, 240, 22), this, eqBypassParam, bypass));
+    bypassButton = added(
+        f, new (std::nothrow) ToggleButton(Rect(217, 7, 240, 22), this, eqBypassParam, bypass));
     if (bypass) bypass->release();
 
     pointCount = curvePointCount;
-    responseView = added(f, new (std::nothrow) EqResponseView(Rect(9, 29, 239, 106), this, tagResponse, face,
-                                                              pointCount, enableButtons, bypassButton));
+    responseView =
+        added(f, new (std::nothrow) EqResponseView(Rect(9, 29, 239, 106), this, tagResponse, face,
+                                                   pointCount, enableButtons, bypassButton));
 
     Bitmap* about = sharedAbout.take();
-    aboutSwitch = added(f, new (std::nothrow) InfoSwitch(Rect(12, 3, 117, 26), this, tagAbout, about,
-                                                         Rect(0, 0, editorWidth, editorHeight), Point(0, 0)));
+    aboutSwitch =
+        added(f, new (std::nothrow) InfoSwitch(Rect(12, 3, 117, 26), this, tagAbout, about,
+                                               Rect(0, 0, editorWidth, editorHeight), Point(0, 0)));
 
     responseFilter = new (std::nothrow) ResponseFilter();
     responsePoints = new (std::nothrow) std::complex<double>[curvePointCount]();
@@ -401,7 +416,9 @@ void EqEditor::controlChanged(Canvas* canvas, Control* control) {
         switch ((t - tagGainField) % 4) {
             case 0: automateField(canvas, gainFields[b], gainKnobs[b], readGainText); break;
             case 1: automateField(canvas, freqFields[b], freqKnobs[b], readFrequencyText); break;
-            case 2: automateField(canvas, qualityFields[b], qualityKnobs[b], readQualityText); break;
+            case 2:
+                automateField(canvas, qualityFields[b], qualityKnobs[b], readQualityText);
+                break;
             default: break;
         }
         return;

@@ -25,9 +25,9 @@ class TextField;
 class ToggleButton;
 
 // Control tags that are not parameter indexes.
-constexpr int32_t tagGainField = 100;        // + 4b
-constexpr int32_t tagFrequencyField = 101;   // + 4b
-constexpr int32_t tagQualityField = 102;     // + 4b
+constexpr int32_t tagGainField = 100;       // + 4b
+constexpr int32_t tagFrequencyField = 101;  // + 4b
+constexpr int32_t tagQualityField = 102;    // + 4b
 constexpr int32_t tagReset = 18;
 constexpr int32_t tagAbout = 19;
 constexpr int32_t tagResponse = 1000;
@@ -40,7 +40,7 @@ extern const float bandDefaultQuality[eqBandCount];
 extern const EqEditorHooks eqEditorHooks;
 
 class EqEditor : public GuiEditor {
-public:
+   public:
     // Attaches to the effect, raising flagHasEditor. [ui-thread]
     explicit EqEditor(EqEffect* effect);
     ~EqEditor() override;
@@ -81,10 +81,11 @@ public:
     ToggleButton* enableButtons[eqBandCount];
     InfoSwitch* aboutSwitch;
 
-private:
+   private:
     void applyParam(int32_t index, float value);
     void applyPendingParams();
-    void automateField(Canvas* canvas, TextField* field, Control* knob, float (*reader)(const char*));
+    void automateField(Canvas* canvas, TextField* field, Control* knob,
+                       float (*reader)(const char*));
     void clearControlPointers();
 
     DWORD interfaceThread;

@@ -47,7 +47,9 @@ void qualityFieldText(int32_t band, float v, char* out) {
     std::sprintf(out, "%.1f", x * 0.33333334f);
 }
 
-float readGainText(const char* text) { return (limit(readNumber(text), -24.0f, 24.0f) + 24.0f) / 48.0f; }
+float readGainText(const char* text) {
+    return (limit(readNumber(text), -24.0f, 24.0f) + 24.0f) / 48.0f;
+}
 
 float readFrequencyText(const char* text) {
     return (limit(readNumber(text), 20.0f, 20000.0f) - 20.0f) / 19980.0f;
@@ -76,8 +78,12 @@ void formatFrequencyField(const char* in, char* out) {
     std::sprintf(out, "%d Hz", static_cast<int>(limit(readNumber(in), 20.0f, 20000.0f) + 0.5f));
 }
 
-void formatMiddleQualityField(const char* in, char* out) { qualityFieldText(1, readQualityText(in), out); }
-void formatLowQualityField(const char* in, char* out) { qualityFieldText(0, readQualityText(in), out); }
+void formatMiddleQualityField(const char* in, char* out) {
+    qualityFieldText(1, readQualityText(in), out);
+}
+void formatLowQualityField(const char* in, char* out) {
+    qualityFieldText(0, readQualityText(in), out);
+}
 void formatHighQualityField(const char* in, char* out) {
     qualityFieldText(eqBandCount - 1, readQualityText(in), out);
 }

@@ -20,5 +20,5 @@ float readQualityText(const char* text);
 void formatGainField(const char* in, char* out);
 void formatFrequencyField(const char* in, char* out);
 void formatMiddleQualityField(const char* in, char* out);
-void formatLowQualityField(const char* in, char* out);    // band 1
-void formatHighQualityField(const char* in, char* out);   // band 4
+void formatLowQualityField(const char* in, char* out);   // band 1
+void formatHighQualityField(const char* in, char* out);  // band 4

@@ -15,18 +15,27 @@ namespace {
 const Colour curveColour = {78, 186, 162, 0};
 const Colour handleColour = {94, 202, 178, 0};
 const Colour labelColour = {180, 210, 210, 0};
-constexpr int32_t outerMargin = 30;   // a handle dragged this far beyond the graph switches off
-constexpr int32_t grabDistance = 5;   // a click within this many pixels of a handle takes it
+constexpr int32_t outerMargin = 30;  // a handle dragged this far beyond the graph switches off
+constexpr int32_t grabDistance = 5;  // a click within this many pixels of a handle takes it
 const float regionTop[4] = {500.0f, 5000.0f, 10000.0f, 20000.0f};
 const float regionBottom[4] = {0.0f, 500.0f, 5000.0f, 10000.0f};
 
-int32_t clampTo(int32_t v, int32_t low, int32_t high) { return v < low ? low : (v > high ? high : v); }
+int32_t clampTo(int32_t v, int32_t low, int32_t high) {
+    return v < low ? low : (v > high ? high : v);
+}
 }  // namespace
 
 EqResponseView::EqResponseView(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap,
-                               int32_t count, ToggleButton* const* bandSwitches, ToggleButton* bypass)
-    : Control(r, owner, t, bitmap), pointCount(count), enableButtons(bandSwitches),
-      bypassButton(bypass), curve(nullptr), width(r.width()), height(r.height()), qualityDrag(-1.0f) {
+                               int32_t count, ToggleButton* const* bandSwitches,
+                               ToggleButton* bypass)
+    : Control(r, owner, t, bitmap),
+      pointCount(count),
+      enableButtons(bandSwitches),
+      bypassButton(bypass),
+      curve(nullptr),
+      width(r.width()),
+      height(r.height()),
+      qualityDrag(-1.0f) {
     if (pointCount < 0) pointCount = 0;
     curve = new (std::nothrow) int32_t[pointCount > 0 ? pointCount : 1];
     if (!curve) pointCount = 0;
@@ -76,7 +85,8 @@ bool EqResponseView::bandOn(int32_t band) {
 void EqResponseView::draw(Canvas* canvas) {
     if (pointCount < 1 || !canvas) return;
     OffscreenCanvas offscreen(frame, width, height, colourBlack);
-    if (background) background->draw(offscreen, Rect(0, 0, width, height), Point(size.left, size.top));
+    if (background)
+        background->draw(offscreen, Rect(0, 0, width, height), Point(size.left, size.top));
 
     const bool bypassed = bypassButton && bypassButton->getValue() != 0.0f;
     offscreen.setFrameColour(bypassed ? colourGrey : curveColour);
@@ -154,7 +164,8 @@ void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
     bool handleHit = false;
     for (int32_t b = 0; b < 4; ++b) {
         if (bandOn(b)) {
-            if (std::abs(p.x - handles[b].x) < grabDistance && std::abs(p.y - handles[b].y) < grabDistance) {
+            if (std::abs(p.x - handles[b].x) < grabDistance &&
+                std::abs(p.y - handles[b].y) < grabDistance) {
                 selected = b;
                 handleHit = true;
                 value = static_cast<float>(b);
@@ -202,7 +213,8 @@ void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
             const bool moved = handles[selected] != p;
             if (moved) markDirty(true);
             handles[selected] = p;
-            if ((p != anchor || moved || switchedOff) && listener) listener->controlChanged(canvas, this);
+            if ((p != anchor || moved || switchedOff) && listener)
+                listener->controlChanged(canvas, this);
             anchor = p;
         }
         doIdle();

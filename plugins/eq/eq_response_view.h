@@ -11,7 +11,7 @@
 class ToggleButton;
 
 class EqResponseView : public Control {
-public:
+   public:
     // bandSwitches points at the editor's array of four band switches and bypass at its
     // bypass switch; neither is owned. [ui-thread]
     EqResponseView(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
@@ -20,10 +20,10 @@ public:
 
     // Curve values are levels in dB / 24 on the square-root scale. [ui-thread]
     void setCurve(int32_t count, const double* values);
-    void setBandGain(int32_t band, float value);   // moves the handle's row [ui-thread]
-    void setBandFreq(int32_t band, float value);   // moves the handle's column [ui-thread]
-    float gainFromHandle(int32_t band);             // [ui-thread]
-    float frequencyFromHandle(int32_t band);        // [ui-thread]
+    void setBandGain(int32_t band, float value);  // moves the handle's row [ui-thread]
+    void setBandFreq(int32_t band, float value);  // moves the handle's column [ui-thread]
+    float gainFromHandle(int32_t band);           // [ui-thread]
+    float frequencyFromHandle(int32_t band);      // [ui-thread]
 
     void draw(Canvas* canvas) override;                      // [ui-thread]
     void onMouseDown(Canvas* canvas, Point point) override;  // [ui-thread]
@@ -35,14 +35,14 @@ public:
     int32_t* curve;
     int32_t width;
     int32_t height;
-    float qualityDrag;   // -1 outside a quality drag, else the drag amount 0..1
+    float qualityDrag;  // -1 outside a quality drag, else the drag amount 0..1
 
-private:
+   private:
     bool bandOn(int32_t band);
     int32_t freeBandAt(int32_t x);
 };
 
 // Secondary mouse buttons in the graph: the right button drags the quality (as the
 // command list says), the middle button drags the gain alone.
-constexpr int32_t qualityMouseButton = 4;   // buttonRight
-constexpr int32_t gainMouseButton = 2;      // buttonMiddle
+constexpr int32_t qualityMouseButton = 4;  // buttonRight
+constexpr int32_t gainMouseButton = 2;     // buttonMiddle

@@ -22,11 +22,13 @@ const char* const keyCommands[] = {
 namespace {
 const Colour textColour = {180, 210, 210, 0};
 const Colour boxColour = {30, 30, 30, 0};
-}
+}  // namespace
 
 InfoSwitch::InfoSwitch(const Rect& r, ControlListener* owner, int32_t t, Bitmap* picture,
                        const Rect& expanded, Point source)
-    : PopupSwitch(r, owner, t, picture, expanded, source), mode(0), versionOffset(0, 220),
+    : PopupSwitch(r, owner, t, picture, expanded, source),
+      mode(0),
+      versionOffset(0, 220),
       helpOrigin(21, 120) {}
 
 void InfoSwitch::onMouseDown(Canvas* canvas, Point point) {
@@ -69,7 +71,8 @@ void InfoSwitch::draw(Canvas* canvas) {
             const char* entry = keyCommands[k];
             const char* colon = std::strchr(entry, ':');
             if (!colon) {
-                canvas->drawText(entry, Rect(left, top, left + e.width(), top + 14), false, alignLeft);
+                canvas->drawText(entry, Rect(left, top, left + e.width(), top + 14), false,
+                                 alignLeft);
                 continue;
             }
             char head[64];

@@ -11,14 +11,14 @@ extern const char* const corvaleVersion;
 extern const char* const keyCommands[];
 
 class InfoSwitch : public PopupSwitch {
-public:
+   public:
     InfoSwitch(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* picture,
                const Rect& expanded, Point source);
 
     void draw(Canvas* canvas) override;                      // [ui-thread]
     void onMouseDown(Canvas* canvas, Point point) override;  // [ui-thread]
 
-    int32_t mode;          // 0 hidden, 1 version, 2 mouse commands
-    Point versionOffset;   // where the version line starts in the expanded rectangle
-    Point helpOrigin;      // top-left of the command box in the expanded rectangle
+    int32_t mode;         // 0 hidden, 1 version, 2 mouse commands
+    Point versionOffset;  // where the version line starts in the expanded rectangle
+    Point helpOrigin;     // top-left of the command box in the expanded rectangle
 };

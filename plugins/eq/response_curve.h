@@ -6,12 +6,12 @@
 #include <complex>
 #include <cstdint>
 
-constexpr int32_t curvePointCount = 202;   // one point per pixel column
-constexpr int32_t plotLeft = 21;           // column of 20 Hz
-constexpr int32_t plotTop = 8;             // row of +24 dB
-constexpr int32_t plotHeight = 60;         // row of -24 dB is plotTop + plotHeight
-constexpr float decadesPerPoint = 0.014925373f;   // log10(1000) / 201
-constexpr int32_t curveGap = -1;           // a curve point below the plot
+constexpr int32_t curvePointCount = 202;         // one point per pixel column
+constexpr int32_t plotLeft = 21;                 // column of 20 Hz
+constexpr int32_t plotTop = 8;                   // row of +24 dB
+constexpr int32_t plotHeight = 60;               // row of -24 dB is plotTop + plotHeight
+constexpr float decadesPerPoint = 0.014925373f;  // log10(1000) / 201
+constexpr int32_t curveGap = -1;                 // a curve point below the plot
 
 // Frequency of column x of the graph, in hertz. [any-thread]
 double columnFrequency(int32_t x);
@@ -29,8 +29,8 @@ struct ResponseFilter {
     int32_t numeratorOrder = 2;
     int32_t denominatorOrder = 2;
     float sampleRate = 44100.0f;
-    double numerator[3] = {1.0, 0.0, 0.0};     // b0, b1, b2
-    double denominator[3] = {1.0, 0.0, 0.0};   // 1, a1, a2
+    double numerator[3] = {1.0, 0.0, 0.0};    // b0, b1, b2
+    double denominator[3] = {1.0, 0.0, 0.0};  // 1, a1, a2
 };
 
 // Fills n complex responses at frequencies spaced evenly on a log axis from exactly low

@@ -2,7 +2,6 @@
 // its editor opened in a real window through the opcodes, real clicks, the host's
 // requests recorded, pixels read from the screen; and plughost's editor command.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstdio>
@@ -35,12 +34,13 @@ std::vector<COLORREF> screen(HWND window) {
 }
 
 class EditorModule : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         hostEvents().clear();
         module = LoadLibraryA((dist() + "/Corvale.dll").c_str());
         ASSERT_NE(module, nullptr);
-        entry = reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
+        entry =
+            reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
         ASSERT_NE(entry, nullptr);
         plugin = entry(testHostService);
         ASSERT_NE(plugin, nullptr);
@@ -84,7 +84,8 @@ protected:
 TEST_F(EditorModule, DrawsTheCurveAndAHandleWhereTheParametersPutThem) {
     HWND window = open(plugin);
     ASSERT_NE(window, nullptr);
-    for (int32_t x = 9 + 21; x < 9 + 222; x += 7) EXPECT_EQ(pixelAt(window, x, 29 + 38), RGB(78, 186, 162));
+    for (int32_t x = 9 + 21; x < 9 + 222; x += 7)
+        EXPECT_EQ(pixelAt(window, x, 29 + 38), RGB(78, 186, 162));
     plugin->setParamEntry(plugin, 5, (1000.0f - 20.0f) / 19980.0f);
     plugin->setParamEntry(plugin, 4, 0.75f);
     plugin->setParamEntry(plugin, 7, 1.0f);
@@ -102,7 +103,7 @@ TEST_F(EditorModule, ClicksReachTheControlsAndTheHostHearsOfThem) {
     for (const HostEvent& e : hostEvents())
         if (e.opcode == hostAutomate) automated.push_back(e);
     ASSERT_EQ(automated.size(), 2u);
-    EXPECT_EQ(automated[0].value, 0.0f);   // the old value first
+    EXPECT_EQ(automated[0].value, 0.0f);  // the old value first
     EXPECT_EQ(automated[1].value, 1.0f);
 
     // A full about cycle, after which the editor takes clicks again.
@@ -141,7 +142,8 @@ TEST(PlughostEditor, SavesAScreenshotOfTheEditor) {
     const std::string png = std::string(folder) + "corvale-editor-test.png";
     DeleteFileA(png.c_str());
     const std::string command = "\"" + dist() + "/plughost.exe\" editor \"" + dist() +
-                                "/Corvale.dll\" --param 7=1 --param 4=0.75 --screenshot \"" + png + "\"";
+                                "/Corvale.dll\" --param 7=1 --param 4=0.75 --screenshot \"" + png +
+                                "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};

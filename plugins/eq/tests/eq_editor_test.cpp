@@ -3,8 +3,9 @@
 // second thread, and the result read back from the screen. The editor is linked into
 // this executable with its pictures, so its views and the toolkit's handle counts can be
 // watched as well.
-#include <gtest/gtest.h>
+#include "eq_editor.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
@@ -17,7 +18,6 @@
 #include "controls.h"
 #include "cubic_knob.h"
 #include "displays.h"
-#include "eq_editor.h"
 #include "eq_effect.h"
 #include "eq_field_text.h"
 #include "eq_response_view.h"
@@ -31,7 +31,7 @@ namespace {
 
 constexpr int32_t editorWidth = 253;
 constexpr int32_t editorHeight = 328;
-constexpr int32_t viewLeft = 9;   // the response graph in the frame
+constexpr int32_t viewLeft = 9;  // the response graph in the frame
 constexpr int32_t viewTop = 29;
 const COLORREF curveColour = RGB(78, 186, 162);
 const COLORREF handleColour = RGB(94, 202, 178);
@@ -68,7 +68,7 @@ Picture grab(HWND window) {
     const uint32_t* raw = static_cast<const uint32_t*>(bits);
     p.pixels.resize(static_cast<size_t>(p.width * p.height));
     for (size_t i = 0; i < p.pixels.size(); ++i) {
-        uint32_t v = raw[i];   // 0x00RRGGBB
+        uint32_t v = raw[i];  // 0x00RRGGBB
         p.pixels[i] = RGB((v >> 16) & 255, (v >> 8) & 255, v & 255);
     }
     SelectObject(memory, old);
@@ -84,17 +84,24 @@ void press(Button b, bool down) {
     INPUT input = {};
     input.type = INPUT_MOUSE;
     switch (b) {
-        case Button::left: input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP; break;
-        case Button::right: input.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP; break;
-        case Button::middle: input.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP; break;
+        case Button::left:
+            input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+            break;
+        case Button::right:
+            input.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+            break;
+        case Button::middle:
+            input.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+            break;
     }
     SendInput(1, &input, sizeof input);
 }
 
 struct Step {
-    Step(int32_t px, int32_t py, std::vector<WORD> held = {}) : x(px), y(py), keys(std::move(held)) {}
-    int32_t x, y;               // frame coordinates
-    std::vector<WORD> keys;     // modifiers held from this step on
+    Step(int32_t px, int32_t py, std::vector<WORD> held = {})
+        : x(px), y(py), keys(std::move(held)) {}
+    int32_t x, y;            // frame coordinates
+    std::vector<WORD> keys;  // modifiers held from this step on
 };
 
 // A real drag: the press at the first step, then one step per host idle request inside
@@ -147,7 +154,7 @@ void typeText(const std::string& text) {
 }
 
 class EqEditorTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         installModifierReader();
         hostEvents().clear();
@@ -204,7 +211,8 @@ protected:
     std::vector<HostEvent> automation() {
         std::vector<HostEvent> out;
         for (const HostEvent& e : hostEvents())
-            if (e.opcode == hostAutomate || e.opcode == hostBeginGesture || e.opcode == hostEndGesture)
+            if (e.opcode == hostAutomate || e.opcode == hostBeginGesture ||
+                e.opcode == hostEndGesture)
                 out.push_back(e);
         return out;
     }
@@ -279,9 +287,10 @@ TEST_F(EqEditorTest, HandleAndCurvePeakOfABandAt1000HzPlus12dB) {
     EXPECT_EQ(p.view(135, 18), handleColour);
     EXPECT_EQ(p.view(133, 16), handleColour);
     EXPECT_EQ(p.view(137, 16), handleColour);
-    EXPECT_NE(p.view(134, 14), handleColour);   // a square with four points, not a block
+    EXPECT_NE(p.view(134, 14), handleColour);  // a square with four points, not a block
     // Away from the handle the screen shows the computed curve.
-    for (int32_t x : {40, 80, 190, 215}) EXPECT_EQ(p.view(x, editor->responseView->curve[x - plotLeft]), curveColour);
+    for (int32_t x : {40, 80, 190, 215})
+        EXPECT_EQ(p.view(x, editor->responseView->curve[x - plotLeft]), curveColour);
 
     // At 48 kHz the redesigned peak still lies under the handle.
     dispatch(opSampleRate, 0, 0, nullptr, 48000.0f);
@@ -293,13 +302,18 @@ TEST_F(EqEditorTest, HandleAndCurvePeakOfABandAt1000HzPlus12dB) {
 }
 
 TEST_F(EqEditorTest, HandleColumnsAndRowsFollowTheScale) {
-    struct Case { double hz; int32_t column; } columns[] = {
-        {20, 21}, {100, 68}, {1000, 135}, {10000, 202}, {20000, 222}};
+    struct Case {
+        double hz;
+        int32_t column;
+    } columns[] = {{20, 21}, {100, 68}, {1000, 135}, {10000, 202}, {20000, 222}};
     for (const Case& c : columns) {
         setParam(1, static_cast<float>((c.hz - 20.0) / 19980.0));
         EXPECT_EQ(editor->responseView->handles[0].x, c.column) << c.hz << " Hz";
     }
-    struct Row { float db; int32_t row; } rows[] = {{24, 8}, {6, 23}, {0, 38}, {-6, 53}, {-24, 68}};
+    struct Row {
+        float db;
+        int32_t row;
+    } rows[] = {{24, 8}, {6, 23}, {0, 38}, {-6, 53}, {-24, 68}};
     for (const Row& r : rows) {
         setParam(0, (r.db + 24.0f) / 48.0f);
         EXPECT_EQ(editor->responseView->handles[0].y, r.row) << r.db << " dB";
@@ -373,12 +387,20 @@ TEST_F(EqEditorTest, DraggedKnobKeepsTheKeysAndControlClickRestoresItsDefault) {
 
 TEST_F(EqEditorTest, WheelOverAKnobStepsItsValue) {
     // Band 2's quality knob: one wheel unit is 1/12.
-    runInput([&] { mouseMove(sx(97), sy(294)); pause(60); });
-    EXPECT_EQ(dispatch(opVendorRequest, fourCharCode("hvTA"), fourCharCode("Whee"), nullptr, 1.0f), 1);
+    runInput([&] {
+        mouseMove(sx(97), sy(294));
+        pause(60);
+    });
+    EXPECT_EQ(dispatch(opVendorRequest, fourCharCode("hvTA"), fourCharCode("Whee"), nullptr, 1.0f),
+              1);
     EXPECT_NEAR(param(6), 0.015873f + 0.083333336f, 1e-6f);
     // The frequency knob steps in its cube-root space.
-    runInput([&] { mouseMove(sx(19 + 59), sy(174)); pause(60); });
-    EXPECT_EQ(dispatch(opVendorRequest, fourCharCode("hvTA"), fourCharCode("Whee"), nullptr, -1.0f), 1);
+    runInput([&] {
+        mouseMove(sx(19 + 59), sy(174));
+        pause(60);
+    });
+    EXPECT_EQ(dispatch(opVendorRequest, fourCharCode("hvTA"), fourCharCode("Whee"), nullptr, -1.0f),
+              1);
     const float root = std::pow(0.03903903f, 0.33333334f) - 0.03f;
     EXPECT_NEAR(param(5), root * root * root, 1e-5f);
     settle();
@@ -390,7 +412,7 @@ TEST_F(EqEditorTest, WheelOverAKnobStepsItsValue) {
 }
 
 struct Typed {
-    int32_t fieldX, fieldY;   // a point in the field
+    int32_t fieldX, fieldY;  // a point in the field
     const char* text;
     int32_t index;
     float value;
@@ -422,8 +444,9 @@ TEST_F(EqEditorTest, TypingIntoEachKindOfFieldSetsItsParameter) {
         EXPECT_EQ(editor->frame->focusView, nullptr) << c.text;
         EXPECT_NEAR(param(c.index), c.value, 2e-6f) << c.text;
         const int32_t b = c.index / 4;
-        TextField* field = c.index % 4 == 0 ? editor->gainFields[b]
-                           : c.index % 4 == 1 ? editor->freqFields[b] : editor->qualityFields[b];
+        TextField* field = c.index % 4 == 0   ? editor->gainFields[b]
+                           : c.index % 4 == 1 ? editor->freqFields[b]
+                                              : editor->qualityFields[b];
         char shown[256];
         field->simpleTextFormatter(field->text, shown);
         EXPECT_STREQ(shown, c.shown) << c.text;
@@ -491,15 +514,22 @@ TEST_F(EqEditorTest, EachDragModeMovesWhatItShould) {
         float freq = param(5);
         std::vector<WORD> keys;
         if (button == Button::left) keys = {VK_CONTROL};
-        drag({inView(a.x, a.y, keys), inView(a.x + 20, a.y - 6, keys), inView(a.x + 30, a.y - 12, keys)},
+        drag({inView(a.x, a.y, keys), inView(a.x + 20, a.y - 6, keys),
+              inView(a.x + 30, a.y - 12, keys)},
              button);
         EXPECT_EQ(param(5), freq);
         EXPECT_EQ(editor->responseView->handles[1].y, a.y - 12);
     }
 
     // Shift and the right button: quality from the sideways distance.
-    struct Q { Button button; std::vector<WORD> keys; int32_t dx; float value; } qualities[] = {
-        {Button::left, {VK_SHIFT}, 30, 0.5f}, {Button::right, {}, 60, 0.0f}, {Button::right, {}, 75, 0.0f}};
+    struct Q {
+        Button button;
+        std::vector<WORD> keys;
+        int32_t dx;
+        float value;
+    } qualities[] = {{Button::left, {VK_SHIFT}, 30, 0.5f},
+                     {Button::right, {}, 60, 0.0f},
+                     {Button::right, {}, 75, 0.0f}};
     for (const Q& q : qualities) {
         a = editor->responseView->handles[1];
         const float freq = param(5);
@@ -557,7 +587,7 @@ TEST_F(EqEditorTest, ResetSetsEveryBandToItsDefaultAndOffInTheHostsOrder) {
     for (const HostEvent& e : events)
         if (e.opcode == hostAutomate) sequence.push_back(e);
     ASSERT_EQ(sequence.size() % 20, 0u);
-    ASSERT_GE(sequence.size(), 40u);   // press and release at least
+    ASSERT_GE(sequence.size(), 40u);  // press and release at least
     const float oldSwitch[4] = {1.0f, 0.0f, 1.0f, 0.0f};
     for (int32_t b = 0; b < 4; ++b) {
         const HostEvent* s = &sequence[5 * b];
@@ -603,7 +633,7 @@ TEST_F(EqEditorTest, AboutCycleIsModalAndGivesTheEditorBackAfterAFullCycle) {
     // While it is up, knobs and switches cannot be moved.
     hostEvents().clear();
     drag({Step(97, 192), Step(97, 170), Step(97, 150)});
-    click(20, 127);   // a band switch under the picture: advances the cycle instead
+    click(20, 127);  // a band switch under the picture: advances the cycle instead
     EXPECT_EQ(param(4), 0.5f);
     EXPECT_EQ(param(3), 0.0f);
     EXPECT_TRUE(automation().empty());
@@ -641,7 +671,8 @@ TEST_F(EqEditorTest, AutomationFromAnotherThreadDuringADragLeavesTheEditorInStep
         }
     });
     const Point h = editor->responseView->handles[1];
-    drag({inView(h.x, h.y), inView(h.x - 10, h.y + 5), inView(h.x - 20, h.y + 10), inView(h.x - 30, h.y + 12)});
+    drag({inView(h.x, h.y), inView(h.x - 10, h.y + 5), inView(h.x - 20, h.y + 10),
+          inView(h.x - 30, h.y + 12)});
     stop = true;
     host.join();
     settle();
@@ -670,10 +701,13 @@ TEST(EqEditorModule, TwoEditorsOpenCloseAndReopenWithoutLeaks) {
     auto open = [&](EqEffect* e) {
         e->descriptor.dispatchEntry(&e->descriptor, opEditorOpen, 0, 0, host.handle, 0.0f);
     };
-    auto close = [&](EqEffect* e) { e->descriptor.dispatchEntry(&e->descriptor, opEditorClose, 0, 0, nullptr, 0.0f); };
+    auto close = [&](EqEffect* e) {
+        e->descriptor.dispatchEntry(&e->descriptor, opEditorClose, 0, 0, nullptr, 0.0f);
+    };
     auto idleAll = [&] {
         for (int i = 0; i < 3; ++i) {
-            for (EqEffect* e : {first, second}) e->descriptor.dispatchEntry(&e->descriptor, opEditorIdle, 0, 0, nullptr, 0.0f);
+            for (EqEffect* e : {first, second})
+                e->descriptor.dispatchEntry(&e->descriptor, opEditorIdle, 0, 0, nullptr, 0.0f);
             pumpMessages(20);
         }
     };

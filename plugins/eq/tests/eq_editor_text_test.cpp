@@ -19,15 +19,18 @@ std::string text(void (*rule)(float, char*), float v) {
 
 TEST(EqFieldText, ValuesBecomeTheFieldsTexts) {
     EXPECT_EQ(text(gainFieldText, 0.5f), "0.0");
-    EXPECT_EQ(text(gainFieldText, 0.505f), "0.0");   // inside the snap
+    EXPECT_EQ(text(gainFieldText, 0.505f), "0.0");  // inside the snap
     EXPECT_EQ(text(gainFieldText, 0.75f), "12.0");
     EXPECT_EQ(text(frequencyFieldText, 0.125f), "2518 Hz");
     EXPECT_EQ(text(frequencyFieldText, 0.004004003f), "100 Hz");
     EXPECT_EQ(text(frequencyFieldText, 1.0f), "20000 Hz");
-    struct Q { int band; float v; const char* shown; } cases[] = {
-        {0, 0.0f, "Low S."}, {0, 1.0f, "High P."}, {0, 0.5f, "6.0"},
-        {3, 0.0f, "High S."}, {3, 1.0f, "Low P."}, {1, 0.0f, "0.1"}, {1, 0.015873f, "0.2"},
-        {2, 1.0f, "12.0"}};
+    struct Q {
+        int band;
+        float v;
+        const char* shown;
+    } cases[] = {{0, 0.0f, "Low S."},   {0, 1.0f, "High P."}, {0, 0.5f, "6.0"},
+                 {3, 0.0f, "High S."},  {3, 1.0f, "Low P."},  {1, 0.0f, "0.1"},
+                 {1, 0.015873f, "0.2"}, {2, 1.0f, "12.0"}};
     for (const Q& q : cases) {
         char out[64];
         qualityFieldText(q.band, q.v, out);
@@ -46,7 +49,7 @@ TEST(EqFieldText, TypedTextsAreReadLimitedAndUnreadableCountsAsZero) {
     EXPECT_FLOAT_EQ(readQualityText("High S."), 0.0f);
     EXPECT_FLOAT_EQ(readQualityText("4"), 12.0f / 36.0f);
     EXPECT_FLOAT_EQ(readQualityText("-3"), 0.0f);
-    EXPECT_FLOAT_EQ(readQualityText("11.95"), 1.0f);   // past 35.67: a pass filter
+    EXPECT_FLOAT_EQ(readQualityText("11.95"), 1.0f);  // past 35.67: a pass filter
     char out[64];
     formatFrequencyField("1000", out);
     EXPECT_STREQ(out, "1000 Hz");
@@ -59,9 +62,15 @@ TEST(EqFieldText, TypedTextsAreReadLimitedAndUnreadableCountsAsZero) {
 }
 
 TEST(EqResponseScale, ColumnsRowsAndTheirInverses) {
-    struct C { double hz; int32_t column; } columns[] = {{20, 21}, {100, 68}, {1000, 135}, {10000, 202}, {20000, 222}};
+    struct C {
+        double hz;
+        int32_t column;
+    } columns[] = {{20, 21}, {100, 68}, {1000, 135}, {10000, 202}, {20000, 222}};
     for (const C& c : columns) EXPECT_EQ(frequencyColumn(c.hz), c.column) << c.hz;
-    struct R { float db; int32_t row; } rows[] = {{24, 8}, {6, 23}, {0, 38}, {-6, 53}, {-24, 68}, {12, 16}};
+    struct R {
+        float db;
+        int32_t row;
+    } rows[] = {{24, 8}, {6, 23}, {0, 38}, {-6, 53}, {-24, 68}, {12, 16}};
     for (const R& r : rows) EXPECT_EQ(gainRow((r.db + 24.0f) / 48.0f), r.row) << r.db;
     // A handle dropped on any pixel stays on it.
     for (int32_t y = plotTop; y <= plotTop + plotHeight; ++y) EXPECT_EQ(gainRow(gainFromRow(y)), y);
@@ -77,15 +86,15 @@ TEST(EqResponseScale, EvaluationAndCurveRows) {
     std::complex<double> out[202];
     frequencyResponse(out, 202, 20.0, 20000.0, pass);
     for (const auto& h : out) EXPECT_DOUBLE_EQ(std::abs(h), 1.0);
-    ResponseFilter zero;   // denominator 0: pinned to the top
+    ResponseFilter zero;  // denominator 0: pinned to the top
     zero.denominator[0] = 0.0;
     frequencyResponse(out, 3, 20.0, 20000.0, zero);
     EXPECT_EQ(curveRow(curveValue(std::abs(out[1]))), plotTop);
     EXPECT_EQ(curveRow(curveValue(1.0)), 38);
-    EXPECT_EQ(curveRow(curveValue(0.0)), curveGap);          // silence: a gap
-    EXPECT_EQ(curveRow(curveValue(std::pow(10.0, -30.0 / 20))), curveGap);   // below -24 dB
+    EXPECT_EQ(curveRow(curveValue(0.0)), curveGap);                         // silence: a gap
+    EXPECT_EQ(curveRow(curveValue(std::pow(10.0, -30.0 / 20))), curveGap);  // below -24 dB
     EXPECT_EQ(curveRow(curveValue(std::pow(10.0, -12.0 / 20))), 38 + 21);
-    EXPECT_EQ(curveRow(curveValue(std::pow(10.0, 30.0 / 20))), plotTop);     // along the top
+    EXPECT_EQ(curveRow(curveValue(std::pow(10.0, 30.0 / 20))), plotTop);  // along the top
 }
 
 }  // namespace
