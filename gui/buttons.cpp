@@ -1,0 +1,104 @@
+// The switch members of the control family: toggle, push button and pop-up switch.
+#include "bitmap.h"
+#include "canvas.h"
+#include "controls.h"
+#include "frame.h"
+#include "toolkit_form.h"
+
+ToggleButton::ToggleButton(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap)
+    : Control(r, owner, t, bitmap) {}
+
+void ToggleButton::draw(Canvas* canvas) {
+    if (canvas && background) {
+        // The two states are stacked vertically in one picture.
+        int32_t h = value != 0.0f ? background->getHeight() / 2 : 0;
+        drawBackground(*canvas, size, Point(0, h));
+    }
+    markDirty(false);
+}
+
+void ToggleButton::onMouseDown(Canvas* canvas, Point) {
+    if (!canvas || !mouseEnabled || !(canvas->readMouseButtons() & buttonLeft)) return;
+    value = static_cast<int32_t>(value) != 0 ? 0.0f : 1.0f;
+    if (toolkit().toggleDrawsAtOnce) {
+        draw(canvas);
+    } else {
+        doIdle();
+    }
+    notifyListener(canvas);
+}
+
+PushButton::PushButton(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap)
+    : Control(r, owner, t, bitmap), stateHeight(0) {}
+
+void PushButton::draw(Canvas* canvas) {
+    clampValue();
+    if (canvas && background) {
+        Point source = sourcePoint;
+        if (value != 0.0f) source.y += stateHeight;
+        drawBackground(*canvas, size, source);
+    }
+    markDirty(false);
+}
+
+void PushButton::onMouseDown(Canvas* canvas, Point point) {
+    if (!canvas || !mouseEnabled) return;
+    int32_t buttons = canvas->readMouseButtons();
+    if (!(buttons & buttonLeft)) return;
+    float start = value;
+    if (buttons == buttonLeft) {
+        float pressed = start != 0.0f ? 0.0f : 1.0f;
+        beginEdit();
+        while (buttons == buttonLeft) {
+            value = size.contains(point) ? pressed : start;
+            notifyIfDirty(canvas);
+            canvas->getMousePosition(point);
+            doIdle();
+            buttons = canvas->readMouseButtons();
+        }
+        endEdit();
+    } else {
+        value = value == 0.0f ? 1.0f : 0.0f;
+        notifyListener(canvas);
+    }
+    value = 0.0f;
+    notifyListener(canvas);
+}
+
+PopupSwitch::PopupSwitch(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap,
+                         const Rect& expanded, Point source)
+    : Control(r, owner, t, bitmap), expandedRect(expanded), sourcePoint(source) {}
+
+void PopupSwitch::draw(Canvas* canvas) {
+    if (value == 0.0f) return;   // off: the frame's background shows through
+    if (canvas) drawBackground(*canvas, expandedRect, sourcePoint);
+    markDirty(false);
+}
+
+bool PopupSwitch::hitTest(Point p, int32_t buttons) {
+    return size.contains(p) && (buttons & buttonLeft);
+}
+
+void PopupSwitch::onMouseDown(Canvas* canvas, Point) {
+    if (!canvas || !mouseEnabled || !(canvas->readMouseButtons() & buttonLeft)) return;
+    if (value == 0.0f) {
+        value = 1.0f;
+        if (frame && frame->setModal(this)) {
+            normalRect = size;
+            size = expandedRect;
+        }
+        draw(canvas);
+        notifyListener(canvas);
+    } else {
+        value = 0.0f;
+        // Only a switch that really grew has a normal size to go back to and a modal
+        // place to give up.
+        if (frame && frame->modalView == this) {
+            size = normalRect;
+            frame->setModal(nullptr);
+            frame->draw(canvas);
+        }
+        notifyListener(canvas);
+    }
+    markDirty(true);
+}

@@ -1,0 +1,114 @@
+// Drawing over one native device context that the canvas never owns, and an offscreen
+// canvas over a memory bitmap that views draw into first and blit in one go.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "geometry.h"
+
+class EditorFrame;
+
+// Font ids with their face and default pixel height.
+enum FontId : int32_t {
+    fontBold12 = 0, fontPlain18, fontPlain14, fontPlain12, fontPlain11, fontPlain10,
+    fontPlain9, fontSymbol13,
+};
+constexpr int32_t fontCount = 8;
+const char* fontFace(int32_t id);
+int32_t fontDefaultHeight(int32_t id);
+
+// Font style bits.
+constexpr int32_t styleBold = 1;
+constexpr int32_t styleItalic = 2;
+constexpr int32_t styleUnderline = 4;
+
+// Text alignment.
+constexpr int32_t alignLeft = 0;
+constexpr int32_t alignCentre = 1;
+constexpr int32_t alignRight = 2;
+
+// Mouse buttons and modifier keys as readMouseButtons reports them.
+constexpr int32_t buttonLeft = 1;
+constexpr int32_t buttonMiddle = 2;
+constexpr int32_t buttonRight = 4;
+constexpr int32_t modShift = 8;
+constexpr int32_t modControl = 16;
+constexpr int32_t modAlt = 32;
+
+// The font description setFont and the text field's edit box share.
+HFONT createToolkitFont(int32_t id, int32_t height, int32_t style);
+
+class Canvas {
+public:
+    // Saves what is selected in dc and selects the canvas's own pen and brush; no font
+    // until setFont. Without a dc nothing is created. [ui-thread]
+    Canvas(EditorFrame* frame, HDC dc, HWND window);
+    // Puts the saved objects back and deletes the canvas's own; the dc stays.
+    virtual ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    void setLineStyle(int32_t style);       // 0 solid, 1 dotted
+    void setFrameColour(Colour colour);     // pen
+    void setFillColour(Colour colour);      // brush and text background
+    void setFontColour(Colour colour);      // text
+    void setFont(int32_t id, int32_t height, int32_t style);
+    void moveTo(Point p);
+    void lineTo(Point p);                   // end pixel excluded
+    void frameRect(const Rect& r);          // the outline, with the pen
+    void fillRect(const Rect& r);           // exactly the inside of frameRect's outline
+    void drawText(const char* text, const Rect& r, bool opaque, int32_t alignment);
+    // Current buttons and modifiers as a bit set (buttonLeft ... modAlt). [ui-thread]
+    int32_t readMouseButtons();
+    // Cursor position relative to the canvas's window. [ui-thread]
+    void getMousePosition(Point& out);
+
+    HDC context() const { return dc; }
+    HWND windowHandle() const { return window; }
+
+    Point windowOrigin;
+    Point offset;
+    EditorFrame* frame;
+    int32_t fontHeight;
+    int32_t fontId;
+    Colour fontColour;
+    int32_t lineWidth;
+    Colour frameColour;
+    Colour fillColour;
+    int32_t lineStyle;
+
+protected:
+    void replacePen();
+
+    HDC dc;
+    HWND window;
+    HBRUSH brush;
+    HPEN pen;
+    HFONT font;
+    HGDIOBJ savedBrush;
+    HGDIOBJ savedPen;
+    HGDIOBJ savedFont;
+    int32_t penStyle;
+};
+
+// The button state with the swap rule of the module's toolkit form.
+int32_t readMouseButtonsNow();
+
+class OffscreenCanvas : public Canvas {
+public:
+    // A memory bitmap compatible with the frame's window, filled and outlined in colour.
+    OffscreenCanvas(EditorFrame* frame, int32_t width, int32_t height, Colour colour);
+    ~OffscreenCanvas() override;
+    // One blit of destination's size from source to destination's (left, top) + offset.
+    void copyTo(Canvas& destination, const Rect& destinationRect, Point source);
+
+    int32_t width;
+    int32_t height;
+    Colour background;
+
+private:
+    HBITMAP memoryBitmap;
+    HGDIOBJ savedBitmap;
+};

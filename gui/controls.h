@@ -1,0 +1,182 @@
+// The control family: views that show and edit one value, report every change to their
+// listener and bracket drags with the host's begin-edit and end-edit requests. Tracking
+// controls follow the mouse themselves, polling the buttons until release.
+#pragma once
+
+#include <cstdint>
+
+#include "view.h"
+
+class Bitmap;
+class ControlListener;
+
+// TrackSlider style bits.
+constexpr int32_t styleSliderDirect = 8;
+constexpr int32_t styleSliderInverse = 16;
+
+// All control operations run on the host's user-interface thread. [ui-thread]
+class Control : public View {
+public:
+    Control(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background);
+    ~Control() override;
+
+    void draw(Canvas* canvas) override = 0;
+    // Dirty when the value moved since the last clean draw, or when flagged.
+    bool isDirty() override;
+    void markDirty(bool value) override;
+
+    // The editor's paced idle, through the frame; nothing without frame or editor.
+    virtual void doIdle();
+    virtual void setValue(float v);   // stored as given, not clamped
+    virtual float getValue();
+    virtual void setMin(float v);
+    virtual float getMin();
+    virtual void setMax(float v);
+    virtual float getMax();
+    virtual void setOldValue(float v);
+    virtual float getOldValue();
+    virtual void setDefaultValue(float v);
+    virtual float getDefaultValue();
+    virtual void setTag(int32_t t);
+    virtual int32_t getTag();
+    virtual void setBackground(Bitmap* bitmap);
+    virtual Bitmap* getBackground();
+    virtual void setBackgroundOffset(Point p);
+    virtual void copyBackgroundOffset();
+    virtual void setWheelIncrement(float v);
+    virtual float getWheelIncrement();
+    virtual void clampValue();
+    // True for the second press within the double-click time.
+    bool detectDoubleClick();
+
+    ControlListener* listener;
+    int32_t tag;
+    float oldValue;
+    float defaultValue;
+    float value;
+    float minValue;
+    float maxValue;
+    float wheelIncrement;
+    int32_t lastClickTime;
+    int32_t doubleClickTime;
+    Bitmap* background;
+    Point backOffset;
+
+protected:
+    void beginEdit();
+    void endEdit();
+    void notifyListener(Canvas* canvas);          // always
+    void notifyIfDirty(Canvas* canvas);           // only when the value moved
+    void drawBackground(Canvas& canvas, const Rect& into, Point source);
+};
+
+class RotaryKnob : public Control {
+public:
+    RotaryKnob(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
+               Bitmap* handle, Point backgroundSource);
+    ~RotaryKnob() override;
+
+    void draw(Canvas* canvas) override;
+    void onMouseDown(Canvas* canvas, Point point) override;
+    int32_t onKeyDown(KeyEvent& key) override;
+    bool onWheel(Canvas* canvas, Point point, float distance) override;
+
+    virtual void drawIndicator(Canvas* canvas);
+    virtual void setSweepStart(float angle);
+    virtual float getSweepStart();
+    virtual void setSweepRange(float angle);
+    virtual float getSweepRange();
+    // The handle's end for the value, relative to the knob's top-left.
+    virtual void pointForValue(Point& out);
+    // The value for a point relative to the knob's top-left.
+    virtual float valueForPoint(Point p);
+    virtual void setInset(int32_t pixels);
+    virtual void setShadowColour(Colour c);
+    virtual void setIndicatorColour(Colour c);
+    virtual void setIndicatorBitmap(Bitmap* bitmap);
+    virtual void setFineFactor(float f);
+    virtual float getFineFactor();
+
+    Point backgroundSource;
+    Colour handleColour;
+    Colour shadowColour;
+    Bitmap* indicatorBitmap;
+    int32_t inset;
+    float startAngle;
+    float rangeAngle;
+    float deadHalfAngle;
+    float coefficientA;
+    float coefficientB;
+    float radius;
+    float fineFactor;
+
+private:
+    void recomputeSweep();
+};
+
+class ToggleButton : public Control {
+public:
+    ToggleButton(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background);
+    void draw(Canvas* canvas) override;
+    void onMouseDown(Canvas* canvas, Point point) override;
+};
+
+class PushButton : public Control {
+public:
+    PushButton(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background);
+    void draw(Canvas* canvas) override;
+    void onMouseDown(Canvas* canvas, Point point) override;
+
+    Point sourcePoint;
+    int32_t stateHeight;
+};
+
+class PopupSwitch : public Control {
+public:
+    PopupSwitch(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
+                const Rect& expandedRect, Point source);
+    void draw(Canvas* canvas) override;
+    bool hitTest(Point point, int32_t buttons) override;
+    void onMouseDown(Canvas* canvas, Point point) override;
+
+    Rect expandedRect;
+    Rect normalRect;
+    Point sourcePoint;
+};
+
+class TrackSlider : public Control {
+public:
+    TrackSlider(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
+                int32_t trackStart, int32_t trackEnd, Bitmap* handle, Point backgroundSource,
+                int32_t style);
+    ~TrackSlider() override;
+
+    void draw(Canvas* canvas) override;
+    void onMouseDown(Canvas* canvas, Point point) override;
+    bool onWheel(Canvas* canvas, Point point, float distance) override;
+
+    virtual void setTransparentHandle(bool on);
+    virtual void setJumpToClick(bool on);
+    virtual bool isJumpToClick();
+    virtual void setHandleOffset(Point p);
+    // Keeps the handle size taken at construction.
+    virtual void setIndicatorBitmap(Bitmap* bitmap);
+    virtual Bitmap* getIndicatorBitmap();
+    virtual void setFineFactor(float f);
+    virtual float getFineFactor();
+
+    Point backgroundSource;
+    Bitmap* indicatorBitmap;
+    int32_t handleWidth;
+    int32_t handleHeight;
+    Point handleOffset;
+    int32_t trackStart;
+    int32_t trackEnd;
+    int32_t style;
+    int32_t handleX;
+    int32_t viewWidth;
+    int32_t viewHeight;
+    float fineFactor;
+    bool transparentHandle;
+    bool freeClick;
+};

@@ -1,0 +1,81 @@
+// The editor's surface: a native child window in the host's parent window, holding a flat
+// list of views. It turns window messages into view calls, redraws dirty views at idle
+// time and accepts text and files dropped on it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "view.h"
+
+class Bitmap;
+class DropTarget;
+class GuiEditor;
+
+class EditorFrame : public View {
+public:
+    // Creates the window when a parent is given. [ui-thread]
+    EditorFrame(const Rect& size, HWND parentWindow, GuiEditor* editor);
+    // Releases every child and the background and destroys the window. [ui-thread]
+    ~EditorFrame() override;
+
+    // All operations run on the host's user-interface thread. [ui-thread]
+    void draw(Canvas* canvas) override;
+    void drawPart(Canvas* canvas, const Rect& rect) override;
+    void onMouseDown(Canvas* canvas, Point point) override;
+    void update(Canvas* canvas) override;
+    int32_t onKeyDown(KeyEvent& key) override;
+    int32_t onKeyUp(KeyEvent& key) override;
+    bool onDrop(void** data, int32_t count, int32_t kind, Point point) override;
+    bool onWheel(Canvas* canvas, Point point, float distance) override;
+    GuiEditor* getEditor() override;
+
+    // Takes over the reference the view was created with; false (view not added) when
+    // memory runs out.
+    virtual bool addView(View* view);
+    virtual bool removeView(View* view, bool releaseIt);
+    virtual bool removeAll(bool releaseIt);
+    virtual bool isChild(View* view);
+    virtual int32_t viewCount();
+    virtual View* getView(int32_t index);
+
+    // Redraws dirty views, once the window has been painted. Called by the editor's idle.
+    void idle();
+    // Draws view (or, when it is not a child or null, everything) at once.
+    void drawView(View* view);
+    // 0 when another modal view is already set; null clears.
+    int32_t setModal(View* view);
+    // The last child whose rectangle holds the cursor, mouse-enabled or not.
+    View* viewUnderCursor();
+    // The cursor relative to the frame window.
+    void getCursorPosition(Point& out);
+    void setBackground(Bitmap* bitmap);
+    // Makes view the focus view; the previous one loses the focus.
+    void takeFocus(View* view);
+
+    // The registered OLE drop target, null without a window.
+    DropTarget* registeredDropTarget() const { return dropTarget; }
+
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+
+    GuiEditor* editor;
+    HWND parentWindow;
+    Bitmap* background;
+    View** children;
+    int32_t childCount;
+    int32_t childCapacity;
+    View* modalView;
+    View* focusView;
+    bool firstDrawPending;
+    bool windowAlive;
+    bool dropRegistered;
+    HWND window;
+    HMODULE msimg32;
+
+private:
+    bool isDirtyAnywhere();
+    bool hitsView(View* view, Point point, int32_t buttons);
+    DropTarget* dropTarget;
+    bool oleInitialised;
+};

@@ -1,0 +1,72 @@
+#include "module_state.h"
+
+#include <cstdio>
+
+#include "module_instance.h"
+
+int32_t knobTracking = 0;
+int32_t liveFrameWindows = 0;
+bool buttonsSwapped = false;
+TransparentBltEntry transparentBltEntry = nullptr;
+KeyStateReader asyncKeyState = GetAsyncKeyState;
+
+namespace {
+HandleCounts counts = {0, 0, 0};
+char className[32];
+}
+
+HINSTANCE toolkitInstance() {
+    void* instance = moduleInstance();
+    // An executable linking the toolkit directly has no load-time entry of ours.
+    return instance ? static_cast<HINSTANCE>(instance) : GetModuleHandleA(nullptr);
+}
+
+const char* frameWindowClassName() {
+    snprintf(className, sizeof className, "Plugin%08x",
+             static_cast<unsigned>(reinterpret_cast<uintptr_t>(toolkitInstance())));
+    return className;
+}
+
+HandleCounts liveHandles() { return counts; }
+
+HGDIOBJ countedObject(HGDIOBJ created) {
+    if (created) ++counts.gdiObjects;
+    return created;
+}
+void deleteCountedObject(HGDIOBJ object) {
+    if (!object) return;
+    DeleteObject(object);
+    --counts.gdiObjects;
+}
+HDC createCountedDC(HDC compatibleWith) {
+    HDC dc = CreateCompatibleDC(compatibleWith);
+    if (dc) ++counts.deviceContexts;
+    return dc;
+}
+void deleteCountedDC(HDC dc) {
+    if (!dc) return;
+    DeleteDC(dc);
+    --counts.deviceContexts;
+}
+HDC getCountedDC(HWND window) {
+    HDC dc = GetDC(window);
+    if (dc) ++counts.deviceContexts;
+    return dc;
+}
+void releaseCountedDC(HWND window, HDC dc) {
+    if (!dc) return;
+    ReleaseDC(window, dc);
+    --counts.deviceContexts;
+}
+HWND countedWindow(HWND created) {
+    if (created) ++counts.windows;
+    return created;
+}
+void destroyCountedWindow(HWND window) {
+    if (!window) return;
+    DestroyWindow(window);
+    --counts.windows;
+}
+void forgetCountedWindow(HWND window) {
+    if (window) --counts.windows;
+}

@@ -1,0 +1,205 @@
+#include <cmath>
+
+#include "bitmap.h"
+#include "canvas.h"
+#include "controls.h"
+#include "frame.h"
+#include "module_state.h"
+
+namespace {
+constexpr float pi = 3.14159265358979f;
+constexpr float twoPi = 2.0f * pi;
+
+int32_t insetFor(Bitmap* handle) {
+    return handle ? static_cast<int32_t>(handle->getWidth() * 0.5f + 2.5f) : 3;
+}
+}
+
+RotaryKnob::RotaryKnob(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap,
+                       Bitmap* handle, Point source)
+    : Control(r, owner, t, bitmap), backgroundSource(source), handleColour(colourWhite),
+      shadowColour(colourGrey), indicatorBitmap(handle), inset(insetFor(handle)),
+      startAngle(5.0f * pi / 4.0f), rangeAngle(-3.0f * pi / 2.0f), deadHalfAngle(0),
+      coefficientA(0), coefficientB(0), radius((r.right - r.left) / 2.0f), fineFactor(1.5f) {
+    if (indicatorBitmap) indicatorBitmap->retain();
+    deadHalfAngle = (twoPi - std::fabs(rangeAngle)) / 2.0f;
+    coefficientA = (maxValue - minValue) / rangeAngle;
+    coefficientB = minValue - coefficientA * startAngle;
+}
+
+RotaryKnob::~RotaryKnob() {
+    if (indicatorBitmap) indicatorBitmap->release();
+}
+
+void RotaryKnob::recomputeSweep() {
+    coefficientA = (maxValue - minValue) / rangeAngle;
+    coefficientB = minValue - coefficientA * startAngle;
+    deadHalfAngle = (twoPi - std::fabs(rangeAngle)) / 2.0f;
+    markDirty(true);
+}
+
+void RotaryKnob::setSweepStart(float angle) {
+    startAngle = angle;
+    recomputeSweep();
+}
+float RotaryKnob::getSweepStart() { return startAngle; }
+void RotaryKnob::setSweepRange(float angle) {
+    rangeAngle = angle;
+    recomputeSweep();
+}
+float RotaryKnob::getSweepRange() { return rangeAngle; }
+void RotaryKnob::setInset(int32_t pixels) { inset = pixels; }
+void RotaryKnob::setShadowColour(Colour c) {
+    shadowColour = c;
+    markDirty(true);
+}
+void RotaryKnob::setIndicatorColour(Colour c) {
+    handleColour = c;
+    markDirty(true);
+}
+void RotaryKnob::setIndicatorBitmap(Bitmap* bitmap) {
+    if (indicatorBitmap) indicatorBitmap->release();
+    indicatorBitmap = bitmap;
+    if (bitmap) {
+        bitmap->retain();
+        inset = insetFor(bitmap);
+    }
+}
+void RotaryKnob::setFineFactor(float f) { fineFactor = f; }
+float RotaryKnob::getFineFactor() { return fineFactor; }
+
+void RotaryKnob::pointForValue(Point& out) {
+    float angle = coefficientA != 0.0f ? (value - coefficientB) / coefficientA : startAngle;
+    float reach = radius - static_cast<float>(inset);
+    out.x = static_cast<int32_t>(radius + std::cos(angle) * reach + 0.5f);
+    out.y = static_cast<int32_t>(radius - std::sin(angle) * reach + 0.5f);
+}
+
+float RotaryKnob::valueForPoint(Point p) {
+    float phi = std::atan2(radius - static_cast<float>(p.y), static_cast<float>(p.x) - radius);
+    if (phi < 0.0f) phi += twoPi;
+    float u = rangeAngle >= 0.0f ? phi - startAngle : startAngle - phi;
+    if (u < 0.0f) u += twoPi;
+    if (u >= twoPi) u -= twoPi;
+    float sweep = std::fabs(rangeAngle);
+    if (u <= sweep) return minValue + (maxValue - minValue) * u / sweep;
+    // In the gap: the half next to the end gives max, the half next to the start min.
+    return u < sweep + deadHalfAngle ? maxValue : minValue;
+}
+
+void RotaryKnob::drawIndicator(Canvas* canvas) {
+    if (!canvas) return;
+    Point p;
+    pointForValue(p);
+    if (indicatorBitmap) {
+        int32_t bw = indicatorBitmap->getWidth();
+        int32_t bh = indicatorBitmap->getHeight();
+        int32_t left = size.left + p.x - bw / 2;
+        int32_t top = size.top + p.y - bh / 2;
+        indicatorBitmap->drawKeyed(*canvas, Rect(left, top, left + bw, top + bh), Point(0, 0));
+        return;
+    }
+    int32_t w = size.width();
+    int32_t h = size.height();
+    canvas->setFrameColour(shadowColour);
+    canvas->moveTo(Point(size.left + p.x - 1, size.top + p.y));
+    canvas->lineTo(Point(size.left + w / 2 - 1, size.top + h / 2));
+    canvas->setFrameColour(handleColour);
+    canvas->moveTo(Point(size.left + p.x, size.top + p.y - 1));
+    canvas->lineTo(Point(size.left + w / 2, size.top + h / 2 - 1));
+}
+
+void RotaryKnob::draw(Canvas* canvas) {
+    if (canvas) {
+        drawBackground(*canvas, size, backgroundSource);
+        drawIndicator(canvas);
+    }
+    markDirty(false);
+}
+
+void RotaryKnob::onMouseDown(Canvas* canvas, Point point) {
+    if (!canvas || !mouseEnabled) return;
+    int32_t buttons = canvas->readMouseButtons();
+    if (!(buttons & buttonLeft)) return;
+    if (buttons == (buttonLeft | modControl)) {
+        value = getDefaultValue();
+        notifyIfDirty(canvas);
+        return;
+    }
+    bool alt = (buttons & modAlt) != 0;
+    bool circular = knobTracking == knobTrackingLinear ? alt : !alt;
+    float range = maxValue - minValue;
+
+    Point start = point;
+    float startValue = value;
+    float step = (buttons & modShift) ? range / (200.0f * fineFactor) : range / 200.0f;
+    int32_t stepButtons = buttons;
+    float reference = circular ? valueForPoint(Point(point.x - size.left, point.y - size.top)) : 0;
+    float jumpLimit = range / 2.0f;
+
+    Point last(-1, -1);
+    beginEdit();
+    if (frame) frame->takeFocus(this);
+    do {
+        buttons = canvas->readMouseButtons();
+        if (point != last) {
+            last = point;
+            if (circular) {
+                float v = valueForPoint(Point(point.x - size.left, point.y - size.top));
+                value = v;
+                // Across the gap the value sticks at the end it left.
+                if (reference - v > jumpLimit) {
+                    value = maxValue;
+                } else if (v - reference > jumpLimit) {
+                    value = minValue;
+                } else {
+                    reference = v;
+                }
+            } else {
+                float d = static_cast<float>((point.x - start.x) - (point.y - start.y));
+                if (buttons != stepButtons) {
+                    stepButtons = buttons;
+                    float newStep = (buttons & modShift) ? range / (200.0f * fineFactor)
+                                                         : range / 200.0f;
+                    // Re-anchor so a change of Shift does not make the value jump.
+                    startValue += (step - newStep) * d;
+                    step = newStep;
+                }
+                value = startValue + d * step;
+                clampValue();
+            }
+            notifyIfDirty(canvas);
+        }
+        canvas->getMousePosition(point);
+        doIdle();
+    } while (buttons & buttonLeft);
+    endEdit();
+}
+
+bool RotaryKnob::onWheel(Canvas* canvas, Point, float distance) {
+    if (!mouseEnabled) return false;
+    float factor = (readMouseButtonsNow() & modShift) ? 0.1f : 1.0f;
+    value += distance * wheelIncrement * factor;
+    clampValue();
+    if (isDirty() && listener) {
+        beginEdit();
+        notifyListener(canvas);
+        endEdit();
+    }
+    return true;
+}
+
+int32_t RotaryKnob::onKeyDown(KeyEvent& key) {
+    float step;
+    if (key.virtualKey == 11 || key.virtualKey == 14) {
+        step = -1.0f;
+    } else if (key.virtualKey == 12 || key.virtualKey == 13) {
+        step = 1.0f;
+    } else {
+        return -1;
+    }
+    value += step * wheelIncrement * ((key.modifiers & 1) ? 0.1f : 1.0f);
+    clampValue();
+    notifyIfDirty(nullptr);
+    return 1;
+}

@@ -1,0 +1,458 @@
+// Drawing checked by pixels read back from the window or an offscreen canvas.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "module_state.h"
+#include "test_editor.h"
+#include "test_host.h"
+
+namespace {
+
+COLORREF at(Canvas& canvas, int32_t x, int32_t y) { return GetPixel(canvas.context(), x, y); }
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override { setToolkit(corvaleToolkit); }
+    void TearDown() override { setToolkit(corvaleToolkit); }
+    HostWindow host{editorWidth, editorHeight};
+};
+
+// The leftmost and rightmost columns holding a pixel of colour in rows top..bottom.
+std::pair<int32_t, int32_t> columnsOf(Canvas& canvas, COLORREF colour, int32_t width,
+                                      int32_t height) {
+    int32_t first = -1, last = -1;
+    for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = 0; y < height; ++y) {
+            if (at(canvas, x, y) == colour) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+TEST_F(Drawing, FillCoversTheInsideAndFrameTheOutlineWithoutOverlap) {
+    EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    OffscreenCanvas canvas(&frame, 40, 40, colourBlack);
+    canvas.setFillColour(colourRed);
+    canvas.fillRect(Rect(5, 5, 15, 15));
+    for (int32_t y = 4; y <= 16; ++y) {
+        for (int32_t x = 4; x <= 16; ++x) {
+            bool inside = x > 5 && x < 15 && y > 5 && y < 15;
+            EXPECT_EQ(at(canvas, x, y), inside ? rgb(255, 0, 0) : rgb(0, 0, 0)) << x << "," << y;
+        }
+    }
+    canvas.setFrameColour(colourGreen);
+    canvas.frameRect(Rect(5, 5, 15, 15));
+    for (int32_t y = 4; y <= 16; ++y) {
+        for (int32_t x = 4; x <= 16; ++x) {
+            bool outside = x < 5 || x > 15 || y < 5 || y > 15;
+            bool edge = !outside && (x == 5 || x == 15 || y == 5 || y == 15);
+            COLORREF expected = outside ? rgb(0, 0, 0) : edge ? rgb(0, 255, 0) : rgb(255, 0, 0);
+            EXPECT_EQ(at(canvas, x, y), expected) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(Drawing, CanvasOffsetMovesEveryPrimitive) {
+    EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    OffscreenCanvas canvas(&frame, 40, 40, colourBlack);
+    canvas.offset = Point(10, 20);
+    canvas.setFillColour(colourBlue);
+    canvas.fillRect(Rect(0, 0, 4, 4));
+    EXPECT_EQ(at(canvas, 12, 22), rgb(0, 0, 255));
+    EXPECT_EQ(at(canvas, 2, 2), rgb(0, 0, 0));
+}
+
+TEST_F(Drawing, TextKeepsAOnePixelMarginOnlyWhenLeftAligned) {
+    EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    struct Case {
+        int32_t alignment;
+        UINT nativeFormat;
+        int32_t shift;
+    } cases[] = {{alignLeft, DT_LEFT, 1}, {alignCentre, DT_CENTER, 0}, {alignRight, DT_RIGHT, 0}};
+    for (const Case& c : cases) {
+        OffscreenCanvas ours(&frame, 100, 20, colourBlack);
+        ours.setFont(fontPlain12, 0, 0);
+        ours.setFontColour(colourWhite);
+        ours.drawText("I8", Rect(10, 0, 90, 20), false, c.alignment);
+
+        OffscreenCanvas native(&frame, 100, 20, colourBlack);
+        native.setFont(fontPlain12, 0, 0);
+        native.setFontColour(colourWhite);
+        RECT r = {10, 0, 90, 20};
+        DrawTextA(native.context(), "I8", 2, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | c.nativeFormat);
+
+        auto mine = columnsOf(ours, rgb(255, 255, 255), 100, 20);
+        auto theirs = columnsOf(native, rgb(255, 255, 255), 100, 20);
+        ASSERT_GE(theirs.first, 0);
+        EXPECT_EQ(mine.first, theirs.first + c.shift) << "alignment " << c.alignment;
+        EXPECT_EQ(mine.second, theirs.second + c.shift) << "alignment " << c.alignment;
+    }
+}
+
+TEST_F(Drawing, FontTableFallsBackToBoldArialAndGivesSymbolItsFamily) {
+    EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    OffscreenCanvas canvas(&frame, 10, 10, colourBlack);
+    LOGFONTA font;
+    canvas.setFont(9, 0, 0);
+    EXPECT_EQ(canvas.fontId, 0);
+    EXPECT_EQ(canvas.fontHeight, 12);
+    GetObjectA(GetCurrentObject(canvas.context(), OBJ_FONT), sizeof font, &font);
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
+    EXPECT_EQ(font.lfHeight, -12);
+    EXPECT_STREQ(font.lfFaceName, "Arial");
+
+    canvas.setFont(fontSymbol13, 0, styleItalic | styleUnderline);
+    GetObjectA(GetCurrentObject(canvas.context(), OBJ_FONT), sizeof font, &font);
+    EXPECT_EQ(canvas.fontHeight, 13);
+    EXPECT_STREQ(font.lfFaceName, "Symbol");
+    EXPECT_EQ(font.lfPitchAndFamily & 0xF0, FF_DECORATIVE);
+    EXPECT_EQ(font.lfWeight, FW_NORMAL);
+    EXPECT_TRUE(font.lfItalic);
+    EXPECT_TRUE(font.lfUnderline);
+
+    canvas.setFont(fontPlain18, 20, styleBold);
+    GetObjectA(GetCurrentObject(canvas.context(), OBJ_FONT), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -20);
+    EXPECT_EQ(font.lfWeight, FW_BOLD);
+    EXPECT_EQ(font.lfPitchAndFamily & 0xF0, FF_SWISS);
+}
+
+enum class KeyedForm { transparentBlt, perDrawMask, cachedMask };
+
+class KeyedDrawing : public Drawing, public ::testing::WithParamInterface<KeyedForm> {};
+
+// White squares of the checkerboard keep the blue below; the green ones replace it.
+TEST_P(KeyedDrawing, TransparentPixelsLeaveTheCanvasUntouched) {
+    setToolkit(GetParam() == KeyedForm::cachedMask ? lumbrelToolkit : corvaleToolkit);
+    EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    if (GetParam() == KeyedForm::transparentBlt) {
+        ASSERT_NE(transparentBltEntry, nullptr);
+    }
+    if (GetParam() == KeyedForm::perDrawMask) transparentBltEntry = nullptr;
+    Bitmap* checker = new Bitmap(bitmapChecker);
+    ASSERT_EQ(checker->getWidth(), 16);
+    // Twice: the cached form builds its mask on the first draw and reuses it after.
+    for (int round = 0; round < 2; ++round) {
+        OffscreenCanvas canvas(&frame, 40, 40, colourBlue);
+        checker->drawKeyed(canvas, Rect(10, 10, 26, 26), Point(0, 0));
+        // A part from source (4, 5): the image's parity shifts by one.
+        checker->drawKeyed(canvas, Rect(30, 30, 38, 38), Point(4, 5));
+        for (int32_t y = 0; y < 16; ++y) {
+            for (int32_t x = 0; x < 16; ++x) {
+                COLORREF expected = (x + y) % 2 == 0 ? rgb(0, 0, 255) : rgb(0, 255, 0);
+                ASSERT_EQ(at(canvas, 10 + x, 10 + y), expected) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(at(canvas, 30, 30), rgb(0, 255, 0));   // image (4, 5)
+        EXPECT_EQ(at(canvas, 31, 30), rgb(0, 0, 255));   // image (5, 5)
+        EXPECT_EQ(at(canvas, 38, 38), rgb(0, 0, 255));   // outside the part
+        EXPECT_EQ(at(canvas, 9, 9), rgb(0, 0, 255));
+    }
+    // The picture itself is unchanged by the keyed draws.
+    OffscreenCanvas plain(&frame, 20, 20, colourBlack);
+    checker->draw(plain, Rect(0, 0, 16, 16), Point(0, 0));
+    EXPECT_EQ(at(plain, 0, 0), rgb(255, 255, 255));
+    EXPECT_EQ(at(plain, 1, 0), rgb(0, 255, 0));
+    checker->release();
+}
+
+TEST_P(KeyedDrawing, PictureWithoutTheKeyColourDrawsAsOpaque) {
+    setToolkit(GetParam() == KeyedForm::cachedMask ? lumbrelToolkit : corvaleToolkit);
+    EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    if (GetParam() == KeyedForm::perDrawMask) transparentBltEntry = nullptr;
+    Bitmap* solid = new Bitmap(bitmapSolid);
+    OffscreenCanvas keyed(&frame, 20, 20, colourBlue);
+    OffscreenCanvas opaque(&frame, 20, 20, colourBlue);
+    solid->drawKeyed(keyed, Rect(2, 2, 18, 18), Point(0, 0));
+    solid->draw(opaque, Rect(2, 2, 18, 18), Point(0, 0));
+    for (int32_t y = 0; y < 20; ++y) {
+        for (int32_t x = 0; x < 20; ++x) ASSERT_EQ(at(keyed, x, y), at(opaque, x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(at(keyed, 5, 5), rgb(10, 20, 30));
+    solid->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllForms, KeyedDrawing,
+                         ::testing::Values(KeyedForm::transparentBlt, KeyedForm::perDrawMask,
+                                           KeyedForm::cachedMask));
+
+TEST_F(Drawing, MissingResourceGivesAnEmptyBitmapThatDrawsNothing) {
+    EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    Bitmap* missing = new Bitmap(4242);
+    EXPECT_FALSE(missing->loaded());
+    EXPECT_EQ(missing->getWidth(), 0);
+    OffscreenCanvas canvas(&frame, 10, 10, colourBlue);
+    missing->draw(canvas, Rect(0, 0, 10, 10), Point(0, 0));
+    missing->drawKeyed(canvas, Rect(0, 0, 10, 10), Point(0, 0));
+    EXPECT_EQ(at(canvas, 5, 5), rgb(0, 0, 255));
+    missing->retain();
+    EXPECT_EQ(missing->referenceCount(), 2);
+    missing->release();
+    missing->release();
+}
+
+class EditorDrawing : public Drawing {
+protected:
+    void SetUp() override {
+        Drawing::SetUp();
+        open = new OpenEditor(corvaleForm, corvaleToolkit, host.handle);
+    }
+    void TearDown() override {
+        delete open;
+        Drawing::TearDown();
+    }
+    COLORREF pixel(int32_t x, int32_t y) { return pixelAt(open->window(), x, y); }
+    OpenEditor* open = nullptr;
+};
+
+TEST_F(EditorDrawing, TwoStatePicturesFollowTheValue) {
+    TestEditor* editor = open->editor;
+    EXPECT_EQ(pixel(toggleRect.left + 5, toggleRect.top + 5), rgb(0, 128, 0));
+    EXPECT_EQ(pixel(pushRect.left + 5, pushRect.top + 5), rgb(100, 100, 100));
+    editor->toggle->setValue(1.0f);
+    editor->push->setValue(1.0f);
+    editor->idle();
+    EXPECT_EQ(pixel(toggleRect.left + 5, toggleRect.top + 5), rgb(200, 0, 0));
+    EXPECT_EQ(pixel(pushRect.left + 5, pushRect.top + 5), rgb(250, 250, 0));
+    editor->toggle->setValue(0.0f);
+    editor->idle();
+    EXPECT_EQ(pixel(toggleRect.left + 5, toggleRect.top + 5), rgb(0, 128, 0));
+}
+
+TEST_F(EditorDrawing, KnobLineAndHandleSitAtTheValuesAngle) {
+    TestEditor* editor = open->editor;
+    editor->knob->setValue(0.5f);
+    editor->handleKnob->setValue(0.5f);
+    editor->redraw();
+    // Straight up: handle line at x = centre, shadow one pixel left and one lower.
+    int32_t cx = knobRect.left + 20;
+    EXPECT_EQ(pixel(cx, knobRect.top + 10), rgb(255, 255, 255));
+    EXPECT_EQ(pixel(cx - 1, knobRect.top + 10), rgb(127, 127, 127));
+    EXPECT_EQ(pixel(cx + 1, knobRect.top + 10), rgb(64, 64, 64));
+    // The knob's white corners are keyed out over the background.
+    EXPECT_EQ(pixel(knobRect.left, knobRect.top), rgb(0, 0, 128));
+
+    // Handle picture 8 x 8 with inset 6: centred on (20, 6) of the knob.
+    Point p;
+    editor->handleKnob->pointForValue(p);
+    EXPECT_EQ(p, Point(20, 6));
+    int32_t left = handleKnobRect.left + 16, top = handleKnobRect.top + 2;
+    EXPECT_EQ(pixel(left + 1, top + 1), rgb(255, 0, 0));
+    EXPECT_EQ(pixel(left + 6, top + 6), rgb(255, 0, 0));
+    EXPECT_EQ(pixel(left, top), rgb(64, 64, 64));   // keyed corner shows the knob
+
+    // Value 0 points to the lower left (225 degrees).
+    editor->knob->setValue(0.0f);
+    editor->knob->pointForValue(p);
+    EXPECT_EQ(p, Point(8, 32));
+    editor->idle();
+    EXPECT_EQ(pixel(knobRect.left + 9, knobRect.top + 30), rgb(255, 255, 255));
+    EXPECT_EQ(pixel(cx, knobRect.top + 10), rgb(64, 64, 64));
+}
+
+TEST_F(EditorDrawing, ValueDisplayShowsTwoDecimalsInItsBox) {
+    ValueDisplay* display = open->editor->display;
+    display->setValue(0.5f);
+    open->editor->redraw();
+    // The box: red outline, black inside.
+    EXPECT_EQ(pixel(displayRect.left, displayRect.top), rgb(255, 0, 0));
+    EXPECT_EQ(pixel(displayRect.right, displayRect.bottom), rgb(255, 0, 0));
+    EXPECT_EQ(pixel(displayRect.left + 1, displayRect.top + 1), rgb(0, 0, 0));
+
+    // The text is exactly "0.50" drawn centred in the font.
+    EditorFrame* frame = open->editor->frame;
+    OffscreenCanvas expected(frame, 100, 40, colourBlack);
+    expected.setFont(fontPlain12, 0, 0);
+    expected.setFontColour(colourWhite);
+    expected.drawText("0.50", Rect(0, 0, displayRect.width(), displayRect.height()), false,
+                      alignCentre);
+    for (int32_t y = 1; y < displayRect.height(); ++y) {
+        for (int32_t x = 1; x < displayRect.width(); ++x) {
+            ASSERT_EQ(pixel(displayRect.left + x, displayRect.top + y), at(expected, x, y))
+                << x << "," << y;
+        }
+    }
+}
+
+TEST_F(EditorDrawing, DisplayStylesDecideWhatIsDrawn) {
+    EditorFrame* frame = open->editor->frame;
+    auto whitePixels = [&](Canvas& canvas) {
+        int32_t n = 0;
+        for (int32_t y = 0; y < 30; ++y)
+            for (int32_t x = 0; x < 90; ++x) n += at(canvas, x, y) == rgb(255, 255, 255);
+        return n;
+    };
+    auto redPixels = [&](Canvas& canvas) {
+        int32_t n = 0;
+        for (int32_t y = 2; y < 28; ++y)
+            for (int32_t x = 2; x < 88; ++x) n += at(canvas, x, y) == rgb(255, 0, 0);
+        return n;
+    };
+    const Rect box(0, 0, 80, 20);
+
+    ValueDisplay* noDraw = new ValueDisplay(box, nullptr, styleNoDraw);
+    EXPECT_FALSE(noDraw->isDirty());
+    OffscreenCanvas a(frame, 90, 30, colourBlue);
+    noDraw->setValue(0.25f);
+    noDraw->draw(&a);
+    EXPECT_EQ(at(a, 10, 10), rgb(0, 0, 255));
+    noDraw->release();
+
+    ValueDisplay* noText = new ValueDisplay(box, nullptr, styleNoText);
+    noText->setValue(0.25f);
+    OffscreenCanvas b(frame, 90, 30, colourBlue);
+    noText->draw(&b);
+    EXPECT_EQ(at(b, 10, 10), rgb(0, 0, 0));
+    EXPECT_EQ(whitePixels(b), 0);
+    noText->release();
+
+    ValueDisplay* shadowed = new ValueDisplay(box, nullptr, styleShadowText);
+    shadowed->setValue(0.25f);
+    OffscreenCanvas c(frame, 90, 30, colourBlue);
+    shadowed->draw(&c);
+    EXPECT_GT(whitePixels(c), 10);
+    EXPECT_GT(redPixels(c), 3);
+    // Each shadow pixel lies one pixel right and down of a text pixel or of another
+    // shadow pixel hidden under the text.
+    bool found = false;
+    for (int32_t y = 2; y < 20 && !found; ++y)
+        for (int32_t x = 2; x < 80 && !found; ++x)
+            found = at(c, x, y) == rgb(255, 0, 0) && at(c, x - 1, y - 1) == rgb(255, 255, 255);
+    EXPECT_TRUE(found);
+    shadowed->release();
+}
+
+TEST(DrawingHandles, OpenCloseCyclesReleaseEveryHandleAndTheWindowClass) {
+    HostWindow host(editorWidth, editorHeight);
+    HandleCounts before = liveHandles();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        OpenEditor* open = new OpenEditor(corvaleForm, cycle == 1 ? lumbrelToolkit : corvaleToolkit,
+                                          host.handle);
+        HandleCounts during = liveHandles();
+        EXPECT_GT(during.gdiObjects, before.gdiObjects);
+        EXPECT_EQ(during.windows, before.windows + 1);
+        WNDCLASSA info;
+        EXPECT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), frameWindowClassName(), &info));
+        // Paint, idle redraws, keyed draws with a cached mask, an offscreen slider draw
+        // and a display redraw all come and go.
+        open->editor->knob->setValue(0.3f);
+        open->editor->handleKnob->setValue(0.7f);
+        open->editor->slider->setValue(0.4f);
+        open->editor->display->setValue(0.9f);
+        InvalidateRect(open->window(), nullptr, FALSE);
+        pumpMessages(40);
+        open->editor->idle();
+        open->editor->redraw();
+        delete open;
+        setToolkit(corvaleToolkit);
+        HandleCounts after = liveHandles();
+        EXPECT_EQ(after.gdiObjects, before.gdiObjects) << "cycle " << cycle;
+        EXPECT_EQ(after.deviceContexts, before.deviceContexts) << "cycle " << cycle;
+        EXPECT_EQ(after.windows, before.windows) << "cycle " << cycle;
+        EXPECT_EQ(liveFrameWindows, 0);
+        EXPECT_FALSE(GetClassInfoA(GetModuleHandleA(nullptr), frameWindowClassName(), &info));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+SHORT WINAPI onlyRightButton(int key) { return key == VK_RBUTTON ? static_cast<SHORT>(0x8000) : 0; }
+
+TEST(EditorBase, ReportsItsRectangleAndAnswersDefaultsWithoutAFrame) {
+    TestEffect* effect = new TestEffect(corvaleForm);
+    TestEditor* editor = new TestEditor(effect, corvaleToolkit);
+    EXPECT_EQ(effect->editor, editor);
+    EXPECT_TRUE(effect->descriptor.flags & flagHasEditor);
+    EditorRect* r = nullptr;
+    EXPECT_EQ(editor->reportRect(&r), 1);
+    EXPECT_EQ(r, &editor->rect);
+    EXPECT_EQ(r->bottom, editorHeight);
+    EXPECT_EQ(r->right, editorWidth);
+    KeyEvent key{0, 12, 0};
+    EXPECT_EQ(editor->onKeyDown(key), -1);
+    EXPECT_EQ(editor->onKeyUp(key), -1);
+    EXPECT_FALSE(editor->onWheel(1.0f));
+    editor->redraw();   // nothing to draw, nothing happens
+    EXPECT_EQ(editor->setKnobTracking(7), 1);
+    EXPECT_EQ(knobTracking, 7);
+    editor->setKnobTracking(0);
+    delete effect;
+}
+
+TEST(EditorBase, FormsDifferInKeyForwardingAndInWhatCloseForgets) {
+    HostWindow host(editorWidth, editorHeight);
+    struct Case {
+        const ToolkitForm* form;
+        int32_t keyAnswer;
+        bool openAfterClose;
+    } cases[] = {{&corvaleToolkit, 1, false}, {&lumbrelToolkit, -1, true}};
+    for (const Case& c : cases) {
+        TestEffect* effect = new TestEffect(corvaleForm);
+        TestEditor* editor = new TestEditor(effect, *c.form);
+        effect->dispatch(opEditorOpen, 0, 0, host.handle, 0);
+        KeyEvent key{0, 12, 0};
+        EXPECT_EQ(effect->dispatch(opEditorKeyDown, 0, 12, nullptr, 0), c.keyAnswer) << c.form->name;
+        EXPECT_EQ(editor->onKeyDown(key), c.keyAnswer) << c.form->name;
+        effect->dispatch(opEditorClose, 0, 0, nullptr, 0);
+        EXPECT_EQ(editor->isOpen(), c.openAfterClose) << c.form->name;
+        EXPECT_EQ(editor->frame, nullptr);
+        delete effect;
+        setToolkit(corvaleToolkit);
+    }
+}
+
+TEST(MouseButtons, SwappedButtonsMakeTheRightOneLogicalLeftInTheNewerFormOnly) {
+    HostWindow host(editorWidth, editorHeight);
+    SwapMouseButton(TRUE);
+    bool swapped = GetSystemMetrics(SM_SWAPBUTTON) > 0;
+    // The setting is read when the first frame registers the window class.
+    EditorFrame* frame = new EditorFrame(Rect(0, 0, 10, 10), host.handle, nullptr);
+    SwapMouseButton(FALSE);
+    EXPECT_EQ(buttonsSwapped, swapped);
+    asyncKeyState = onlyRightButton;
+    if (swapped) {
+        EXPECT_EQ(readMouseButtonsNow(), buttonLeft);
+    }
+    buttonsSwapped = true;
+    EXPECT_EQ(readMouseButtonsNow(), buttonLeft);
+    setToolkit(lumbrelToolkit);
+    EXPECT_EQ(readMouseButtonsNow(), buttonRight);
+    setToolkit(corvaleToolkit);
+    buttonsSwapped = false;
+    EXPECT_EQ(readMouseButtonsNow(), buttonRight);
+    asyncKeyState = GetAsyncKeyState;
+    delete frame;
+}
+
+TEST(ControlBasics, DirtyTrackingClampingAndWheelSteps) {
+    RotaryKnob* knob = new RotaryKnob(Rect(0, 0, 40, 40), nullptr, 0, nullptr, nullptr, Point());
+    // Angles of the default sweep: top 0.5, lower left 0, lower right 1, the gap's halves.
+    struct Case {
+        Point p;
+        float value;
+    } cases[] = {{{20, 0}, 0.5f}, {{6, 34}, 0.0f}, {{34, 34}, 1.0f}, {{25, 39}, 1.0f}, {{15, 39}, 0.0f},
+                 {{40, 20}, 0.8333333f}};
+    for (const Case& c : cases) EXPECT_NEAR(knob->valueForPoint(c.p), c.value, 1e-5f) << c.p.x << "," << c.p.y;
+    knob->setValue(0.95f);
+    EXPECT_TRUE(knob->onWheel(nullptr, Point(), 1.0f));
+    EXPECT_FLOAT_EQ(knob->getValue(), 1.0f);
+    knob->markDirty(false);
+    EXPECT_FALSE(knob->isDirty());
+    knob->setValue(-1.0f);
+    knob->markDirty(true);
+    EXPECT_TRUE(knob->isDirty());
+    EXPECT_EQ(knob->getOldValue(), 0.0f);
+    knob->setValue(3.0f);
+    knob->clampValue();
+    EXPECT_EQ(knob->getValue(), 1.0f);
+    knob->release();
+}
+
+}  // namespace

@@ -1,0 +1,387 @@
+// Controls driven by real input: SendInput from a second thread while the control's own
+// tracking loop polls the mouse on this thread.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "module_state.h"
+#include "test_editor.h"
+#include "test_host.h"
+
+namespace {
+
+int32_t sx(int32_t x) { return hostLeft + x; }
+int32_t sy(int32_t y) { return hostTop + y; }
+
+struct Step {
+    Step(int32_t px, int32_t py, std::vector<WORD> held = {}) : x(px), y(py), keys(std::move(held)) {}
+    int32_t x, y;               // frame coordinates
+    std::vector<WORD> keys;     // modifier keys held from this point on
+};
+
+// A drag with real pointer input whose steps run one per host idle pass, on the
+// user-interface thread inside the control's tracking loop, so each step's modifiers are
+// in place before the loop computes the step's value.
+void drag(const std::vector<Step>& path) {
+    size_t next = 1;
+    volatile bool released = false;
+    idleHook = [&] {
+        if (next < path.size()) {
+            const Step& step = path[next++];
+            holdModifiers(step.keys);
+            mouseMove(sx(step.x), sy(step.y));
+            pause(10);
+        } else if (!released) {
+            mouseButton(false);
+            released = true;
+        }
+    };
+    runInput([&] {
+        mouseMove(sx(path[0].x), sy(path[0].y));
+        holdModifiers(path[0].keys);
+        pause(40);
+        mouseButton(true);
+        for (int i = 0; i < 400 && !released; ++i) pause(5);
+        if (!released) mouseButton(false);
+        pause(20);
+    });
+    holdModifiers({});
+    idleHook = nullptr;
+}
+
+class Input : public ::testing::Test {
+protected:
+    void SetUp() override {
+        knobTracking = 0;
+        installModifierReader();
+        open = new OpenEditor(corvaleForm, corvaleToolkit, host.handle);
+        editor = open->editor;
+    }
+    void TearDown() override {
+        delete open;
+        knobTracking = 0;
+        removeModifierReader();
+    }
+    std::vector<float> changesOf(int32_t tag) {
+        std::vector<float> values;
+        for (const Change& c : editor->changes)
+            if (c.tag == tag) values.push_back(c.value);
+        return values;
+    }
+    int32_t gestures(int32_t opcode, int32_t tag) {
+        int32_t n = 0;
+        for (const HostEvent& e : hostEvents()) n += e.opcode == opcode && e.index == tag;
+        return n;
+    }
+    HostWindow host{editorWidth, editorHeight};
+    OpenEditor* open = nullptr;
+    TestEditor* editor = nullptr;
+};
+
+TEST_F(Input, PointerLandsOnTheRequestedPixel) {
+    runInput([] { mouseMove(sx(37), sy(45)); pause(30); });
+    POINT p;
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, sx(37));
+    EXPECT_EQ(p.y, sy(45));
+}
+
+// Knob centre (40, 40), radius 20. Angles: right 0.833, lower right 1, gap, lower left 0.
+TEST_F(Input, CircularDragSticksAtTheEndItLeftAcrossTheGap) {
+    int32_t l = knobRect.left, t = knobRect.top;
+    drag({{l + 38, t + 20},     // right: 0.833
+              {l + 35, t + 35},     // lower right: 1
+              {l + 25, t + 38},     // gap, start side: raw 0
+              {l + 5, t + 35},      // lower left: raw 0
+              {l + 5, t + 9},       // raw 0.30
+              {l + 28, t + 4}});    // raw 0.60: back in reach
+    std::vector<float> values = changesOf(tagKnob);
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_NEAR(values[0], 0.8333f, 0.01f);
+    EXPECT_FLOAT_EQ(values[1], 1.0f);
+    EXPECT_NEAR(values.back(), 0.60f, 0.01f);
+    for (size_t i = 2; i + 1 < values.size(); ++i) EXPECT_FLOAT_EQ(values[i], 1.0f);
+    EXPECT_EQ(gestures(hostBeginGesture, tagKnob), 1);
+    EXPECT_EQ(gestures(hostEndGesture, tagKnob), 1);
+    EXPECT_EQ(editor->frame->focusView, editor->knob);
+    EXPECT_NEAR(open->effect->params[tagKnob], 0.60f, 0.01f);
+    // Every change went to the host as automation, inside the gesture bracket.
+    std::vector<HostEvent>& events = hostEvents();
+    size_t begin = 0, end = 0, automations = 0;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (events[i].opcode == hostBeginGesture) begin = i;
+        if (events[i].opcode == hostEndGesture) end = i;
+        if (events[i].opcode == hostAutomate && events[i].index == tagKnob) {
+            ++automations;
+            EXPECT_GT(i, begin);
+        }
+    }
+    EXPECT_GT(end, begin);
+    EXPECT_EQ(automations, values.size());
+}
+
+TEST_F(Input, LinearDragMovesHalfTheRangePerHundredPixels) {
+    EXPECT_EQ(editor->setKnobTracking(knobTrackingLinear), 1);
+    editor->knob->setValue(0.2f);
+    drag({{40, 40}, {90, 40}, {140, 40}});
+    EXPECT_NEAR(editor->knob->getValue(), 0.7f, 1e-4f);
+    EXPECT_EQ(gestures(hostBeginGesture, tagKnob), 1);
+    EXPECT_EQ(gestures(hostEndGesture, tagKnob), 1);
+
+    // Moving up raises the value as moving right does; down lowers it; both clamp.
+    editor->knob->setValue(0.2f);
+    drag({{40, 55}, {40, 15}});
+    EXPECT_NEAR(editor->knob->getValue(), 0.4f, 1e-4f);
+    drag({{40, 55}, {140, -100}});
+    EXPECT_FLOAT_EQ(editor->knob->getValue(), 1.0f);
+    drag({{40, 25}, {40, 230}, {-60, 230}});
+    EXPECT_FLOAT_EQ(editor->knob->getValue(), 0.0f);
+}
+
+TEST_F(Input, ShiftMakesLinearDragsFinerWithoutJumps) {
+    editor->setKnobTracking(knobTrackingLinear);
+    editor->knob->setValue(0.2f);
+    drag({{40, 40, {VK_SHIFT}}, {90, 40, {VK_SHIFT}}, {140, 40, {VK_SHIFT}}});
+    EXPECT_NEAR(editor->knob->getValue(), 0.2f + 100.0f / 300.0f, 1e-4f);
+
+    // Shift pressed half-way: the step changes, the value does not jump.
+    editor->changes.clear();
+    editor->knob->setValue(0.2f);
+    drag({{40, 40}, {65, 40}, {90, 40}, {100, 40, {VK_SHIFT}}, {110, 40, {VK_SHIFT}},
+          {140, 40, {VK_SHIFT}}});
+    std::vector<float> values = changesOf(tagKnob);
+    ASSERT_GE(values.size(), 4u);
+    float previous = 0.2f;
+    for (float v : values) {
+        EXPECT_LE(std::fabs(v - previous), 0.125f + 1e-4f);
+        previous = v;
+    }
+    // 50 px coarse, then from d = 60 the fine step with the start re-anchored.
+    EXPECT_NEAR(values.back(), 0.2f + 60.0f / 600.0f + 100.0f / 300.0f, 1e-4f);
+}
+
+TEST_F(Input, AltSwapsCircularAndLinearTracking) {
+    // Default circular; with Alt, a drag straight right from the top is linear.
+    editor->knob->setValue(0.5f);
+    drag({{40, 22, {VK_MENU}}, {60, 22, {VK_MENU}}});
+    EXPECT_NEAR(editor->knob->getValue(), 0.6f, 1e-4f);
+
+    // Linear by default; with Alt circular: the right side is worth 0.833.
+    editor->setKnobTracking(knobTrackingLinear);
+    drag({{40, 22, {VK_MENU}}, {58, 40, {VK_MENU}}});
+    EXPECT_NEAR(editor->knob->getValue(), 0.8333f, 0.01f);
+}
+
+TEST_F(Input, ControlClickRestoresTheDefaultWithoutAGesture) {
+    editor->knob->setValue(0.9f);
+    editor->slider->setValue(0.1f);
+    holdModifiers({VK_CONTROL});
+    runInput([] {
+        clickAt(sx(40), sy(40));
+        clickAt(sx(80), sy(110));
+    });
+    holdModifiers({});
+    EXPECT_FLOAT_EQ(editor->knob->getValue(), 0.5f);
+    EXPECT_FLOAT_EQ(editor->slider->getValue(), 0.5f);
+    EXPECT_EQ(changesOf(tagKnob), std::vector<float>{0.5f});
+    EXPECT_EQ(changesOf(tagSlider), std::vector<float>{0.5f});
+    EXPECT_EQ(countHostEvents(hostBeginGesture), 0);
+    EXPECT_EQ(countHostEvents(hostEndGesture), 0);
+}
+
+TEST_F(Input, WheelGoesToTheKnobUnderTheCursorInSteps) {
+    editor->knob->setValue(0.95f);
+    runInput([] { mouseMove(sx(40), sy(40)); pause(30); });
+    EXPECT_TRUE(editor->onWheel(1.0f));
+    EXPECT_FLOAT_EQ(editor->knob->getValue(), 1.0f);
+    EXPECT_EQ(gestures(hostBeginGesture, tagKnob), 1);
+    EXPECT_EQ(gestures(hostEndGesture, tagKnob), 1);
+
+    editor->knob->setValue(0.95f);
+    holdModifiers({VK_SHIFT});
+    EXPECT_TRUE(editor->onWheel(1.0f));
+    holdModifiers({});
+    EXPECT_NEAR(editor->knob->getValue(), 0.96f, 1e-5f);
+
+    // Nothing under the cursor: not handled.
+    runInput([] { mouseMove(sx(5), sy(230)); pause(30); });
+    EXPECT_FALSE(editor->onWheel(1.0f));
+}
+
+TEST_F(Input, KeysStepTheFocusedKnobFirst) {
+    editor->knob->setValue(0.5f);
+    editor->handleKnob->setValue(0.5f);
+    KeyEvent up{0, 12, 0};
+    KeyEvent downFine{0, 11, 1};
+    KeyEvent other{'a', 65, 0};
+    // Without focus the last knob added is asked first.
+    EXPECT_EQ(editor->onKeyDown(up), 1);
+    EXPECT_NEAR(editor->handleKnob->getValue(), 0.6f, 1e-5f);
+    EXPECT_FLOAT_EQ(editor->knob->getValue(), 0.5f);
+    // A press on the first knob gives it the focus, and the keys.
+    runInput([] { clickAt(sx(40), sy(22)); });
+    EXPECT_EQ(editor->onKeyDown(downFine), 1);
+    EXPECT_NEAR(editor->knob->getValue(), 0.49f, 1e-5f);
+    EXPECT_FALSE(editor->changes.back().withCanvas);
+    EXPECT_EQ(editor->onKeyDown(other), -1);
+    EXPECT_EQ(editor->onKeyUp(up), -1);
+}
+
+TEST_F(Input, ToggleFlipsOnEachClickWithoutAGesture) {
+    editor->toggle->setValue(0.5f);
+    runInput([] {
+        clickAt(sx(150), sy(30));
+        pause(300);   // not a double click
+        clickAt(sx(150), sy(30));
+    });
+    EXPECT_EQ(changesOf(tagToggle), (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(countHostEvents(hostBeginGesture), 0);
+}
+
+TEST_F(Input, PushButtonReportsPressedStartAndReleased) {
+    drag({{190, 30}, {192, 32}, {260, 150}});
+    EXPECT_EQ(changesOf(tagPush), (std::vector<float>{1.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(gestures(hostBeginGesture, tagPush), 1);
+    EXPECT_EQ(gestures(hostEndGesture, tagPush), 1);
+    EXPECT_FLOAT_EQ(editor->push->getValue(), 0.0f);
+}
+
+TEST_F(Input, PopupSwitchGrowsBecomesModalAndShrinksBack) {
+    runInput([] { clickAt(sx(230), sy(30)); });
+    EXPECT_FLOAT_EQ(editor->popup->getValue(), 1.0f);
+    EXPECT_EQ(editor->frame->modalView, editor->popup);
+    EXPECT_EQ(editor->popup->size, popupExpanded);
+    // Its picture covers the expanded rectangle, keyed over nothing: drawn opaque.
+    EXPECT_EQ(pixelAt(open->window(), 290, 70), rgb(0, 200, 200));
+
+    // Outside it, a click reaches nobody.
+    editor->knob->setValue(0.2f);
+    runInput([] { clickAt(sx(40), sy(22)); });
+    EXPECT_FLOAT_EQ(editor->knob->getValue(), 0.2f);
+
+    // Inside the grown part it switches off and the frame repaints what it covered.
+    runInput([] { clickAt(sx(290), sy(70)); });
+    EXPECT_FLOAT_EQ(editor->popup->getValue(), 0.0f);
+    EXPECT_EQ(editor->frame->modalView, nullptr);
+    EXPECT_EQ(editor->popup->size, popupRect);
+    EXPECT_EQ(pixelAt(open->window(), 290, 70), rgb(0, 0, 128));
+    EXPECT_EQ(changesOf(tagPopup), (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_TRUE(changesOf(tagKnob).empty());
+}
+
+// Track 20..130 in the frame, handle 10 wide: a free click grabs at 20 + 5 - 1 = 24.
+TEST_F(Input, SliderJumpsToAFreeClickAndFollowsTheDrag) {
+    drag({{79, 110}, {101, 110}, {180, 110}});
+    std::vector<float> values = changesOf(tagSlider);
+    ASSERT_GE(values.size(), 3u);
+    EXPECT_NEAR(values[0], 0.5f, 1e-5f);
+    EXPECT_NEAR(values[1], 0.7f, 1e-5f);
+    EXPECT_FLOAT_EQ(values.back(), 1.0f);
+    EXPECT_EQ(gestures(hostBeginGesture, tagSlider), 1);
+    EXPECT_EQ(gestures(hostEndGesture, tagSlider), 1);
+
+    // Shift divides the movement from the anchor by the fine factor 10.
+    editor->slider->setValue(0.5f);
+    editor->changes.clear();
+    drag({{79, 110, {VK_SHIFT}}, {90, 110, {VK_SHIFT}}});
+    EXPECT_NEAR(editor->slider->getValue(), 0.5f + (66.0f / 110.0f - 0.5f) / 10.0f, 1e-4f);
+}
+
+TEST_F(Input, SliderWithoutFreeClickTakesOnlyTheHandleAndDoesNotJump) {
+    editor->slider->setJumpToClick(false);
+    editor->slider->setValue(0.5f);
+    editor->redraw();   // the handle now starts at 20 + 55 = 75
+    EXPECT_EQ(editor->slider->handleX, 75);
+    runInput([] { clickAt(sx(40), sy(110)); });
+    EXPECT_TRUE(changesOf(tagSlider).empty());
+    drag({{78, 105}, {79, 105}, {89, 105}});
+    std::vector<float> values = changesOf(tagSlider);
+    ASSERT_FALSE(values.empty());
+    EXPECT_NEAR(values.back(), 0.6f, 1e-4f);
+    for (float v : values) EXPECT_GE(v, 0.5f);
+}
+
+// A view that notes whether it was painted while the mouse button was held.
+struct PaintWitness : View {
+    explicit PaintWitness(const Rect& r) : View(r) {}
+    void draw(Canvas* canvas) override {
+        ++draws;
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) ++drawsWhileHeld;
+        View::draw(canvas);
+    }
+    int32_t draws = 0;
+    int32_t drawsWhileHeld = 0;
+};
+
+TEST_F(Input, TrackingKeepsPaintAndHostIdleAliveAtAPacedRate) {
+    PaintWitness* witness = new PaintWitness(Rect(0, 200, 10, 210));
+    editor->frame->addView(witness);
+    RECT area = {0, 200, 10, 210};
+    HWND window = open->window();
+    // Invalidated once the knob tracks: only the paced idle can then paint it.
+    idleHook = [&] {
+        InvalidateRect(window, &area, FALSE);
+        idleHook = nullptr;
+    };
+    editor->idleCalls = 0;
+    DWORD start = 0, end = 0;
+    runInput([&] {
+        mouseMove(sx(40), sy(22));
+        pause(40);
+        mouseButton(true);
+        start = GetTickCount();
+        pause(700);
+        end = GetTickCount();
+        mouseButton(false);
+        pause(30);
+    });
+    // The tracking loop returned when the button was released.
+    int32_t held = static_cast<int32_t>(end - start);
+    int32_t idles = countHostEvents(hostIdle);
+    EXPECT_GE(idles, held / 100 - 1);
+    EXPECT_LE(idles, held / 46 + 2);
+    // Corvale runs the editor's idle only on full passes.
+    EXPECT_EQ(editor->idleCalls, idles);
+    EXPECT_GE(witness->drawsWhileHeld, 1);
+    EXPECT_EQ(gestures(hostEndGesture, tagKnob), 1);
+}
+
+class Pacing : public ::testing::TestWithParam<const ToolkitForm*> {};
+
+TEST_P(Pacing, FullPassesComeEvery46To100Milliseconds) {
+    hostEvents().clear();
+    TestEffect* effect = new TestEffect(corvaleForm);
+    TestEditor* editor = new TestEditor(effect, *GetParam());
+    editor->idleTicks = GetTickCount();
+    int32_t calls = 0;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 500) {
+        editor->trackingIdle();
+        ++calls;
+    }
+    int32_t idles = countHostEvents(hostIdle);
+    EXPECT_GE(idles, 4);
+    EXPECT_LE(idles, 12);
+    // Every call sleeps about 4 ms, so the loop does not spin.
+    EXPECT_LE(calls, 500 / 3);
+    if (GetParam()->idleOnFullPassOnly) {
+        EXPECT_EQ(editor->idleCalls, idles);
+    } else {
+        EXPECT_EQ(editor->idleCalls, calls);
+    }
+    // The editor's idle is a no-op while the host's idle request runs.
+    editor->inIdle = true;
+    editor->requestUpdate();
+    editor->idle();
+    EXPECT_EQ(editor->updatePending, 1);
+    editor->inIdle = false;
+    editor->idle();
+    EXPECT_EQ(editor->updatePending, 0);
+    delete effect;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothForms, Pacing,
+                         ::testing::Values(&corvaleToolkit, &lumbrelToolkit));
+
+}  // namespace

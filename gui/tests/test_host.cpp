@@ -1,0 +1,164 @@
+#include "test_host.h"
+
+#include <thread>
+
+#include "module_state.h"
+
+namespace {
+std::vector<HostEvent> events;
+}
+
+std::function<void()> idleHook;
+
+namespace {
+
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    return DefWindowProcA(window, message, w, l);
+}
+
+void sendMouse(DWORD flags, int32_t x = 0, int32_t y = 0) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+        int32_t w = GetSystemMetrics(SM_CXSCREEN);
+        int32_t h = GetSystemMetrics(SM_CYSCREEN);
+        // Centre of the pixel in the 0..65535 space, so rounding lands on the pixel.
+        input.mi.dx = static_cast<LONG>((x * 65536LL + 32768) / w);
+        input.mi.dy = static_cast<LONG>((y * 65536LL + 32768) / h);
+    }
+    SendInput(1, &input, sizeof input);
+}
+}
+
+std::vector<HostEvent>& hostEvents() { return events; }
+
+int32_t countHostEvents(int32_t opcode) {
+    int32_t n = 0;
+    for (const HostEvent& e : events) n += e.opcode == opcode;
+    return n;
+}
+
+int32_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, int32_t, void*,
+                        float opt) {
+    events.push_back({opcode, index, opt});
+    if (opcode == hostIdle && idleHook) idleHook();
+    return opcode == hostVersion ? 2300 : 0;
+}
+
+HostWindow::HostWindow(int32_t width, int32_t height) {
+    static HWND shared = nullptr;
+    if (!shared) {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = hostProcedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "GuiTestHost";
+        windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        RegisterClassA(&windowClass);
+        shared = CreateWindowExA(0, "GuiTestHost", "host", WS_POPUP | WS_VISIBLE, hostLeft,
+                                 hostTop, width, height, nullptr, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    }
+    handle = shared;
+    SetWindowPos(handle, HWND_TOP, hostLeft, hostTop, width, height, SWP_SHOWWINDOW);
+    SetForegroundWindow(handle);
+    pumpMessages(20);
+}
+
+void pumpMessages(int32_t ms) {
+    DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    do {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // Wine may answer GetAsyncKeyState from a per-thread cache for up to 50 ms
+            // after it last saw a button up; Windows reports a press as it arrives. The
+            // press is handed on once the state shows it, as it would on Windows.
+            int button = message.message == WM_LBUTTONDOWN   ? VK_LBUTTON
+                         : message.message == WM_RBUTTONDOWN ? VK_RBUTTON
+                         : message.message == WM_MBUTTONDOWN ? VK_MBUTTON : 0;
+            for (int waited = 0; button && waited < 300 && !(GetAsyncKeyState(button) & 0x8000);
+                 waited += 5) {
+                Sleep(5);
+            }
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(2);
+    } while (static_cast<int32_t>(end - GetTickCount()) > 0);
+}
+
+void runInput(const std::function<void()>& script, int32_t settle) {
+    volatile bool done = false;
+    std::thread input([&] {
+        script();
+        done = true;
+    });
+    while (!done) pumpMessages(5);
+    input.join();
+    pumpMessages(settle);
+}
+
+void mouseMove(int32_t x, int32_t y) { sendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y); }
+
+void mouseButton(bool down, bool right) {
+    DWORD flag = right ? (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP)
+                       : (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+    sendMouse(flag);
+}
+
+void keyPress(WORD vk, bool down) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, 0));
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof input);
+}
+
+void typeKey(WORD vk) {
+    keyPress(vk, true);
+    pause(15);
+    keyPress(vk, false);
+    pause(15);
+}
+
+void pause(int32_t ms) { Sleep(static_cast<DWORD>(ms)); }
+
+void clickAt(int32_t x, int32_t y) {
+    mouseMove(x, y);
+    pause(40);
+    mouseButton(true);
+    pause(wineKeyCacheMs + 70);   // still down when the press is handed on
+    mouseButton(false);
+    pause(40);
+}
+
+namespace {
+std::vector<WORD> modifiers;
+
+SHORT WINAPI testKeyState(int key) {
+    if (key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU) {
+        for (WORD held : modifiers)
+            if (held == key) return static_cast<SHORT>(0x8000);
+        return 0;
+    }
+    return GetAsyncKeyState(key);
+}
+}
+
+void holdModifiers(const std::vector<WORD>& keys) { modifiers = keys; }
+void installModifierReader() {
+    modifiers.clear();
+    asyncKeyState = testKeyState;
+}
+void removeModifierReader() {
+    modifiers.clear();
+    asyncKeyState = GetAsyncKeyState;
+}
+
+COLORREF pixelAt(HWND window, int32_t x, int32_t y) {
+    HDC dc = GetDC(window);
+    COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}

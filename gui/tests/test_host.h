@@ -1,0 +1,68 @@
+// What the GUI tests share: a recording host, a real top-level parent window at a known
+// screen position, message pumping and real input sent from a second thread.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "descriptor.h"
+
+// Every request the plug-in side sent to the host.
+struct HostEvent {
+    int32_t opcode;
+    int32_t index;
+    float value;
+};
+std::vector<HostEvent>& hostEvents();
+int32_t countHostEvents(int32_t opcode);
+// Runs on the user-interface thread at each host idle request, inside tracking loops.
+extern std::function<void()> idleHook;
+int32_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, int32_t value,
+                        void* ptr, float opt);
+
+// The parent window's client area starts at this screen position.
+constexpr int32_t hostLeft = 100;
+constexpr int32_t hostTop = 100;
+
+// One parent window for the whole test executable: without a window manager, Wine
+// waits about two seconds whenever a top-level window goes away.
+class HostWindow {
+public:
+    HostWindow(int32_t width, int32_t height);   // shows the shared window at this size
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+    HWND handle;
+};
+
+// How long Wine may answer GetAsyncKeyState from its cache after seeing a key up.
+constexpr DWORD wineKeyCacheMs = 55;
+
+// Runs the message loop for about ms milliseconds.
+void pumpMessages(int32_t ms);
+// Runs script on a second thread and pumps messages until it ends (plus settle ms), so
+// controls' tracking loops can run on this thread meanwhile.
+void runInput(const std::function<void()>& script, int32_t settle = 60);
+
+// Real input through SendInput; positions are screen pixels.
+void mouseMove(int32_t x, int32_t y);
+void mouseButton(bool down, bool right = false);
+void keyPress(WORD vk, bool down);
+void typeKey(WORD vk);
+// Move, press, release at a screen point, with short pauses.
+void clickAt(int32_t x, int32_t y);
+
+// Modifier keys as the toolkit sees them. Under Wine an injected pointer move drops
+// injected modifier keys at an unpredictable moment, so tests that hold Shift, Control
+// or Alt during real mouse input set them here; buttons stay real.
+void holdModifiers(const std::vector<WORD>& keys);
+void installModifierReader();
+void removeModifierReader();
+void pause(int32_t ms);
+
+// Colour of a screen pixel of window at a client point.
+COLORREF pixelAt(HWND window, int32_t x, int32_t y);
+constexpr COLORREF rgb(int r, int g, int b) { return RGB(r, g, b); }
