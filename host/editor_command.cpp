@@ -1,8 +1,9 @@
 // plughost editor PLUGIN.dll: opens the plug-in's editor in a top-level window of our
 // own, sends the editor idle request about 30 times a second, performs scripted input
 // with real input events, prints the automation and gesture requests it receives and
-// saves a PNG screenshot of the editor. Without a screenshot or input it stays open for
-// interactive use until the window is closed.
+// saves a PNG screenshot of the editor. --program, --param and --param-text are set
+// before the editor opens. Without a screenshot or input it stays open for interactive
+// use until the window is closed.
 #include <windows.h>
 #include <ole2.h>
 #include <wincodec.h>
@@ -47,6 +48,7 @@ struct Options {
     int modifiers = 0;                 // bits: shift 1, alt 2, ctrl 4 (for --key)
     std::vector<WORD> modifierKeys;    // held during mouse input
     bool automation = false;
+    PluginSettings settings;           // --program, --param, --param-text, before the open
 };
 
 Point2 parsePoint(const std::string& option, const std::string& text) {
@@ -68,6 +70,7 @@ Options parseOptions(int argc, char** argv) {
             continue;
         }
         std::string option = line.take();
+        if (o.settings.take(option, line)) continue;
         if (option == "--size") {
             o.size = true;
         } else if (option == "--screenshot") {
@@ -274,6 +277,8 @@ int runEditorCommand(int argc, char** argv) {
     OleInitialize(nullptr);
     plugin.dispatch(opOpen);
     plugin.dispatch(opSuspendResume, 0, 1);
+    // Set as a host would before showing the editor, so it opens on them.
+    o.settings.apply(plugin);
 
     EditorRect* rect = nullptr;
     if (plugin.dispatch(opEditorRect, 0, 0, &rect) == 0 || !rect) throw CommandError("the plug-in reports no editor rectangle");
