@@ -64,7 +64,7 @@ TEST_F(LumbrelModule, DescriptorAndRefusedHost) {
     EXPECT_EQ(plugin->paramCount, 3);
     EXPECT_EQ(plugin->inputCount, 2);
     EXPECT_EQ(plugin->outputCount, 2);
-    EXPECT_EQ(plugin->flags, flagBit3 | flagCanReplace);
+    EXPECT_EQ(plugin->flags, flagBit3 | flagCanReplace | flagHasEditor);
     EXPECT_EQ(reinterpret_cast<char*>(plugin) - static_cast<char*>(plugin->effect), 32);
     EXPECT_EQ(entry(refusingHost), nullptr);
     EXPECT_EQ(plugin->dispatchEntry(plugin, opInterfaceVersion, 0, 0, nullptr, 0.0f), 2200);
