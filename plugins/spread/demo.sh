@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Screenshots of Lumbrel's editor: the fresh setting, width 0 (Mono) with Center on,
-# and inverted. Without a display of our own, an Xvfb server stands in.
+# inverted, and the about box. Without a display of our own, an Xvfb server stands in.
 # Env: PLUGHOST, OUT_DIR, DIST (see scripts/demo).
 set -euo pipefail
 run=()
@@ -15,3 +15,4 @@ shoot() {
 shoot default
 shoot mono-center --param 0=0 --param 2=1
 shoot inverted --param 1=1
+shoot about --click 250,10
