@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor.h"
+#include "sample_rate.h"
 
 namespace {
 
@@ -135,7 +136,9 @@ void Effect::paramName(int32_t, char* text) { text[0] = 0; }
 float Effect::levelValue() { return 0.0f; }
 int32_t Effect::saveState(void*, int32_t) { return 0; }
 int32_t Effect::loadState(void*, int32_t, int32_t) { return 0; }
-void Effect::onSampleRate(float rate) { sampleRate = rate; }
+void Effect::onSampleRate(float rate) {
+    if (isUsableSampleRate(rate)) sampleRate = rate;
+}
 void Effect::onBlockSize(int32_t frames) { blockSize = frames; }
 void Effect::onSuspend() {}
 void Effect::onResume() {}

@@ -40,6 +40,7 @@ public:
     virtual float levelValue();
     virtual int32_t saveState(void* data, int32_t flag);
     virtual int32_t loadState(void* data, int32_t size, int32_t flag);
+    // Stores a usable rate (see sample_rate.h); an unusable one changes nothing.
     virtual void onSampleRate(float rate);
     virtual void onBlockSize(int32_t frames);
     virtual void onSuspend();

@@ -203,9 +203,11 @@ bool ExtendedEffect::ext69(void* a, void* b) {
     return false;
 }
 
+// The rate goes through onSampleRate so a plug-in that follows rate changes hears this
+// one too, and an unusable rate is refused the same way.
 void ExtendedEffect::setBlockAndRate(int32_t frames, float rate) {
     blockSize = frames;
-    sampleRate = rate;
+    onSampleRate(rate);
 }
 
 bool ExtendedEffect::ext44(int32_t) { return false; }

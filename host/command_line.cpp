@@ -10,7 +10,8 @@ CommandLine::CommandLine(int argc, char** argv) {
 }
 
 bool CommandLine::isNumber(const std::string& text) {
-    return text.size() > 1 && text[0] == '-' && ((text[1] >= '0' && text[1] <= '9') || text[1] == '.');
+    return text.size() > 1 && text[0] == '-' &&
+           ((text[1] >= '0' && text[1] <= '9') || text[1] == '.');
 }
 
 std::string CommandLine::take() { return done() ? std::string() : args_[next_++]; }
@@ -71,6 +72,5 @@ ParamSetting parseParamText(const std::string& option, const std::string& text) 
 }
 
 void unknownOption(const std::string& command, const std::string& option) {
-    throw UsageError("unknown option '" + option + "' for " + command +
-                     " (see 'plughost help')");
+    throw UsageError("unknown option '" + option + "' for " + command + " (see 'plughost help')");
 }

@@ -18,20 +18,22 @@ struct CommandError : std::runtime_error {
 };
 
 class CommandLine {
-public:
+   public:
     // argv[0] is the command's name; the rest are its arguments.
     CommandLine(int argc, char** argv);
 
     bool done() const { return next_ >= args_.size(); }
-    bool nextIsOption() const { return !done() && args_[next_].size() > 1 && args_[next_][0] == '-' &&
-                                       !isNumber(args_[next_]); }
+    bool nextIsOption() const {
+        return !done() && args_[next_].size() > 1 && args_[next_][0] == '-' &&
+               !isNumber(args_[next_]);
+    }
     std::string take();
     // The value following an option; an error when it is missing.
     std::string value(const std::string& option);
 
     const std::string& command() const { return command_; }
 
-private:
+   private:
     static bool isNumber(const std::string& text);
     std::string command_;
     std::vector<std::string> args_;

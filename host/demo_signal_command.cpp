@@ -80,16 +80,22 @@ int runDemoSignalCommand(int argc, char** argv) {
     int rate = 44100;
     while (!line.done()) {
         if (!line.nextIsOption()) {
-            if (!path.empty()) throw UsageError("demo-signal takes one output file, not also '" + line.take() + "'");
+            if (!path.empty())
+                throw UsageError("demo-signal takes one output file, not also '" + line.take() +
+                                 "'");
             path = line.take();
             continue;
         }
         std::string option = line.take();
-        if (option == "--seconds") length = parseNumber("--seconds", line.value(option), 0.1, 600.0);
-        else if (option == "--rate") rate = parseInt("--rate", line.value(option), 8000, 384000);
-        else unknownOption("demo-signal", option);
+        if (option == "--seconds")
+            length = parseNumber("--seconds", line.value(option), 0.1, 600.0);
+        else if (option == "--rate")
+            rate = parseInt("--rate", line.value(option), 8000, 384000);
+        else
+            unknownOption("demo-signal", option);
     }
-    if (path.empty()) throw UsageError("demo-signal needs an output file: plughost demo-signal OUT.wav");
+    if (path.empty())
+        throw UsageError("demo-signal needs an output file: plughost demo-signal OUT.wav");
     AudioData audio = makeDemoSignal(length, rate);
     writeWav(path, audio);
     std::printf("demo signal: %.2f s of stereo at %d Hz -> %s\n", length, rate, path.c_str());

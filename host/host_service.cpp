@@ -34,23 +34,17 @@ std::vector<HostRequest> takeHostRequests() {
 int32_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index, int32_t value,
                      void*, float opt) {
     switch (opcode) {
-    case hostVersion:
-        return plughostVersion;
-    case hostSampleRate:
-        return static_cast<int32_t>(hostRate.load(std::memory_order_relaxed));
-    case hostBlockSize:
-        return hostBlock.load(std::memory_order_relaxed);
-    case hostAutomate:
-    case hostIdle:
-        record(descriptor, opcode, index, value, opt);
-        return 0;
-    case hostBeginGesture:
-    case hostEndGesture:
-        record(descriptor, opcode, index, value, opt);
-        return 1;
-    default:
-        return 0;
+        case hostVersion: return plughostVersion;
+        case hostSampleRate: return static_cast<int32_t>(hostRate.load(std::memory_order_relaxed));
+        case hostBlockSize: return hostBlock.load(std::memory_order_relaxed);
+        case hostAutomate:
+        case hostIdle: record(descriptor, opcode, index, value, opt); return 0;
+        case hostBeginGesture:
+        case hostEndGesture: record(descriptor, opcode, index, value, opt); return 1;
+        default: return 0;
     }
 }
 
-int32_t refusingHostCallback(PluginDescriptor*, int32_t, int32_t, int32_t, void*, float) { return 0; }
+int32_t refusingHostCallback(PluginDescriptor*, int32_t, int32_t, int32_t, void*, float) {
+    return 0;
+}

@@ -15,9 +15,15 @@ struct FlagName {
 };
 
 constexpr FlagName flagNames[] = {
-    {flagHasEditor, "flagHasEditor"}, {flagBit1, "flagBit1"},   {flagBit2, "flagBit2"},
-    {flagBit3, "flagBit3"},           {flagCanReplace, "flagCanReplace"}, {flagBit5, "flagBit5"},
-    {flagBit8, "flagBit8"},           {flagBit9, "flagBit9"},   {flagBit10, "flagBit10"},
+    {flagHasEditor, "flagHasEditor"},
+    {flagBit1, "flagBit1"},
+    {flagBit2, "flagBit2"},
+    {flagBit3, "flagBit3"},
+    {flagCanReplace, "flagCanReplace"},
+    {flagBit5, "flagBit5"},
+    {flagBit8, "flagBit8"},
+    {flagBit9, "flagBit9"},
+    {flagBit10, "flagBit10"},
     {flagBit11, "flagBit11"},
 };
 
@@ -44,7 +50,8 @@ int runInfoCommand(int argc, char** argv) {
     std::string path;
     while (!line.done()) {
         if (line.nextIsOption()) unknownOption("info", line.take());
-        if (!path.empty()) throw UsageError("info takes one plug-in, not also '" + line.take() + "'");
+        if (!path.empty())
+            throw UsageError("info takes one plug-in, not also '" + line.take() + "'");
         path = line.take();
     }
     if (path.empty()) throw UsageError("info needs a plug-in: plughost info PLUGIN.dll");
@@ -65,15 +72,18 @@ int runInfoCommand(int argc, char** argv) {
     std::printf("interface   version %ld, identify \"%s\"\n",
                 static_cast<long>(plugin.dispatch(opInterfaceVersion)),
                 fourCharText(plugin.dispatch(opIdentify)).c_str());
-    std::printf("flags       0x%08lx: %s\n", static_cast<unsigned long>(static_cast<uint32_t>(d->flags)),
+    std::printf("flags       0x%08lx: %s\n",
+                static_cast<unsigned long>(static_cast<uint32_t>(d->flags)),
                 flagText(d->flags).c_str());
     std::printf("channels    %ld in, %ld out\n", static_cast<long>(d->inputCount),
                 static_cast<long>(d->outputCount));
 
     int32_t current = plugin.dispatch(opGetProgram);
-    std::printf("programs    %ld (current %ld)\n", static_cast<long>(d->programCount), static_cast<long>(current));
+    std::printf("programs    %ld (current %ld)\n", static_cast<long>(d->programCount),
+                static_cast<long>(current));
     for (int32_t program = 0; program < d->programCount; ++program)
-        std::printf("  %3ld  %s\n", static_cast<long>(program), plugin.programName(program).c_str());
+        std::printf("  %3ld  %s\n", static_cast<long>(program),
+                    plugin.programName(program).c_str());
 
     std::printf("parameters  %ld\n", static_cast<long>(d->paramCount));
     if (d->paramCount > 0)
@@ -81,7 +91,8 @@ int runInfoCommand(int argc, char** argv) {
     for (int32_t index = 0; index < d->paramCount; ++index) {
         std::printf("  %3ld  %-16s %-10.6f %-12s %s\n", static_cast<long>(index),
                     plugin.text(opParamName, index).c_str(), plugin.getParam(index),
-                    plugin.text(opParamText, index).c_str(), plugin.text(opParamUnit, index).c_str());
+                    plugin.text(opParamText, index).c_str(),
+                    plugin.text(opParamUnit, index).c_str());
     }
     return 0;
 }

@@ -17,16 +17,22 @@ void checkDescriptor(CheckContext& context) {
     for (uint8_t byte : d->reservedTail)
         if (byte) fail("the reserved tail of the descriptor is not all zero");
     if (!d->replaceEntry) fail("replaceEntry is null");
-    if (d->inputCount < 0 || d->inputCount > 64) fail(format("inputCount %ld is not usable", static_cast<long>(d->inputCount)));
-    if (d->outputCount < 1 || d->outputCount > 64) fail(format("outputCount %ld is not usable", static_cast<long>(d->outputCount)));
-    if (d->paramCount < 0 || d->paramCount > 10000) fail(format("paramCount %ld is not usable", static_cast<long>(d->paramCount)));
+    if (d->inputCount < 0 || d->inputCount > 64)
+        fail(format("inputCount %ld is not usable", static_cast<long>(d->inputCount)));
+    if (d->outputCount < 1 || d->outputCount > 64)
+        fail(format("outputCount %ld is not usable", static_cast<long>(d->outputCount)));
+    if (d->paramCount < 0 || d->paramCount > 10000)
+        fail(format("paramCount %ld is not usable", static_cast<long>(d->paramCount)));
     if (d->programCount < 0 || d->programCount > 10000)
         fail(format("programCount %ld is not usable", static_cast<long>(d->programCount)));
     int32_t identify = plugin->dispatch(opIdentify);
-    if (identify != identifyAnswer) fail(format("opIdentify answered 0x%08lx, not \"NvEf\"", static_cast<unsigned long>(identify)));
+    if (identify != identifyAnswer)
+        fail(format("opIdentify answered 0x%08lx, not \"NvEf\"",
+                    static_cast<unsigned long>(identify)));
     int32_t version = plugin->dispatch(opInterfaceVersion);
     if (version != 2200 && version != 2300)
-        fail(format("opInterfaceVersion answered %ld, not 2200 or 2300", static_cast<long>(version)));
+        fail(format("opInterfaceVersion answered %ld, not 2200 or 2300",
+                    static_cast<long>(version)));
 }
 
 void checkRefusingHost(CheckContext& context) {
@@ -40,7 +46,8 @@ void checkRefusingHost(CheckContext& context) {
     }
     // A refused host leaves nothing behind that spoils the next instance.
     auto plugin = newInstance(context);
-    if (plugin->dispatch(opIdentify) != identifyAnswer) fail("an instance made after a refusal does not answer");
+    if (plugin->dispatch(opIdentify) != identifyAnswer)
+        fail("an instance made after a refusal does not answer");
 }
 
 void checkSeveralInstances(CheckContext& context) {
@@ -52,7 +59,8 @@ void checkSeveralInstances(CheckContext& context) {
     }
     for (int i = 0; i < count; ++i)
         for (int j = i + 1; j < count; ++j)
-            if (plugins[i]->descriptor() == plugins[j]->descriptor()) fail("two instances share one descriptor");
+            if (plugins[i]->descriptor() == plugins[j]->descriptor())
+                fail("two instances share one descriptor");
     int inputs = plugins[0]->descriptor()->inputCount;
     Channels signal = makeSignal(context, Signal::noise, inputs, 256);
     // Interleaved blocks on every instance; instances with the same settings and input
@@ -61,15 +69,20 @@ void checkSeveralInstances(CheckContext& context) {
         Channels first;
         for (int i = 0; i < count; ++i) {
             PluginInstance& plugin = *plugins[i];
-            Channels out = processChecked(context, plugin, usesReplace(plugin), signal, 256, "several instances");
-            if (i == 0) first = out;
-            else if (out != first) fail(format("instance %d gave another output than instance 0 for the same input", i));
+            Channels out = processChecked(context, plugin, usesReplace(plugin), signal, 256,
+                                          "several instances");
+            if (i == 0)
+                first = out;
+            else if (out != first)
+                fail(format("instance %d gave another output than instance 0 for the same input",
+                            i));
         }
     }
     // Closed in an order other than made.
     plugins[1]->close();
     plugins[3]->close();
-    Channels out = processChecked(context, *plugins[2], usesReplace(*plugins[2]), signal, 256, "after closing others");
+    Channels out = processChecked(context, *plugins[2], usesReplace(*plugins[2]), signal, 256,
+                                  "after closing others");
     (void)out;
 }
 
@@ -92,13 +105,13 @@ void checkLifecycleOrders(CheckContext& context) {
         Channels signal = makeSignal(context, Signal::sine, inputs, 128);
         for (const char* step = sequence; *step; ++step) {
             switch (*step) {
-            case 'o': plugin->dispatch(opOpen); break;
-            case 'r': plugin->dispatch(opSuspendResume, 0, 1); break;
-            case 's': plugin->dispatch(opSuspendResume, 0, 0); break;
-            case 'p':
-                processChecked(context, *plugin, usesReplace(*plugin), signal, 128,
-                               format("sequence \"%s\"", sequence));
-                break;
+                case 'o': plugin->dispatch(opOpen); break;
+                case 'r': plugin->dispatch(opSuspendResume, 0, 1); break;
+                case 's': plugin->dispatch(opSuspendResume, 0, 0); break;
+                case 'p':
+                    processChecked(context, *plugin, usesReplace(*plugin), signal, 128,
+                                   format("sequence \"%s\"", sequence));
+                    break;
             }
         }
         plugin->close();

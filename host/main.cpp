@@ -14,7 +14,8 @@ const Command commands[] = {
     {"process", runProcessCommand,
      "PLUGIN.dll IN.wav OUT.wav [--program N] [--param I=V]... [--param-text I=TEXT]... "
      "[--rate HZ] [--block N] [--accumulate] [--tail SECONDS]"},
-    {"bench", runBenchCommand, "PLUGIN.dll [--seconds S] [--block N] [--program N] [--param I=V]..."},
+    {"bench", runBenchCommand,
+     "PLUGIN.dll [--seconds S] [--block N] [--program N] [--param I=V]..."},
     {"demo-signal", runDemoSignalCommand, "OUT.wav [--seconds S] [--rate HZ]"},
     {"validate", runValidateCommand, "PLUGIN.dll [--seed N] [--seconds S] [--strict]"},
 #ifdef PLUGHOST_EDITOR_COMMAND
@@ -37,8 +38,9 @@ void printUsage(FILE* out) {
 // exit with the exception code. Only raw system calls here; the heap may be damaged.
 LONG WINAPI reportCrash(EXCEPTION_POINTERS* info) {
     char text[160];
-    int length = wsprintfA(text, "plughost: error: the plug-in crashed (exception 0x%08lX at 0x%p)\r\n",
-                           info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+    int length =
+        wsprintfA(text, "plughost: error: the plug-in crashed (exception 0x%08lX at 0x%p)\r\n",
+                  info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(length), &written, nullptr);
     return EXCEPTION_EXECUTE_HANDLER;

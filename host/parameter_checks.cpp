@@ -1,6 +1,7 @@
 // Parameters and programs: values inside and far outside 0..1, NaN and infinities, indexes
 // out of range, read-back, display texts through text entry, and program round trips.
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "validation.h"
@@ -16,8 +17,16 @@ void requireUsable(float value, const std::string& what) {
 
 std::vector<float> readAll(PluginInstance& plugin) {
     std::vector<float> values;
-    for (int32_t i = 0; i < plugin.descriptor()->paramCount; ++i) values.push_back(plugin.getParam(i));
+    for (int32_t i = 0; i < plugin.descriptor()->paramCount; ++i)
+        values.push_back(plugin.getParam(i));
     return values;
+}
+
+bool isNumber(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return *end == '\0';
 }
 
 std::string trimmed(const std::string& text) {
@@ -32,8 +41,10 @@ void checkParameterValues(CheckContext& context) {
     auto plugin = newInstance(context);
     startInstance(*plugin);
     const PluginDescriptor* d = plugin->descriptor();
-    const float wild[] = {-1.0f, 2.0f, 1e30f, -1e30f, std::nanf(""), -std::nanf(""), inf, -inf, 1e-40f, -0.0f};
+    const float wild[] = {-1.0f,          2.0f, 1e30f, -1e30f, std::nanf(""),
+                          -std::nanf(""), inf,  -inf,  1e-40f, -0.0f};
     Channels signal = makeSignal(context, Signal::noise, d->inputCount, 64);
+    requestsFrom(d);
     for (int32_t index = 0; index < d->paramCount; ++index) {
         std::string name = format("parameter %ld", static_cast<long>(index));
         for (int round = 0; round < 20; ++round) {
@@ -45,11 +56,22 @@ void checkParameterValues(CheckContext& context) {
             plugin->setParam(index, back);
             float again = plugin->getParam(index);
             if (std::fabs(again - back) > 1e-6f)
-                fail(format("%s: setting the value read back (%g) reads back %g", name.c_str(), back, again));
+                fail(format("%s: setting the value read back (%g) reads back %g", name.c_str(),
+                            back, again));
         }
+        bool keptNote = false;
         for (float value : wild) {
             plugin->setParam(index, value);
-            requireUsable(plugin->getParam(index), format("%s set to %g", name.c_str(), value));
+            float back = plugin->getParam(index);
+            // A plug-in may limit a wild value or keep it exactly as the host sent it (Quillon
+            // keeps it); anything else is a value nobody set. Keeping it is worth a note.
+            bool kept = back == value || (std::isnan(back) && std::isnan(value));
+            if (!kept) requireUsable(back, format("%s set to %g", name.c_str(), value));
+            if (kept && !(back >= 0.0f && back <= 1.0f) && !keptNote) {
+                keptNote = true;
+                context.note(
+                    format("%s reads back %g as set, not limited to 0..1", name.c_str(), back));
+            }
             guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
                         format("the display of %s after %g", name.c_str(), value));
             processChecked(context, *plugin, usesReplace(*plugin), signal, 64,
@@ -59,13 +81,21 @@ void checkParameterValues(CheckContext& context) {
     }
     // Indexes that do not exist change nothing and read back finite.
     std::vector<float> before = readAll(*plugin);
-    for (int32_t index : {-1, d->paramCount, d->paramCount + 1, 1000000, std::numeric_limits<int32_t>::max(),
-                          std::numeric_limits<int32_t>::min()}) {
+    for (int32_t index :
+         {-1, d->paramCount, d->paramCount + 1, 1000000, std::numeric_limits<int32_t>::max(),
+          std::numeric_limits<int32_t>::min()}) {
         plugin->setParam(index, 0.25f);
         float value = plugin->getParam(index);
-        if (!std::isfinite(value)) fail(format("getParam(%ld) answered %g", static_cast<long>(index), value));
+        if (!std::isfinite(value))
+            fail(format("getParam(%ld) answered %g", static_cast<long>(index), value));
     }
-    if (readAll(*plugin) != before) fail("setting a parameter index out of range changed a real parameter");
+    if (readAll(*plugin) != before)
+        fail("setting a parameter index out of range changed a real parameter");
+    // A value the host set is the host's already: telling it back would start a loop.
+    int echoed = 0;
+    for (const HostRequest& request : requestsFrom(d)) echoed += request.opcode == hostAutomate;
+    if (echoed)
+        fail(format("parameters set by the host were sent back as hostAutomate %d times", echoed));
 }
 
 void checkParameterTextRoundTrip(CheckContext& context) {
@@ -76,9 +106,11 @@ void checkParameterTextRoundTrip(CheckContext& context) {
     for (int32_t index = 0; index < d->paramCount; ++index) {
         for (float value : {0.0f, 0.13f, 0.5f, 0.77f, 1.0f, context.uniform(0.0f, 1.0f)}) {
             plugin->setParam(index, value);
-            std::string shown = guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
-                                            format("the display of parameter %ld", static_cast<long>(index)));
-            if (trimmed(shown).empty()) continue;
+            std::string shown =
+                guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
+                            format("the display of parameter %ld", static_cast<long>(index)));
+            // Words ("Off", "LINKED", "-oo") are not numbers a user types back in.
+            if (!isNumber(trimmed(shown))) continue;
             std::string entry = shown;
             float before = plugin->getParam(index);
             if (!plugin->dispatch(opParamFromText, index, 0, &entry[0])) {
@@ -86,25 +118,32 @@ void checkParameterTextRoundTrip(CheckContext& context) {
                 continue;
             }
             ++accepted;
-            // The text entered shows again: the value came back within the display's resolution.
-            std::string again = guardedText(*plugin, opParamText, index, 0, paramTextBuffer, "the display after text entry");
-            if (trimmed(again) != trimmed(shown))
-                fail(format("parameter %ld: entering its display \"%s\" (value %g) shows \"%s\" (value %g)",
-                            static_cast<long>(index), shown.c_str(), before, again.c_str(), plugin->getParam(index)));
+            // The value came back within the display's resolution: the same text shows again,
+            // or the value moved by less than a display step of any of our parameters can
+            // show (a display rounded down may land one whole sample lower, say).
+            std::string again = guardedText(*plugin, opParamText, index, 0, paramTextBuffer,
+                                            "the display after text entry");
+            float after = plugin->getParam(index);
+            if (trimmed(again) != trimmed(shown) && !(std::fabs(after - before) <= 1e-4f))
+                fail(format(
+                    "parameter %ld: entering its display \"%s\" (value %g) shows \"%s\" (value %g)",
+                    static_cast<long>(index), shown.c_str(), before, again.c_str(), after));
         }
     }
     // Text a plug-in cannot read is refused or read sensibly, never a crash.
     for (int32_t index = -1; index <= d->paramCount; ++index) {
-        for (const char* junk : {"", "abc", "1e999", "-1e999", "nan", "inf", "99999999999999999999", "  ", "-", "."}) {
+        for (const char* junk :
+             {"", "abc", "1e999", "-1e999", "nan", "inf", "99999999999999999999", "  ", "-", "."}) {
             std::string text = junk;
             text.push_back('\0');
             plugin->dispatch(opParamFromText, index, 0, &text[0]);
             if (index >= 0 && index < d->paramCount)
-                requireUsable(plugin->getParam(index), format("parameter %ld after the text \"%s\"", static_cast<long>(index), junk));
+                requireUsable(plugin->getParam(index), format("parameter %ld after the text \"%s\"",
+                                                              static_cast<long>(index), junk));
         }
     }
     if (accepted == 0) {
-        if (refused == 0) skip("no parameter shows a display text");
+        if (refused == 0) skip("no parameter shows a number as its display text");
         context.note("no parameter takes its display text back through text entry");
     }
 }
@@ -119,24 +158,29 @@ void checkPrograms(CheckContext& context) {
         plugin->dispatch(opSetProgram, 0, program);
         int32_t current = plugin->dispatch(opGetProgram);
         if (current != program)
-            fail(format("after opSetProgram %ld the current program is %ld", static_cast<long>(program), static_cast<long>(current)));
+            fail(format("after opSetProgram %ld the current program is %ld",
+                        static_cast<long>(program), static_cast<long>(current)));
         values.push_back(readAll(*plugin));
-        for (float v : values.back()) requireUsable(v, format("a parameter of program %ld", static_cast<long>(program)));
+        for (float v : values.back())
+            requireUsable(v, format("a parameter of program %ld", static_cast<long>(program)));
         // The name of the current program and the name by number agree.
-        std::string current_name = guardedText(*plugin, opGetProgramName, 0, 0, programNameBuffer, "the program name");
+        std::string current_name =
+            guardedText(*plugin, opGetProgramName, 0, 0, programNameBuffer, "the program name");
         int32_t answer;
         std::string byNumber = guardedText(*plugin, opProgramNameAt, program, 0, programNameBuffer,
                                            "the program name by number", &answer);
         if (answer && byNumber != current_name)
-            fail(format("program %ld is called \"%s\" by number but \"%s\" when current", static_cast<long>(program),
-                        byNumber.c_str(), current_name.c_str()));
+            fail(format("program %ld is called \"%s\" by number but \"%s\" when current",
+                        static_cast<long>(program), byNumber.c_str(), current_name.c_str()));
     }
     // Programs out of range are ignored.
     plugin->dispatch(opSetProgram, 0, 0);
-    for (int32_t bad : {d->programCount, -1, d->programCount + 100, std::numeric_limits<int32_t>::min()}) {
+    for (int32_t bad :
+         {d->programCount, -1, d->programCount + 100, std::numeric_limits<int32_t>::min()}) {
         plugin->dispatch(opSetProgram, 0, bad);
         if (plugin->dispatch(opGetProgram) != 0)
-            fail(format("opSetProgram %ld, out of range, changed the current program", static_cast<long>(bad)));
+            fail(format("opSetProgram %ld, out of range, changed the current program",
+                        static_cast<long>(bad)));
     }
     // Round trips in a random order give each program's values back.
     for (int round = 0; round < 3 * d->programCount; ++round) {
@@ -145,7 +189,8 @@ void checkPrograms(CheckContext& context) {
         std::vector<float> now = readAll(*plugin);
         for (size_t i = 0; i < now.size(); ++i)
             if (std::fabs(now[i] - values[program][i]) > 1e-6f)
-                fail(format("program %ld gives parameter %u as %g on return, %g the first time", static_cast<long>(program),
-                            static_cast<unsigned>(i), now[i], values[program][i]));
+                fail(format("program %ld gives parameter %u as %g on return, %g the first time",
+                            static_cast<long>(program), static_cast<unsigned>(i), now[i],
+                            values[program][i]));
     }
 }

@@ -51,9 +51,11 @@ bool checkImageHeaders(HANDLE file, const std::string& path, std::string& error)
     std::memcpy(&machine, header + peOffset + 4, 2);
     std::memcpy(&characteristics, header + peOffset + 22, 2);
     if (machine != 0x014c) {
-        error = path + " is not a 32-bit x86 DLL (machine 0x" +
-                [&] { char t[8]; std::snprintf(t, sizeof t, "%04x", machine); return std::string(t); }() +
-                "); plughost loads 32-bit plug-ins";
+        error = path + " is not a 32-bit x86 DLL (machine 0x" + [&] {
+            char t[8];
+            std::snprintf(t, sizeof t, "%04x", machine);
+            return std::string(t);
+        }() + "); plughost loads 32-bit plug-ins";
         return false;
     }
     if ((characteristics & 0x2000) == 0) {
@@ -104,8 +106,8 @@ bool PluginModule::load(const std::string& path, std::string& error) {
         error = "cannot load " + path + ": " + systemMessage(loadError);
         return false;
     }
-    main_ = reinterpret_cast<PluginMainEntry>(
-        reinterpret_cast<void*>(GetProcAddress(module_, "main")));
+    main_ =
+        reinterpret_cast<PluginMainEntry>(reinterpret_cast<void*>(GetProcAddress(module_, "main")));
     if (!main_) {
         error = path + " has no 'main' export; it is not a plug-in";
         return false;
@@ -144,7 +146,8 @@ PluginDescriptor* PluginModule::createInstance(HostService host, std::string& er
     return descriptor;
 }
 
-int32_t PluginInstance::dispatch(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt) {
+int32_t PluginInstance::dispatch(int32_t opcode, int32_t index, int32_t value, void* ptr,
+                                 float opt) {
     return descriptor_->dispatchEntry(descriptor_, opcode, index, value, ptr, opt);
 }
 

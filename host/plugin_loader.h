@@ -13,7 +13,7 @@ typedef PluginDescriptor* (*PluginMainEntry)(HostService host);
 
 // A loaded module. Unloaded on destruction; every instance must be closed first.
 class PluginModule {
-public:
+   public:
     PluginModule() = default;
     ~PluginModule();
     PluginModule(const PluginModule&) = delete;
@@ -30,7 +30,7 @@ public:
     PluginMainEntry mainEntry() const { return main_; }
     const std::string& path() const { return path_; }
 
-private:
+   private:
     HMODULE module_ = nullptr;
     PluginMainEntry main_ = nullptr;
     std::string path_;
@@ -38,7 +38,7 @@ private:
 
 // One plug-in instance, from `main` until opClose (sent on destruction if not before).
 class PluginInstance {
-public:
+   public:
     explicit PluginInstance(PluginDescriptor* descriptor) : descriptor_(descriptor) {}
     ~PluginInstance() { close(); }
     PluginInstance(const PluginInstance&) = delete;
@@ -51,7 +51,9 @@ public:
     int32_t dispatch(int32_t opcode, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
                      float opt = 0.0f);
     // Parameter values are normalised 0..1. [any-thread]
-    void setParam(int32_t index, float value) { descriptor_->setParamEntry(descriptor_, index, value); }
+    void setParam(int32_t index, float value) {
+        descriptor_->setParamEntry(descriptor_, index, value);
+    }
     float getParam(int32_t index) { return descriptor_->getParamEntry(descriptor_, index); }
     // One block through replaceEntry (when asked and present) or accumulateEntry. [audio-thread]
     void process(bool replace, float** inputs, float** outputs, int32_t frames);
@@ -66,7 +68,7 @@ public:
     // Sends opClose; the descriptor is gone afterwards. [ui-thread]
     void close();
 
-private:
+   private:
     PluginDescriptor* descriptor_;
 };
 

@@ -31,7 +31,8 @@ void PluginSettings::apply(PluginInstance& instance) const {
     const PluginDescriptor* d = instance.descriptor();
     if (program >= 0) {
         if (program >= d->programCount)
-            throw UsageError("--program " + std::to_string(program) + " is out of range: the plug-in has " +
+            throw UsageError("--program " + std::to_string(program) +
+                             " is out of range: the plug-in has " +
                              std::to_string(d->programCount) + " programs (0 to " +
                              std::to_string(d->programCount - 1) + ")");
         instance.dispatch(opSetProgram, 0, program);

@@ -10,7 +10,7 @@
 #include "plugin_loader.h"
 
 struct PluginSession {
-    PluginModule module;                        // declared first: outlives the instance
+    PluginModule module;  // declared first: outlives the instance
     std::unique_ptr<PluginInstance> instance;
 };
 
@@ -20,7 +20,7 @@ std::unique_ptr<PluginSession> openPluginSession(const std::string& path);
 // The settings shared by process and bench, applied in the order given.
 struct PluginSettings {
     int program = -1;
-    std::vector<ParamSetting> params;           // a non-empty text means --param-text
+    std::vector<ParamSetting> params;  // a non-empty text means --param-text
 
     // Takes OPTION (and its value) when it is one of --program, --param, --param-text.
     bool take(const std::string& option, CommandLine& line);

@@ -37,15 +37,20 @@ ProcessOptions readOptions(int argc, char** argv) {
         }
         std::string option = line.take();
         if (options.settings.take(option, line)) continue;
-        if (option == "--rate") options.rate = parseInt("--rate", line.value(option), 8000, 384000);
-        else if (option == "--block") options.block = parseInt("--block", line.value(option), 1, 65536);
-        else if (option == "--accumulate") options.accumulate = true;
-        else if (option == "--tail") options.tail = parseNumber("--tail", line.value(option), 0.0, 600.0);
-        else unknownOption("process", option);
+        if (option == "--rate")
+            options.rate = parseInt("--rate", line.value(option), 8000, 384000);
+        else if (option == "--block")
+            options.block = parseInt("--block", line.value(option), 1, 65536);
+        else if (option == "--accumulate")
+            options.accumulate = true;
+        else if (option == "--tail")
+            options.tail = parseNumber("--tail", line.value(option), 0.0, 600.0);
+        else
+            unknownOption("process", option);
     }
     if (positional.size() != 3)
-        throw UsageError("process needs PLUGIN.dll IN.wav OUT.wav (got " + std::to_string(positional.size()) +
-                         " file names)");
+        throw UsageError("process needs PLUGIN.dll IN.wav OUT.wav (got " +
+                         std::to_string(positional.size()) + " file names)");
     options.plugin = positional[0];
     options.input = positional[1];
     options.output = positional[2];
@@ -57,14 +62,16 @@ ProcessOptions readOptions(int argc, char** argv) {
 std::vector<std::vector<float>> mapInputs(const AudioData& audio, int32_t inputs, size_t frames,
                                           const std::string& path) {
     size_t fileChannels = audio.channels.size();
-    std::vector<std::vector<float>> mapped(static_cast<size_t>(inputs), std::vector<float>(frames, 0.0f));
+    std::vector<std::vector<float>> mapped(static_cast<size_t>(inputs),
+                                           std::vector<float>(frames, 0.0f));
     size_t have = audio.frames();
     if (static_cast<size_t>(inputs) == fileChannels || fileChannels == 1) {
         for (int32_t i = 0; i < inputs; ++i)
             std::copy(audio.channels[fileChannels == 1 ? 0 : i].begin(),
                       audio.channels[fileChannels == 1 ? 0 : i].end(), mapped[i].begin());
     } else if (inputs == 1 && fileChannels == 2) {
-        for (size_t f = 0; f < have; ++f) mapped[0][f] = 0.5f * (audio.channels[0][f] + audio.channels[1][f]);
+        for (size_t f = 0; f < have; ++f)
+            mapped[0][f] = 0.5f * (audio.channels[0][f] + audio.channels[1][f]);
         std::printf("note: the stereo input is mixed to the plug-in's single input\n");
     } else {
         throw CommandError("channel mismatch: " + path + " has " + std::to_string(fileChannels) +
@@ -78,13 +85,20 @@ std::vector<std::vector<float>> mapInputs(const AudioData& audio, int32_t inputs
 int runProcessCommand(int argc, char** argv) {
     ProcessOptions options = readOptions(argc, argv);
     AudioData input = readWav(options.input);
+    // Find out now, not after a long render, when the output cannot be written.
+    HANDLE probe = CreateFileA(options.output.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        throw CommandError("cannot create output file " + options.output);
+    CloseHandle(probe);
 
     auto session = openPluginSession(options.plugin);
     PluginInstance& plugin = *session->instance;
     const PluginDescriptor* d = plugin.descriptor();
     if (d->inputCount < 0 || d->inputCount > 64 || d->outputCount < 1 || d->outputCount > 64)
-        throw CommandError("the plug-in declares " + std::to_string(d->inputCount) + " inputs and " +
-                           std::to_string(d->outputCount) + " outputs; plughost handles 0 to 64 inputs "
+        throw CommandError("the plug-in declares " + std::to_string(d->inputCount) +
+                           " inputs and " + std::to_string(d->outputCount) +
+                           " outputs; plughost handles 0 to 64 inputs "
                            "and 1 to 64 outputs");
 
     int rate = options.rate ? options.rate : input.sampleRate;
@@ -105,7 +119,8 @@ int runProcessCommand(int argc, char** argv) {
     AudioData output;
     output.sampleRate = input.sampleRate;
     output.channels.assign(static_cast<size_t>(d->outputCount), std::vector<float>(frames, 0.0f));
-    std::vector<float*> in(static_cast<size_t>(d->inputCount) + 1), out(static_cast<size_t>(d->outputCount));
+    std::vector<float*> in(static_cast<size_t>(d->inputCount) + 1),
+        out(static_cast<size_t>(d->outputCount));
 
     // A progress line on long files: redrawn in place on a console, a few plain lines
     // when stderr goes to a file.
@@ -132,17 +147,27 @@ int runProcessCommand(int argc, char** argv) {
     float peak = 0.0f;
     for (const auto& channel : output.channels)
         for (float sample : channel) {
-            if (!std::isfinite(sample)) ++nonFinite;
-            else peak = std::max(peak, std::fabs(sample));
+            if (!std::isfinite(sample))
+                ++nonFinite;
+            else
+                peak = std::max(peak, std::fabs(sample));
         }
     writeWav(options.output, output);
 
     char level[32] = "silence";
     if (peak > 0.0f) std::snprintf(level, sizeof level, "%.1f dBFS", 20.0 * std::log10(peak));
     std::printf("%s: %zu frames at %d Hz, blocks of %d, %s, %ld in / %ld out; peak %s -> %s\n",
-                options.plugin.c_str(), frames, rate, options.block, replace ? "replacing" : "accumulating",
-                static_cast<long>(d->inputCount), static_cast<long>(d->outputCount), level,
-                options.output.c_str());
+                options.plugin.c_str(), frames, rate, options.block,
+                replace ? "replacing" : "accumulating", static_cast<long>(d->inputCount),
+                static_cast<long>(d->outputCount), level, options.output.c_str());
+    int automation = 0, gestures = 0;
+    for (const HostRequest& request : takeHostRequests()) {
+        automation += request.opcode == hostAutomate;
+        gestures += request.opcode == hostBeginGesture || request.opcode == hostEndGesture;
+    }
+    if (automation || gestures)
+        std::printf("the plug-in sent %d automation and %d gesture requests\n", automation,
+                    gestures);
     if (nonFinite)
         std::printf("warning: %zu output samples were not finite (NaN or infinity)\n", nonFinite);
     return 0;

@@ -35,7 +35,7 @@ std::vector<std::string> splitTabs(const std::string& line) {
 std::string crashText(const std::string& code) {
     if (code == "abort") return "the plug-in aborted the process";
     unsigned long value = std::strtoul(code.c_str(), nullptr, 16);
-    const char* what = value == 0xC0000005 ? "access violation"
+    const char* what = value == 0xC0000005   ? "access violation"
                        : value == 0xC00000FD ? "stack overflow"
                        : value == 0xC0000094 ? "integer division by zero"
                        : value == 0xC0000409 ? "stack buffer overrun"
@@ -51,15 +51,16 @@ struct Worker {
     unsigned long exitCode = 0;
 };
 
-Worker runWorker(const std::string& arguments, const std::string& resultsPath, const std::string& logPath) {
+Worker runWorker(const std::string& arguments, const std::string& resultsPath,
+                 const std::string& logPath) {
     DeleteFileA(resultsPath.c_str());
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE log = CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE log = CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string commandLine = "\"" + std::string(self) + "\" validate-worker " + arguments + " --results \"" +
-                              resultsPath + "\"";
+    std::string commandLine = "\"" + std::string(self) + "\" validate-worker " + arguments +
+                              " --results \"" + resultsPath + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -67,7 +68,8 @@ Worker runWorker(const std::string& arguments, const std::string& resultsPath, c
     startup.hStdOutput = log;
     startup.hStdError = log;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(self, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessA(self, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
         CloseHandle(log);
         throw CommandError("cannot start the validation worker");
     }
@@ -92,33 +94,40 @@ int runValidateCommand(int argc, char** argv) {
     bool strict = false;
     while (!line.done()) {
         if (!line.nextIsOption()) {
-            if (!path.empty()) throw UsageError("validate takes one plug-in, not also '" + line.take() + "'");
+            if (!path.empty())
+                throw UsageError("validate takes one plug-in, not also '" + line.take() + "'");
             path = line.take();
             continue;
         }
         std::string option = line.take();
-        if (option == "--seed") seed = static_cast<uint32_t>(parseInt("--seed", line.value(option), 0, 0x7fffffff));
-        else if (option == "--seconds") seconds = parseNumber("--seconds", line.value(option), 0.0, 3600.0);
-        else if (option == "--strict") strict = true;
-        else unknownOption("validate", option);
+        if (option == "--seed")
+            seed = static_cast<uint32_t>(parseInt("--seed", line.value(option), 0, 0x7fffffff));
+        else if (option == "--seconds")
+            seconds = parseNumber("--seconds", line.value(option), 0.0, 3600.0);
+        else if (option == "--strict")
+            strict = true;
+        else
+            unknownOption("validate", option);
     }
     if (path.empty()) throw UsageError("validate needs a plug-in: plughost validate PLUGIN.dll");
 
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    std::string base = std::string(temp) + "plughost-validate-" + std::to_string(GetCurrentProcessId());
+    std::string base =
+        std::string(temp) + "plughost-validate-" + std::to_string(GetCurrentProcessId());
     std::string resultsPath = base + ".txt", logPath = base + ".log";
 
-    std::printf("plughost validate %s (seed %lu, %.3g s random part%s)\n", path.c_str(), static_cast<unsigned long>(seed),
-                seconds, strict ? ", strict" : "");
+    std::printf("plughost validate %s (seed %lu, %.3g s random part%s)\n", path.c_str(),
+                static_cast<unsigned long>(seed), seconds, strict ? ", strict" : "");
     std::map<int, Row> rows;
     std::string loadFailure;
     int from = 0;
     char common[128];
-    std::snprintf(common, sizeof common, " --seed %lu --seconds %.6g%s", static_cast<unsigned long>(seed), seconds,
-                  strict ? " --strict" : "");
+    std::snprintf(common, sizeof common, " --seed %lu --seconds %.6g%s",
+                  static_cast<unsigned long>(seed), seconds, strict ? " --strict" : "");
     for (;;) {
-        Worker worker = runWorker("\"" + path + "\" --from " + std::to_string(from) + common, resultsPath, logPath);
+        Worker worker = runWorker("\"" + path + "\" --from " + std::to_string(from) + common,
+                                  resultsPath, logPath);
         std::ifstream in(resultsPath);
         std::string text;
         std::string crash;
@@ -128,7 +137,8 @@ int runValidateCommand(int argc, char** argv) {
             if (parts.empty()) continue;
             if (parts[0] == "load") {
                 sawLoad = true;
-                if (parts.size() > 1 && parts[1] == "fail") loadFailure = parts.size() > 2 ? parts[2] : "cannot load";
+                if (parts.size() > 1 && parts[1] == "fail")
+                    loadFailure = parts.size() > 2 ? parts[2] : "cannot load";
             } else if (parts[0] == "begin" && parts.size() >= 3) {
                 worker.lastBegun = std::atoi(parts[1].c_str());
                 rows[worker.lastBegun] = Row();
@@ -147,24 +157,31 @@ int runValidateCommand(int argc, char** argv) {
             }
         }
         in.close();
+        if (!sawLoad && !crash.empty()) {
+            loadFailure = "loading the module or calling 'main' " + crashText(crash);
+            break;
+        }
         if (!sawLoad) {
             std::ifstream log(logPath);
             std::string message;
             std::getline(log, message);
-            throw CommandError("the validation worker did not start" + (message.empty() ? std::string() : ": " + message));
+            throw CommandError("the validation worker did not start" +
+                               (message.empty() ? std::string() : ": " + message));
         }
         if (worker.done || !loadFailure.empty()) break;
         if (worker.lastBegun < from) {
             // Ended before its first check: nothing more can be learnt from another try.
             rows[from].status = "fail";
-            rows[from].reason = crash.empty() ? "the worker ended before the check" : crashText(crash);
+            rows[from].reason =
+                crash.empty() ? "the worker ended before the check" : crashText(crash);
             worker.lastBegun = from;
         }
         Row& last = rows[worker.lastBegun];
         if (last.status.empty()) {
             last.status = "fail";
             last.reason = !crash.empty() ? crashText(crash)
-                                         : format("the process ended in the check (exit code %lu)", worker.exitCode);
+                                         : format("the process ended in the check (exit code %lu)",
+                                                  worker.exitCode);
         }
         from = worker.lastBegun + 1;
         if (from >= validationCheckCount) break;
@@ -186,10 +203,13 @@ int runValidateCommand(int argc, char** argv) {
         const char* shown = row.status == "pass" ? "pass" : row.status == "skip" ? "skip" : "FAIL";
         (row.status == "pass" ? passed : row.status == "skip" ? skipped : failed)++;
         std::string time = row.ms == "-" ? "-" : row.ms + " ms";
-        std::printf("  %-30s %-5s %8s  %s\n", validationChecks[index].name, shown, time.c_str(), row.reason.c_str());
+        std::printf("  %-30s %-5s %8s  %s\n", validationChecks[index].name, shown, time.c_str(),
+                    row.reason.c_str());
         for (const std::string& note : row.notes)
-            if (note != row.reason) std::printf("  %-30s %-5s %8s  note: %s\n", "", "", "", note.c_str());
+            if (note != row.reason)
+                std::printf("  %-30s %-5s %8s  note: %s\n", "", "", "", note.c_str());
     }
-    std::printf("%d checks: %d passed, %d failed, %d skipped\n", passed + failed + skipped, passed, failed, skipped);
+    std::printf("%d checks: %d passed, %d failed, %d skipped\n", passed + failed + skipped, passed,
+                failed, skipped);
     return failed ? 1 : 0;
 }

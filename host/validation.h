@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host_service.h"
 #include "plugin_loader.h"
 
 struct CheckFailure : std::runtime_error {
@@ -27,9 +28,9 @@ std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)
 struct CheckContext {
     const PluginModule* module;
     uint32_t seed;
-    double seconds;       // bounds the random part of each randomised check
-    bool strict;          // notes count as failures
-    std::mt19937 random;  // seeded per check, so one check's draws never shift another's
+    double seconds;                  // bounds the random part of each randomised check
+    bool strict;                     // notes count as failures
+    std::mt19937 random;             // seeded per check, so one check's draws never shift another's
     std::vector<std::string> notes;  // worth a look; failures under --strict
     std::string detail;              // what a passing check saw, for its reason column
 
@@ -39,7 +40,9 @@ struct CheckContext {
     double worstBudgetMs = 0.0;
 
     void note(const std::string& text) { notes.push_back(text); }
-    float uniform(float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); }
+    float uniform(float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    }
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 };
 
@@ -71,9 +74,17 @@ const char* signalName(Signal kind);
 // written by a replacing call, outputs finite (unless allowed otherwise). Answers the
 // outputs. `prefill` are the outputs' values before an accumulating call (zeros when
 // empty). Records the block's time against its real-time budget.
-Channels processChecked(CheckContext& context, PluginInstance& plugin, bool replace, const Channels& input,
-                        int frames, const std::string& what, const Channels& prefill = Channels(),
-                        bool requireFinite = true);
+Channels processChecked(CheckContext& context, PluginInstance& plugin, bool replace,
+                        const Channels& input, int frames, const std::string& what,
+                        const Channels& prefill = Channels(), bool requireFinite = true);
+
+// Whether the plug-in has an editor for the editor opcodes.
+inline bool hasEditor(PluginInstance& plugin) {
+    return (plugin.descriptor()->flags & flagHasEditor) != 0;
+}
+
+// A monotonic clock in milliseconds, for timing checks and blocks.
+double nowMs();
 
 // Whether the plug-in's replacing entry is the one a host uses.
 inline bool usesReplace(PluginInstance& plugin) { return plugin.canReplace(); }
@@ -81,8 +92,8 @@ inline bool usesReplace(PluginInstance& plugin) { return plugin.canReplace(); }
 // Calls a text opcode with a sentinel-filled buffer of `size` bytes and guard bytes after
 // it; fails on a write past the buffer or an unterminated text. Answers the text (empty
 // when the plug-in left the buffer alone) and sets `answer` to the opcode's result.
-std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, int32_t value, size_t size,
-                        const std::string& what, int32_t* answer = nullptr);
+std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, int32_t value,
+                        size_t size, const std::string& what, int32_t* answer = nullptr);
 
 // Text sizes a host gives: generous ones every plug-in must respect, and the classic limits
 // that --strict holds texts to.
@@ -92,6 +103,10 @@ constexpr size_t nameBuffer = 64;
 constexpr size_t classicParamText = 8;
 constexpr size_t classicProgramName = 23;
 constexpr size_t classicEffectName = 31;
+
+// The requests this instance sent to the host since the last call (all instances' are
+// taken off the record). [ui-thread]
+std::vector<HostRequest> requestsFrom(const PluginDescriptor* descriptor);
 
 // Private bytes of this process, for leak checks.
 size_t privateBytes();

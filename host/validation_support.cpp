@@ -1,5 +1,3 @@
-#include "validation.h"
-
 #include <windows.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <limits>
 
 #include "host_service.h"
+#include "validation.h"
 
 std::string format(const char* pattern, ...) {
     char text[512];
@@ -40,37 +39,40 @@ void startInstance(PluginInstance& plugin, float rate, int32_t block) {
 
 const char* signalName(Signal kind) {
     switch (kind) {
-    case Signal::silence: return "silence";
-    case Signal::noise: return "full-scale noise";
-    case Signal::dc: return "DC";
-    case Signal::impulses: return "impulses";
-    case Signal::denormals: return "denormal-range input";
-    case Signal::sine: return "a sine";
-    case Signal::nonFinite: return "NaN and infinite input";
+        case Signal::silence: return "silence";
+        case Signal::noise: return "full-scale noise";
+        case Signal::dc: return "DC";
+        case Signal::impulses: return "impulses";
+        case Signal::denormals: return "denormal-range input";
+        case Signal::sine: return "a sine";
+        case Signal::nonFinite: return "NaN and infinite input";
     }
     return "?";
 }
 
 Channels makeSignal(CheckContext& context, Signal kind, int channels, int frames) {
-    Channels signal(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(frames), 0.0f));
+    Channels signal(static_cast<size_t>(channels),
+                    std::vector<float>(static_cast<size_t>(frames), 0.0f));
     for (int c = 0; c < channels; ++c) {
         auto& s = signal[static_cast<size_t>(c)];
         for (int n = 0; n < frames; ++n) {
             switch (kind) {
-            case Signal::silence: break;
-            case Signal::noise: s[n] = context.uniform(-1.0f, 1.0f); break;
-            case Signal::dc: s[n] = c == 0 ? 1.0f : -1.0f; break;
-            case Signal::impulses: s[n] = (n % 997 == 0) ? 1.0f : 0.0f; break;
-            case Signal::denormals: s[n] = ((n & 1) ? -1.0f : 1.0f) * 1e-40f; break;
-            case Signal::sine: s[n] = 0.7f * std::sin(0.031f * static_cast<float>(n) * (c + 1)); break;
-            case Signal::nonFinite: {
-                float pick = context.uniform(0.0f, 1.0f);
-                s[n] = pick < 0.05f   ? std::numeric_limits<float>::quiet_NaN()
-                       : pick < 0.08f ? std::numeric_limits<float>::infinity()
-                       : pick < 0.11f ? -std::numeric_limits<float>::infinity()
-                                      : context.uniform(-1.0f, 1.0f);
-                break;
-            }
+                case Signal::silence: break;
+                case Signal::noise: s[n] = context.uniform(-1.0f, 1.0f); break;
+                case Signal::dc: s[n] = c == 0 ? 1.0f : -1.0f; break;
+                case Signal::impulses: s[n] = (n % 997 == 0) ? 1.0f : 0.0f; break;
+                case Signal::denormals: s[n] = ((n & 1) ? -1.0f : 1.0f) * 1e-40f; break;
+                case Signal::sine:
+                    s[n] = 0.7f * std::sin(0.031f * static_cast<float>(n) * (c + 1));
+                    break;
+                case Signal::nonFinite: {
+                    float pick = context.uniform(0.0f, 1.0f);
+                    s[n] = pick < 0.05f   ? std::numeric_limits<float>::quiet_NaN()
+                           : pick < 0.08f ? std::numeric_limits<float>::infinity()
+                           : pick < 0.11f ? -std::numeric_limits<float>::infinity()
+                                          : context.uniform(-1.0f, 1.0f);
+                    break;
+                }
             }
         }
     }
@@ -90,17 +92,11 @@ uint32_t bits(float value) {
     return raw;
 }
 
-double nowMs() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
-Channels processChecked(CheckContext& context, PluginInstance& plugin, bool replace, const Channels& input,
-                        int frames, const std::string& what, const Channels& prefill, bool requireFinite) {
+Channels processChecked(CheckContext& context, PluginInstance& plugin, bool replace,
+                        const Channels& input, int frames, const std::string& what,
+                        const Channels& prefill, bool requireFinite) {
     const PluginDescriptor* d = plugin.descriptor();
     int inputs = d->inputCount, outputs = d->outputCount;
     size_t span = static_cast<size_t>(guardBefore + frames + guardAfter);
@@ -111,20 +107,23 @@ Channels processChecked(CheckContext& context, PluginInstance& plugin, bool repl
     const uint32_t unwrittenBits = 0x7FC5A5A5u;
     std::memcpy(&unwritten, &unwrittenBits, 4);
     for (int c = 0; c < inputs; ++c)
-        for (int n = 0; n < frames; ++n) in[c][guardBefore + n] = input[static_cast<size_t>(c)][static_cast<size_t>(n)];
+        for (int n = 0; n < frames; ++n)
+            in[c][guardBefore + n] = input[static_cast<size_t>(c)][static_cast<size_t>(n)];
     for (int c = 0; c < outputs; ++c)
         for (int n = 0; n < frames; ++n)
             out[c][guardBefore + n] = replace ? unwritten : prefill.empty() ? 0.0f : prefill[c][n];
     Channels before = out;
     Channels inputCopy = in;
-    std::vector<float*> inPointers(static_cast<size_t>(inputs) + 1, nullptr), outPointers(static_cast<size_t>(outputs) + 1, nullptr);
+    std::vector<float*> inPointers(static_cast<size_t>(inputs) + 1, nullptr),
+        outPointers(static_cast<size_t>(outputs) + 1, nullptr);
     for (int c = 0; c < inputs; ++c) inPointers[c] = in[c].data() + guardBefore;
     for (int c = 0; c < outputs; ++c) outPointers[c] = out[c].data() + guardBefore;
 
     double start = nowMs();
     plugin.process(replace, inPointers.data(), outPointers.data(), frames);
     double took = nowMs() - start;
-    if (frames > 0) {
+    // Tiny blocks have budgets below the clock's and the scheduler's noise.
+    if (frames >= 64) {
         double budget = 1000.0 * frames / 44100.0;
         if (took / budget > context.worstBudgetRatio) {
             context.worstBudgetRatio = took / budget;
@@ -137,10 +136,12 @@ Channels processChecked(CheckContext& context, PluginInstance& plugin, bool repl
     for (int c = 0; c < outputs; ++c) {
         for (int n = 0; n < guardBefore; ++n)
             if (bits(out[c][n]) != bits(guardValue))
-                fail(format("%s wrote before output %d (%s, %d frames)", entry, c, what.c_str(), frames));
+                fail(format("%s wrote before output %d (%s, %d frames)", entry, c, what.c_str(),
+                            frames));
         for (int n = 0; n < guardAfter; ++n)
             if (bits(out[c][guardBefore + frames + n]) != bits(guardValue))
-                fail(format("%s wrote past the end of output %d (%s, %d frames)", entry, c, what.c_str(), frames));
+                fail(format("%s wrote past the end of output %d (%s, %d frames)", entry, c,
+                            what.c_str(), frames));
     }
     for (int c = 0; c < inputs; ++c)
         for (size_t n = 0; n < span; ++n)
@@ -152,18 +153,20 @@ Channels processChecked(CheckContext& context, PluginInstance& plugin, bool repl
         for (int n = 0; n < frames; ++n) {
             float v = out[c][guardBefore + n];
             if (replace && bits(v) == bits(unwritten))
-                fail(format("replaceEntry left output %d sample %d unwritten (%s, %d frames)", c, n, what.c_str(), frames));
-            if (requireFinite && !std::isfinite(v))
-                fail(format("%s produced a non-finite sample on output %d at frame %d (%s, %d frames)", entry, c, n,
+                fail(format("replaceEntry left output %d sample %d unwritten (%s, %d frames)", c, n,
                             what.c_str(), frames));
+            if (requireFinite && !std::isfinite(v))
+                fail(format(
+                    "%s produced a non-finite sample on output %d at frame %d (%s, %d frames)",
+                    entry, c, n, what.c_str(), frames));
             result[c][n] = v;
         }
     }
     return result;
 }
 
-std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, int32_t value, size_t size,
-                        const std::string& what, int32_t* answer) {
+std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, int32_t value,
+                        size_t size, const std::string& what, int32_t* answer) {
     const size_t guard = 2048;
     const char sentinel = static_cast<char>(0xA5);
     std::vector<char> buffer(size + guard, sentinel);
@@ -171,14 +174,28 @@ std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, i
     if (answer) *answer = result;
     for (size_t i = size; i < size + guard; ++i)
         if (buffer[i] != sentinel)
-            fail(format("%s wrote past the end of a %u-byte text buffer (byte %u changed)", what.c_str(),
-                        static_cast<unsigned>(size), static_cast<unsigned>(i)));
+            fail(format("%s wrote past the end of a %u-byte text buffer (byte %u changed)",
+                        what.c_str(), static_cast<unsigned>(size), static_cast<unsigned>(i)));
     bool touched = false;
     for (size_t i = 0; i < size; ++i) touched |= buffer[i] != sentinel;
     if (!touched) return std::string();
     const void* end = std::memchr(buffer.data(), '\0', size);
     if (!end) fail(format("%s wrote a text without its terminating NUL", what.c_str()));
     return std::string(buffer.data());
+}
+
+std::vector<HostRequest> requestsFrom(const PluginDescriptor* descriptor) {
+    std::vector<HostRequest> mine;
+    for (const HostRequest& request : takeHostRequests())
+        if (request.descriptor == descriptor) mine.push_back(request);
+    return mine;
+}
+
+double nowMs() {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 size_t privateBytes() {

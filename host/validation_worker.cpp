@@ -37,8 +37,9 @@ std::string clean(std::string text) {
 
 LONG WINAPI recordCrash(EXCEPTION_POINTERS* info) {
     char text[96];
-    int length = wsprintfA(text, "crash\t%d\t0x%08lX\t0x%p\n", runningCheck.load(), info->ExceptionRecord->ExceptionCode,
-                           info->ExceptionRecord->ExceptionAddress);
+    int length =
+        wsprintfA(text, "crash\t%d\t0x%08lX\t0x%p\n", runningCheck.load(),
+                  info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
     DWORD written = 0;
     WriteFile(results, text, static_cast<DWORD>(length), &written, nullptr);
     return EXCEPTION_EXECUTE_HANDLER;
@@ -52,13 +53,6 @@ void recordAbort(int) {
     TerminateProcess(GetCurrentProcess(), 3);
 }
 
-double nowMs() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 }  // namespace
 
 int runValidateWorkerCommand(int argc, char** argv) {
@@ -70,16 +64,23 @@ int runValidateWorkerCommand(int argc, char** argv) {
     bool strict = false;
     while (!line.done()) {
         std::string word = line.take();
-        if (word == "--from") from = parseInt(word, line.value(word), 0, 1000);
-        else if (word == "--seed") seed = static_cast<uint32_t>(parseInt(word, line.value(word), 0, 0x7fffffff));
-        else if (word == "--seconds") seconds = parseNumber(word, line.value(word), 0.0, 3600.0);
-        else if (word == "--strict") strict = true;
-        else if (word == "--results") resultsPath = line.value(word);
-        else path = word;
+        if (word == "--from")
+            from = parseInt(word, line.value(word), 0, 1000);
+        else if (word == "--seed")
+            seed = static_cast<uint32_t>(parseInt(word, line.value(word), 0, 0x7fffffff));
+        else if (word == "--seconds")
+            seconds = parseNumber(word, line.value(word), 0.0, 3600.0);
+        else if (word == "--strict")
+            strict = true;
+        else if (word == "--results")
+            resultsPath = line.value(word);
+        else
+            path = word;
     }
-    results = CreateFileA(resultsPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (results == INVALID_HANDLE_VALUE) throw CommandError("cannot write validation results to " + resultsPath);
+    results = CreateFileA(resultsPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (results == INVALID_HANDLE_VALUE)
+        throw CommandError("cannot write validation results to " + resultsPath);
     SetUnhandledExceptionFilter(recordCrash);
     std::signal(SIGABRT, recordAbort);
 
@@ -101,7 +102,8 @@ int runValidateWorkerCommand(int argc, char** argv) {
     // Without a module that makes instances no check can say anything more.
     PluginModule module;
     std::string error;
-    PluginDescriptor* first = module.load(path, error) ? module.createInstance(hostCallback, error) : nullptr;
+    PluginDescriptor* first =
+        module.load(path, error) ? module.createInstance(hostCallback, error) : nullptr;
     if (!first) {
         writeLine("load\tfail\t" + clean(error));
         writeLine("done");
@@ -112,7 +114,13 @@ int runValidateWorkerCommand(int argc, char** argv) {
 
     for (int index = from; index < validationCheckCount; ++index) {
         const Check& check = validationChecks[index];
-        CheckContext context{&module, seed, seconds, strict, std::mt19937(seed * 7919u + static_cast<uint32_t>(index)), {}, {}};
+        CheckContext context{&module,
+                             seed,
+                             seconds,
+                             strict,
+                             std::mt19937(seed * 7919u + static_cast<uint32_t>(index)),
+                             {},
+                             {}};
         writeLine(format("begin\t%d\t%s", index, check.name));
         checkStarted.store(GetTickCount());
         runningCheck.store(index);
@@ -130,14 +138,19 @@ int runValidateWorkerCommand(int argc, char** argv) {
         double took = nowMs() - start;
         runningCheck.store(-1);
         if (context.worstBudgetRatio > 1.0)
-            context.note(format("a block of %d frames took %.2f ms, over its real-time budget of %.2f ms at 44.1 kHz",
-                                context.worstBudgetFrames, context.worstBudgetMs, 1000.0 * context.worstBudgetFrames / 44100.0));
-        for (const std::string& note : context.notes) writeLine(format("note\t%d\t", index) + clean(note));
+            context.note(
+                format("a block of %d frames took %.2f ms, over its real-time budget of %.2f ms at "
+                       "44.1 kHz",
+                       context.worstBudgetFrames, context.worstBudgetMs,
+                       1000.0 * context.worstBudgetFrames / 44100.0));
+        for (const std::string& note : context.notes)
+            writeLine(format("note\t%d\t", index) + clean(note));
         if (status == "pass" && strict && !context.notes.empty()) {
             status = "fail";
             reason = "--strict: " + context.notes.front();
         }
-        if (status == "pass") reason = context.notes.empty() ? context.detail : context.notes.front();
+        if (status == "pass")
+            reason = context.notes.empty() ? context.detail : context.notes.front();
         writeLine(format("end\t%d\t%s\t%.0f\t", index, status.c_str(), took) + clean(reason));
     }
     writeLine("done");

@@ -1,8 +1,9 @@
 #include "wav_file.h"
 
 #include <windows.h>
-#include <mmsystem.h>
+// The multimedia headers need the base types first.
 #include <mmreg.h>
+#include <mmsystem.h>
 
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 
 // Closes the handle whatever way a function leaves.
 class MmioFile {
-public:
+   public:
     explicit MmioFile(HMMIO handle) : handle_(handle) {}
     ~MmioFile() {
         if (handle_) mmioClose(handle_, 0);
@@ -28,7 +29,7 @@ public:
         return result == MMSYSERR_NOERROR;
     }
 
-private:
+   private:
     HMMIO handle_;
 };
 
@@ -37,8 +38,10 @@ constexpr uint32_t maxDataBytes = 1u << 30;  // a gigabyte: far beyond any sensi
 float pcm16(const unsigned char* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)) / 32768.0f; }
 
 float pcm24(const unsigned char* p) {
-    int32_t v = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
-                                     (static_cast<uint32_t>(p[2]) << 24)) >> 8;
+    int32_t v = static_cast<int32_t>((static_cast<uint32_t>(p[0]) << 8) |
+                                     (static_cast<uint32_t>(p[1]) << 16) |
+                                     (static_cast<uint32_t>(p[2]) << 24)) >>
+                8;
     return static_cast<float>(v) / 8388608.0f;
 }
 
@@ -68,7 +71,8 @@ AudioData readWav(const std::string& path) {
         throw CommandError(path + " has no format chunk");
     unsigned char format[40] = {};
     if (chunk.cksize < 16) throw CommandError(path + " has a short format chunk");
-    LONG want = chunk.cksize < sizeof format ? static_cast<LONG>(chunk.cksize) : static_cast<LONG>(sizeof format);
+    LONG want = chunk.cksize < sizeof format ? static_cast<LONG>(chunk.cksize)
+                                             : static_cast<LONG>(sizeof format);
     if (mmioRead(file.get(), reinterpret_cast<HPSTR>(format), want) != want)
         throw CommandError(path + " has a truncated format chunk");
     mmioAscend(file.get(), &chunk, 0);
@@ -97,12 +101,14 @@ AudioData readWav(const std::string& path) {
     chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
     if (mmioDescend(file.get(), &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
         throw CommandError(path + " has no data chunk");
-    if (chunk.cksize > maxDataBytes) throw CommandError(path + " is too large (over 1 GB of samples)");
+    if (chunk.cksize > maxDataBytes)
+        throw CommandError(path + " is too large (over 1 GB of samples)");
 
     size_t frameBytes = static_cast<size_t>(channels) * (bits / 8);
     std::vector<unsigned char> bytes(chunk.cksize);
-    LONG got = bytes.empty() ? 0 : mmioRead(file.get(), reinterpret_cast<HPSTR>(bytes.data()),
-                                            static_cast<LONG>(bytes.size()));
+    LONG got = bytes.empty() ? 0
+                             : mmioRead(file.get(), reinterpret_cast<HPSTR>(bytes.data()),
+                                        static_cast<LONG>(bytes.size()));
     if (got < 0) throw CommandError("cannot read the samples of " + path);
     // A file cut short keeps the frames that are complete.
     size_t frames = static_cast<size_t>(got) / frameBytes;
@@ -144,7 +150,9 @@ void writeWav(const std::string& path, const AudioData& audio) {
     MMCKINFO chunk = {};
     chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
     if (mmioCreateChunk(file.get(), &chunk, 0) != MMSYSERR_NOERROR) fail();
-    if (mmioWrite(file.get(), reinterpret_cast<const char*>(&format), sizeof format) != sizeof format) fail();
+    if (mmioWrite(file.get(), reinterpret_cast<const char*>(&format), sizeof format) !=
+        sizeof format)
+        fail();
     mmioAscend(file.get(), &chunk, 0);
 
     // Non-PCM formats carry the frame count in a fact chunk.
@@ -161,9 +169,12 @@ void writeWav(const std::string& path, const AudioData& audio) {
     for (uint32_t start = 0; start < frames; start += 4096) {
         uint32_t count = frames - start < 4096 ? frames - start : 4096;
         for (uint32_t i = 0; i < count; ++i)
-            for (uint16_t c = 0; c < channels; ++c) interleaved[i * channels + c] = audio.channels[c][start + i];
+            for (uint16_t c = 0; c < channels; ++c)
+                interleaved[i * channels + c] = audio.channels[c][start + i];
         LONG bytes = static_cast<LONG>(count * channels * 4);
-        if (mmioWrite(file.get(), reinterpret_cast<const char*>(interleaved.data()), bytes) != bytes) fail();
+        if (mmioWrite(file.get(), reinterpret_cast<const char*>(interleaved.data()), bytes) !=
+            bytes)
+            fail();
     }
     if (mmioAscend(file.get(), &chunk, 0) != MMSYSERR_NOERROR) fail();
     if (mmioAscend(file.get(), &riff, 0) != MMSYSERR_NOERROR) fail();

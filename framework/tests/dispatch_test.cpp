@@ -101,6 +101,19 @@ TEST_P(EveryForm, ExtendedLevelDefaults) {
     EXPECT_EQ(send(e, opExt35), 2);
 }
 
+TEST_P(EveryForm, UnusableSampleRatesLeaveThePreviousRate) {
+    TestEffect e(*GetParam(), nullptr);
+    send(e, opSampleRate, 0, 0, nullptr, 48000.0f);
+    for (float rate : {0.0f, -44100.0f, std::nanf(""), INFINITY, 1e12f, 3e38f}) {
+        send(e, opSampleRate, 0, 0, nullptr, rate);
+        EXPECT_EQ(send(e, opBlockAndRate, 0, 256, nullptr, rate), 1);
+        EXPECT_EQ(e.sampleRate, 48000.0f) << rate;
+    }
+    EXPECT_EQ(e.blockSize, 256);
+    send(e, opBlockAndRate, 0, 64, nullptr, 8000.0f);
+    EXPECT_EQ(e.sampleRate, 8000.0f);
+}
+
 TEST_P(EveryForm, FlagArgumentsReachOperationsAsTheFormSays) {
     const DeliverableForm& form = *GetParam();
     TestEffect e(form, nullptr);

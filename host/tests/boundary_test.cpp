@@ -1,9 +1,8 @@
 // The four real modules at their binary boundary: each DLL from dist/ loaded with
 // LoadLibrary, `main` called with a test host, and the descriptor and the identity-level
 // opcode answers checked against each deliverable's published values.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cstring>
@@ -50,13 +49,14 @@ int32_t testHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, flo
 }
 
 class BoundaryTest : public ::testing::TestWithParam<Deliverable> {
-protected:
+   protected:
     void SetUp() override {
         versionAnswer = 2400;
         hostOpcodesSeen.clear();
         module_ = LoadLibraryA(distFile(GetParam().file).c_str());
         ASSERT_NE(module_, nullptr) << "cannot load " << distFile(GetParam().file);
-        main_ = reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module_, "main")));
+        main_ =
+            reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module_, "main")));
         ASSERT_NE(main_, nullptr);
     }
     void TearDown() override {
@@ -190,6 +190,7 @@ std::string deliverableName(const ::testing::TestParamInfo<Deliverable>& info) {
     return file.substr(0, file.find('.'));
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, BoundaryTest, ::testing::ValuesIn(deliverables), deliverableName);
+INSTANTIATE_TEST_SUITE_P(Deliverables, BoundaryTest, ::testing::ValuesIn(deliverables),
+                         deliverableName);
 
 }  // namespace

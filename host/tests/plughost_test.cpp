@@ -1,9 +1,8 @@
 // plughost run as a user runs it, as a child process: every command, every class of
 // error message, and the files it writes. The checks hold for any conforming plug-in,
 // so they stay true while the engines arrive.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cmath>
 #include <string>
@@ -33,12 +32,13 @@ std::vector<std::vector<float>> testSignal(size_t channels, size_t frames) {
     std::vector<std::vector<float>> signal(channels, std::vector<float>(frames));
     for (size_t c = 0; c < channels; ++c)
         for (size_t n = 0; n < frames; ++n)
-            signal[c][n] = 0.5f * static_cast<float>(std::sin(0.05 * static_cast<double>(n) * (c + 1)));
+            signal[c][n] =
+                0.5f * static_cast<float>(std::sin(0.05 * static_cast<double>(n) * (c + 1)));
     return signal;
 }
 
 class PlughostTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { folder_ = scratchFolder(); }
     std::string file(const std::string& name) const { return folder_ + "\\" + name; }
     std::string folder_;
@@ -48,7 +48,8 @@ TEST_F(PlughostTest, HelpListsEveryCommandAndNoArgumentsIsAUsageError) {
     RunResult help = runPlughost("help");
     EXPECT_EQ(help.exitCode, 0u);
     for (const char* command : {"info", "process", "bench", "demo-signal", "validate"})
-        EXPECT_NE(help.output.find(std::string("plughost ") + command), std::string::npos) << command;
+        EXPECT_NE(help.output.find(std::string("plughost ") + command), std::string::npos)
+            << command;
     RunResult bare = runPlughost("");
     EXPECT_EQ(bare.exitCode, 2u);
     EXPECT_NE(bare.output.find("usage"), std::string::npos);
@@ -88,16 +89,18 @@ TEST_F(PlughostTest, ProcessWritesFloatWavOfTheRightShape) {
         writeTestWav(in, input.tag, input.bits, 22050, testSignal(input.channels, frames));
         for (const Module& module : modules) {
             std::string out = file(std::string("out-") + module.file + "-" + input.name);
-            RunResult result = runPlughost("process " + plugin(module) + " " + quotedArg(in) + " " + quotedArg(out) +
-                                           " " + input.options);
-            ASSERT_EQ(result.exitCode, 0u) << module.file << " " << input.name << ": " << result.output;
+            RunResult result = runPlughost("process " + plugin(module) + " " + quotedArg(in) + " " +
+                                           quotedArg(out) + " " + input.options);
+            ASSERT_EQ(result.exitCode, 0u)
+                << module.file << " " << input.name << ": " << result.output;
             TestWav wav = readTestWav(out);
             ASSERT_TRUE(wav.valid) << out;
             EXPECT_EQ(wav.formatTag, 3);
             EXPECT_EQ(wav.bits, 32);
             EXPECT_EQ(wav.rate, 22050u);
             EXPECT_EQ(wav.channels, module.outputs);
-            ASSERT_EQ(wav.samples[0].size(), frames + input.extraFrames) << module.file << " " << input.name;
+            ASSERT_EQ(wav.samples[0].size(), frames + input.extraFrames)
+                << module.file << " " << input.name;
             for (const auto& channel : wav.samples)
                 for (float sample : channel) ASSERT_TRUE(std::isfinite(sample)) << module.file;
         }
@@ -112,13 +115,16 @@ TEST_F(PlughostTest, ProcessRunsThePluginsOwnSignalThroughUnchanged) {
         uint16_t tag, bits, channels;
         float resolution;  // one step of the format; the test writer truncates
     };
-    const Format formats[] = {{3, 32, 2, 0.0f}, {1, 16, 2, 1.0f / 32768}, {1, 24, 2, 1.0f / 8388608}, {1, 16, 1, 1.0f / 32768}};
+    const Format formats[] = {{3, 32, 2, 0.0f},
+                              {1, 16, 2, 1.0f / 32768},
+                              {1, 24, 2, 1.0f / 8388608},
+                              {1, 16, 1, 1.0f / 32768}};
     for (const Format& format : formats) {
         std::string in = file("in.wav"), out = file("out.wav");
         std::vector<std::vector<float>> signal = testSignal(format.channels, 1000);
         writeTestWav(in, format.tag, format.bits, 44100, signal);
-        RunResult result = runPlughost("process " + quotedArg(testPluginFile("PassThrough.dll")) + " " + quotedArg(in) +
-                                       " " + quotedArg(out) + " --block 33");
+        RunResult result = runPlughost("process " + quotedArg(testPluginFile("PassThrough.dll")) +
+                                       " " + quotedArg(in) + " " + quotedArg(out) + " --block 33");
         ASSERT_EQ(result.exitCode, 0u) << result.output;
         TestWav wav = readTestWav(out);
         ASSERT_TRUE(wav.valid);
@@ -134,7 +140,8 @@ TEST_F(PlughostTest, ProcessRunsThePluginsOwnSignalThroughUnchanged) {
 }
 
 TEST_F(PlughostTest, BenchReportsTimePerFrameAndRealTimeFactor) {
-    RunResult result = runPlughost("bench " + plugin(modules[2]) + " --seconds 0.2 --block 256 --program 1");
+    RunResult result =
+        runPlughost("bench " + plugin(modules[2]) + " --seconds 0.2 --block 256 --program 1");
     EXPECT_EQ(result.exitCode, 0u) << result.output;
     EXPECT_NE(result.output.find("ns per frame"), std::string::npos) << result.output;
     EXPECT_NE(result.output.find("real time"), std::string::npos) << result.output;
@@ -164,13 +171,15 @@ TEST_F(PlughostTest, ParamTextIsTakenOrRefusedByName) {
     // A plug-in may or may not take text entry for a parameter; either way the answer is clear.
     if (result.exitCode != 0) {
         EXPECT_EQ(result.exitCode, 1u);
-        EXPECT_NE(result.output.find("did not accept the text \"3\""), std::string::npos) << result.output;
+        EXPECT_NE(result.output.find("did not accept the text \"3\""), std::string::npos)
+            << result.output;
     }
 }
 
 // Every class of bad input: one line on stderr naming the problem, a non-zero exit.
 TEST_F(PlughostTest, BadInputGetsAOneLineErrorAndNonZeroExit) {
-    std::string wav = file("in.wav"), pcm8 = file("pcm8.wav"), six = file("six.wav"), text = file("text.wav");
+    std::string wav = file("in.wav"), pcm8 = file("pcm8.wav"), six = file("six.wav"),
+                text = file("text.wav");
     writeTestWav(wav, 1, 16, 44100, testSignal(2, 64));
     writeTestWav(pcm8, 1, 8, 44100, testSignal(2, 64));
     writeTestWav(six, 1, 16, 44100, testSignal(6, 64));
@@ -194,19 +203,24 @@ TEST_F(PlughostTest, BadInputGetsAOneLineErrorAndNonZeroExit) {
         {"info C:\\windows\\system32\\kernel32.dll", 1, "has no 'main' export"},
         {"info " + quotedArg(testPluginFile("NullMain.dll")), 1, "'main' of"},
         {"info " + quotedArg(testPluginFile("BadMagic.dll")), 1, "wrong magic"},
+        {"info " + quotedArg(testPluginFile("MainCrash.dll")), 0xC0000005,
+         "the plug-in crashed (exception 0xC0000005"},
         {"info", 2, "info needs a plug-in"},
         {"info " + corvale + " --verbose", 2, "unknown option '--verbose'"},
         {"info " + corvale + " extra", 2, "takes one plug-in"},
         {"process " + corvale + " " + quotedArg(wav), 2, "needs PLUGIN.dll IN.wav OUT.wav"},
-        {"process " + corvale + " " + quotedArg(file("missing.wav")) + " " + out, 1, "cannot find input file"},
+        {"process " + corvale + " " + quotedArg(file("missing.wav")) + " " + out, 1,
+         "cannot find input file"},
         {"process " + corvale + " " + quotedArg(text) + " " + out, 1, "is not a WAV file"},
         {"process " + corvale + " " + quotedArg(pcm8) + " " + out, 1, "unsupported WAV format"},
         {"process " + corvale + " " + quotedArg(six) + " " + out, 1, "unsupported channel count 6"},
-        {"process " + quotedArg(testPluginFile("FourInputs.dll")) + " " + quotedArg(wav) + " " + out, 1,
-         "channel mismatch"},
+        {"process " + quotedArg(testPluginFile("FourInputs.dll")) + " " + quotedArg(wav) + " " +
+             out,
+         1, "channel mismatch"},
         {process + " extra.wav", 2, "(got 4 file names)"},
-        {"process " + corvale + " " + quotedArg(wav) + " " + quotedArg(file("no-such-folder\\out.wav")), 1,
-         "cannot create output file"},
+        {"process " + corvale + " " + quotedArg(wav) + " " +
+             quotedArg(file("no-such-folder\\out.wav")),
+         1, "cannot create output file"},
         {process + " --block 0", 2, "--block must be between 1 and 65536"},
         {process + " --block many", 2, "--block must be a whole number"},
         {process + " --rate 1000", 2, "--rate must be between"},
@@ -225,9 +239,12 @@ TEST_F(PlughostTest, BadInputGetsAOneLineErrorAndNonZeroExit) {
     for (const Case& c : cases) {
         RunResult result = runPlughost(c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments << "\n" << result.output;
-        EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n" << result.output;
-        EXPECT_EQ(result.output.find("plughost: error: "), 0u) << c.arguments << "\n" << result.output;
-        EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << "one line: " << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n"
+                                                                    << result.output;
+        EXPECT_EQ(result.output.find("plughost: error: "), 0u) << c.arguments << "\n"
+                                                               << result.output;
+        EXPECT_EQ(result.output.find('\n'), result.output.size() - 1)
+            << "one line: " << result.output;
     }
 }
 

@@ -20,14 +20,17 @@ std::string fullPath(const std::string& path) {
 
 void put16(std::string& out, uint32_t v) { out.append({char(v & 0xff), char((v >> 8) & 0xff)}); }
 void put32(std::string& out, uint32_t v) {
-    out.append({char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)});
+    out.append(
+        {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)});
 }
 uint32_t get32(const std::string& s, size_t at) {
     return static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8 |
-           static_cast<uint8_t>(s[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
+           static_cast<uint8_t>(s[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
 }
 uint16_t get16(const std::string& s, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1]) << 8);
+    return static_cast<uint16_t>(static_cast<uint8_t>(s[at]) | static_cast<uint8_t>(s[at + 1])
+                                                                   << 8);
 }
 
 }  // namespace
@@ -37,25 +40,28 @@ std::string distFile(const std::string& name) {
     return fullPath(std::string(dist ? dist : "dist") + "/" + name);
 }
 
-std::string testPluginFile(const std::string& name) { return fullPath(std::string(testPluginFolder) + "/" + name); }
+std::string testPluginFile(const std::string& name) {
+    return fullPath(std::string(testPluginFolder) + "/" + name);
+}
 
 std::string scratchFolder() {
     static int counter = 0;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
-    std::string folder = std::string(temp) + "plughost-test-" + std::to_string(GetCurrentProcessId()) + "-" +
-                         std::to_string(++counter);
+    std::string folder = std::string(temp) + "plughost-test-" +
+                         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
     CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
 }
 
 std::string quotedArg(const std::string& text) { return "\"" + text + "\""; }
 
-RunResult runPlughost(const std::string& arguments, unsigned long timeoutMs) {
+RunResult runPlughost(const std::string& arguments, unsigned long timeoutMs,
+                      const std::string& desktop) {
     std::string outputFile = scratchFolder() + "\\output.txt";
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE file = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return {~0ul, "cannot create " + outputFile};
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -63,17 +69,21 @@ RunResult runPlughost(const std::string& arguments, unsigned long timeoutMs) {
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = file;
     startup.hStdError = file;
+    std::string desktopName = desktop;
+    if (!desktopName.empty()) startup.lpDesktop = &desktopName[0];
     std::string exe = distFile("plughost.exe");
     std::string commandLine = quotedArg(exe) + " " + arguments;
     PROCESS_INFORMATION process = {};
-    BOOL started = CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                  &startup, &process);
+    BOOL started = CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                  nullptr, &startup, &process);
     CloseHandle(file);
     if (!started) return {~0ul, "cannot start " + exe};
     DWORD waited = WaitForSingleObject(process.hProcess, timeoutMs);
     DWORD code = ~0ul;
-    if (waited == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
-    else TerminateProcess(process.hProcess, 99);
+    if (waited == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    else
+        TerminateProcess(process.hProcess, 99);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     std::ifstream in(outputFile, std::ios::binary);
@@ -122,7 +132,8 @@ void writeTestWav(const std::string& path, uint16_t formatTag, uint16_t bits, ui
     std::string file = "RIFF";
     put32(file, static_cast<uint32_t>(body.size()));
     file += body;
-    std::ofstream(path, std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(file.data(), static_cast<std::streamsize>(file.size()));
 }
 
 TestWav readTestWav(const std::string& path) {
@@ -142,12 +153,14 @@ TestWav readTestWav(const std::string& path) {
             wav.rate = get32(s, body + 4);
             wav.bits = get16(s, body + 14);
             haveFormat = true;
-        } else if (id == "data" && haveFormat && wav.formatTag == 3 && wav.bits == 32 && wav.channels > 0) {
+        } else if (id == "data" && haveFormat && wav.formatTag == 3 && wav.bits == 32 &&
+                   wav.channels > 0) {
             size_t frames = size / (4u * wav.channels);
             wav.samples.assign(wav.channels, std::vector<float>(frames));
             for (size_t n = 0; n < frames; ++n)
                 for (uint16_t c = 0; c < wav.channels; ++c)
-                    std::memcpy(&wav.samples[c][n], s.data() + body + (n * wav.channels + c) * 4, 4);
+                    std::memcpy(&wav.samples[c][n], s.data() + body + (n * wav.channels + c) * 4,
+                                4);
             wav.valid = true;
         }
         at = body + size + (size & 1);

@@ -19,7 +19,10 @@ struct RunResult {
 };
 // Runs dist/plughost.exe with the arguments (already quoted as needed). Output goes to a
 // file, not a pipe, so a lingering wineserver cannot hold it open.
-RunResult runPlughost(const std::string& arguments, unsigned long timeoutMs = 120000);
+// A non-empty `desktop` runs it on a desktop of that name: Wine decides the display of a
+// desktop when its first process starts, so a test that needs windows takes a fresh one.
+RunResult runPlughost(const std::string& arguments, unsigned long timeoutMs = 120000,
+                      const std::string& desktop = std::string());
 
 // Quotes one argument for a command line.
 std::string quotedArg(const std::string& text);

@@ -11,6 +11,7 @@
 #include "bank_parser.h"
 #include "duration_scale.h"
 #include "module_entry.h"
+#include "sample_rate.h"
 
 namespace {
 
@@ -272,7 +273,7 @@ void ReverbEffect::paramText(int32_t index, char* text) {
 }
 
 void ReverbEffect::onSampleRate(float rate) {
-    if (!(rate >= minSampleRate && rate <= maxSampleRate)) return;
+    if (!isUsableSampleRate(rate)) return;
     const double r = rate;
     const double previous = tapDelay.size() > 0 ? preDelay.sampleRate() : r;
     if (!tapDelay.setSampleRate(r)) return;
@@ -285,11 +286,6 @@ void ReverbEffect::onSampleRate(float rate) {
     leftChain.setSampleRate(r);
     rightChain.setSampleRate(r);
     selectProgram(currentProgramIndex);
-}
-
-void ReverbEffect::setBlockAndRate(int32_t frames, float rate) {
-    blockSize = frames;
-    onSampleRate(rate);
 }
 
 void ReverbEffect::onResume() {

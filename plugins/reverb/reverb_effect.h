@@ -54,7 +54,6 @@ class ReverbEffect : public ExtendedEffect {
     // rate. Must not run during a block. [ui-thread]
     void onSampleRate(float rate) override;
     // The host's combined request goes through the same checks. [ui-thread]
-    void setBlockAndRate(int32_t frames, float rate) override;
     // Clears the delay memories before the next block. [any-thread]
     void onResume() override;
 
@@ -71,8 +70,6 @@ class ReverbEffect : public ExtendedEffect {
     // bytes that are not a usable bank change nothing. [ui-thread]
     void loadBank(const uint8_t* bytes, size_t size);
 
-    static constexpr double minSampleRate = 1000.0;
-    static constexpr double maxSampleRate = 768000.0;
     static constexpr int32_t elementMaxLength = 96000;
 
     ReverbProgram programs[reverbProgramCount];

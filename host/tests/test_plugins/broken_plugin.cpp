@@ -4,21 +4,26 @@
 #include <windows.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "descriptor.h"
 
-#define KIND_PASS_THROUGH 0     // no fault at all: the reference for the others
-#define KIND_NULL_MAIN 1        // `main` answers null
-#define KIND_BAD_MAGIC 2        // the descriptor's magic is wrong
-#define KIND_FOUR_INPUTS 3      // declares four inputs: a stereo file cannot be mapped
-#define KIND_TEXT_OVERRUN 4     // parameter names run far past any host buffer
-#define KIND_NAN_OUTPUT 5       // processing writes NaN
-#define KIND_ZERO_BLOCK_CRASH 6 // a zero-length block dereferences null
-#define KIND_LONG_NAMES 7       // no fault: names longer than the classic 8 characters
-#define KIND_EDITOR 8           // no fault: a small editor window
-#define KIND_LEAKY_EDITOR 9     // its editor's window outlives opEditorClose
+#define KIND_PASS_THROUGH 0        // no fault at all: the reference for the others
+#define KIND_NULL_MAIN 1           // `main` answers null
+#define KIND_BAD_MAGIC 2           // the descriptor's magic is wrong
+#define KIND_FOUR_INPUTS 3         // declares four inputs: a stereo file cannot be mapped
+#define KIND_TEXT_OVERRUN 4        // parameter names run far past any host buffer
+#define KIND_NAN_OUTPUT 5          // processing writes NaN
+#define KIND_ZERO_BLOCK_CRASH 6    // a zero-length block dereferences null
+#define KIND_LONG_NAMES 7          // no fault: names longer than the classic 8 characters
+#define KIND_EDITOR 8              // no fault: a small editor window
+#define KIND_LEAKY_EDITOR 9        // its editor's window outlives opEditorClose
+#define KIND_BAD_TEXT_ENTRY 10     // text entry does not give back the value its display shows
+#define KIND_ECHOES_AUTOMATION 11  // tells the host of every value the host itself set
+#define KIND_MAIN_CRASH 12         // `main` itself dereferences null
 
 #ifndef BROKEN_KIND
 #error "BROKEN_KIND selects the fault"
@@ -30,6 +35,7 @@ struct BrokenEffect {
     void* vtableStandIn[8] = {};  // the descriptor lies 32 bytes into the object
     PluginDescriptor descriptor;
     float params[2] = {0.5f, 0.5f};
+    HostService host = nullptr;
 };
 static_assert(offsetof(BrokenEffect, descriptor) == 32, "descriptor placement");
 
@@ -41,74 +47,87 @@ HWND editorWindow = nullptr;  // one instance at a time is enough for the tests
 
 int32_t editorRequest(int32_t opcode, void* ptr) {
     switch (opcode) {
-    case opEditorRect:
-        *static_cast<EditorRect**>(ptr) = &editorRect;
-        return 1;
-    case opEditorOpen:
-        editorWindow = CreateWindowExA(0, "STATIC", "editor", WS_CHILD | WS_VISIBLE, 0, 0, 200, 120,
-                                       static_cast<HWND>(ptr), nullptr, nullptr, nullptr);
-        return editorWindow ? 1 : 0;
-    case opEditorClose:
-        if (BROKEN_KIND != KIND_LEAKY_EDITOR && editorWindow) DestroyWindow(editorWindow);
-        editorWindow = nullptr;
-        return 0;
-    default:
-        return 0;
+        case opEditorRect: *static_cast<EditorRect**>(ptr) = &editorRect; return 1;
+        case opEditorOpen:
+            editorWindow = CreateWindowExA(0, "STATIC", "editor", WS_CHILD | WS_VISIBLE, 0, 0, 200,
+                                           120, static_cast<HWND>(ptr), nullptr, nullptr, nullptr);
+            return editorWindow ? 1 : 0;
+        case opEditorClose:
+            if (BROKEN_KIND != KIND_LEAKY_EDITOR && editorWindow) DestroyWindow(editorWindow);
+            editorWindow = nullptr;
+            return 0;
+        default: return 0;
     }
 }
 
-int32_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t value, void* ptr, float) {
+void setParam(PluginDescriptor* d, int32_t index, float value) {
+    if (index >= 0 && index < 2 && std::isfinite(value)) {
+        float stored = value < 0 ? 0 : value > 1 ? 1 : value;
+        self(d)->params[index] = stored;
+        if (BROKEN_KIND == KIND_ECHOES_AUTOMATION)
+            self(d)->host(d, hostAutomate, index, 0, nullptr, stored);
+    }
+}
+
+int32_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t value, void* ptr,
+                 float) {
     char* text = static_cast<char*>(ptr);
     if (hasEditor && (opcode == opEditorRect || opcode == opEditorOpen || opcode == opEditorClose ||
                       opcode == opEditorIdle))
         return editorRequest(opcode, ptr);
     switch (opcode) {
-    case opClose:
-        if (hasEditor && editorWindow) editorRequest(opEditorClose, nullptr);
-        delete self(d);
-        return 1;
-    case opParamName:
-        if (!text) return 0;
-        if (BROKEN_KIND == KIND_TEXT_OVERRUN) {
-            std::memset(text, 'x', 300);
-            text[300] = '\0';
-        } else {
-            std::strcpy(text, BROKEN_KIND == KIND_LONG_NAMES ? "A rather long name" : index == 0 ? "Left" : "Right");
+        case opClose:
+            if (hasEditor && editorWindow) editorRequest(opEditorClose, nullptr);
+            delete self(d);
+            return 1;
+        case opParamName:
+            if (!text) return 0;
+            if (BROKEN_KIND == KIND_TEXT_OVERRUN) {
+                std::memset(text, 'x', 300);
+                text[300] = '\0';
+            } else {
+                std::strcpy(text, BROKEN_KIND == KIND_LONG_NAMES ? "A rather long name"
+                                  : index == 0                   ? "Left"
+                                                                 : "Right");
+            }
+            return 0;
+        case opParamText:
+            // A percentage with two decimals: a display a user can type back in.
+            if (text && index >= 0 && index < 2)
+                std::snprintf(text, 16, "%.2f", self(d)->params[index] * 100.0f);
+            else if (text)
+                text[0] = '\0';
+            return 0;
+        case opParamFromText: {
+            if (!text || index < 0 || index >= 2) return 0;
+            float percent = static_cast<float>(std::atof(text));
+            // The faulty kind reads the text as tenths instead of hundredths.
+            setParam(d, index, percent / (BROKEN_KIND == KIND_BAD_TEXT_ENTRY ? 10.0f : 100.0f));
+            return 1;
         }
-        return 0;
-    case opParamText:
-    case opParamUnit:
-    case opGetProgramName:
-    case opEffectName:
-    case opVendorName:
-    case opProductName:
-        if (text) text[0] = '\0';
-        return 0;
-    case opIdentify:
-        return identifyAnswer;
-    case opBlockAndRate:
-    case opExt31:
-    case opExt32:
-        return 1;
-    case opExt26:
-    case opExt28:
-    case opKeysWanted:
-        return 1;
-    case opInterfaceVersion:
-        return 2200;
-    case opExt63:
-        return -1;
-    default:
-        (void)value;
-        return 0;
+        case opParamUnit:
+        case opGetProgramName:
+        case opEffectName:
+        case opVendorName:
+        case opProductName:
+            if (text) text[0] = '\0';
+            return 0;
+        case opIdentify: return identifyAnswer;
+        case opBlockAndRate:
+        case opExt31:
+        case opExt32: return 1;
+        case opExt26:
+        case opExt28:
+        case opKeysWanted: return 1;
+        case opInterfaceVersion: return 2200;
+        case opExt63: return -1;
+        default: (void)value; return 0;
     }
 }
 
-void setParam(PluginDescriptor* d, int32_t index, float value) {
-    if (index >= 0 && index < 2 && std::isfinite(value)) self(d)->params[index] = value < 0 ? 0 : value > 1 ? 1 : value;
+float getParam(PluginDescriptor* d, int32_t index) {
+    return index >= 0 && index < 2 ? self(d)->params[index] : 0.0f;
 }
-
-float getParam(PluginDescriptor* d, int32_t index) { return index >= 0 && index < 2 ? self(d)->params[index] : 0.0f; }
 
 void process(PluginDescriptor* d, float** inputs, float** outputs, int32_t frames, bool replace) {
     if (BROKEN_KIND == KIND_ZERO_BLOCK_CRASH && frames == 0) {
@@ -119,22 +138,33 @@ void process(PluginDescriptor* d, float** inputs, float** outputs, int32_t frame
         const float* in = inputs[c < d->inputCount ? c : 0];
         for (int32_t n = 0; n < frames; ++n) {
             // Non-finite input is taken as silence, as every plug-in of ours does.
-            float v = BROKEN_KIND == KIND_NAN_OUTPUT ? std::nanf("") : std::isfinite(in[n]) ? in[n] : 0.0f;
+            float v = BROKEN_KIND == KIND_NAN_OUTPUT ? std::nanf("")
+                      : std::isfinite(in[n])         ? in[n]
+                                                     : 0.0f;
             outputs[c][n] = replace ? v : outputs[c][n] + v;
         }
     }
 }
 
-void accumulate(PluginDescriptor* d, float** in, float** out, int32_t frames) { process(d, in, out, frames, false); }
-void replace(PluginDescriptor* d, float** in, float** out, int32_t frames) { process(d, in, out, frames, true); }
+void accumulate(PluginDescriptor* d, float** in, float** out, int32_t frames) {
+    process(d, in, out, frames, false);
+}
+void replace(PluginDescriptor* d, float** in, float** out, int32_t frames) {
+    process(d, in, out, frames, true);
+}
 
 }  // namespace
 
 extern "C" PluginDescriptor* pluginMain(HostService host) {
     if (!host || host(nullptr, hostVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
     if (BROKEN_KIND == KIND_NULL_MAIN) return nullptr;
+    if (BROKEN_KIND == KIND_MAIN_CRASH) {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;
+    }
     BrokenEffect* effect = new (std::nothrow) BrokenEffect;
     if (!effect) return nullptr;
+    effect->host = host;
     PluginDescriptor& d = effect->descriptor;
     std::memset(&d, 0, sizeof d);
     d.magic = BROKEN_KIND == KIND_BAD_MAGIC ? fourCharCode("Zz!P") : descriptorMagic;
