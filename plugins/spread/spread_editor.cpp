@@ -63,7 +63,8 @@ Bitmap* sharedSpreadFace() { return sharedFace; }
 
 SpreadEditor::SpreadEditor(SpreadEffect* owner)
     : GuiEditor(owner, lumbrelToolkit), inverseButton(nullptr), centerButton(nullptr),
-      widthSlider(nullptr), stereoImage(nullptr), aboutSwitch(nullptr), face(takeFace()) {
+      widthSlider(nullptr), stereoImage(nullptr), aboutSwitch(nullptr), face(takeFace()),
+      changedParams(0) {
     const bool loaded = face && face->loaded();
     rect.top = 0;
     rect.left = 0;
@@ -120,6 +121,8 @@ int32_t SpreadEditor::open(void* window) {
         picture->release();
     }
 
+    // Everything is read fresh now; what changed before needs no second pass.
+    changedParams.store(0, std::memory_order_relaxed);
     syncControls();
     return 1;
 }
@@ -152,25 +155,27 @@ void SpreadEditor::syncControls() {
 }
 
 void SpreadEditor::paramChanged(int32_t index, float) {
+    if (index >= paramWidth && index <= paramCenter)
+        changedParams.fetch_or(1u << index, std::memory_order_release);
+    requestUpdate();
+}
+
+void SpreadEditor::update() {
+    const uint32_t changed = changedParams.exchange(0, std::memory_order_acquire);
     if (!frame) return;
     // The stored value, not the one passed: switches show 0 or 1, a bad width its limit.
-    switch (index) {
-    case paramWidth:
+    if (changed & (1u << paramWidth)) {
         if (widthSlider) widthSlider->setValue(effect->getParam(paramWidth));
         showWidth();
-        break;
-    case paramInverse:
+    }
+    if (changed & (1u << paramInverse)) {
         if (inverseButton) inverseButton->setValue(effect->getParam(paramInverse));
         if (stereoImage) stereoImage->setSwapped(effect->getParam(paramInverse) >= 0.5f);
-        break;
-    case paramCenter:
+    }
+    if (changed & (1u << paramCenter)) {
         if (centerButton) centerButton->setValue(effect->getParam(paramCenter));
         showWidth();
-        break;
-    default:
-        break;
     }
-    requestUpdate();
 }
 
 void SpreadEditor::controlChanged(Canvas* canvas, Control* control) {

@@ -4,6 +4,7 @@
 // through paramChanged, which reads the stored values and moves the views.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "editor.h"
@@ -30,9 +31,13 @@ public:
     int32_t open(void* window) override;
     // Deletes the frame and with it every view. [ui-thread]
     void close() override;
-    // Reads the parameters back from the effect and moves the views; nothing while
-    // closed. Only stores values and raises flags. [any-thread]
+    // Notes which parameter changed and asks for an update; the views follow at the next
+    // idle, on the interface thread, so a host setting parameters from another thread
+    // never touches a view that a close may be deleting. [any-thread]
     void paramChanged(int32_t index, float value) override;
+    // Moves the views to the parameters noted since the last update, reading the stored
+    // values back from the effect; nothing while closed. [ui-thread]
+    void update() override;
     // Slider and switches automate their parameter; the about switch redraws. [ui-thread]
     void controlChanged(Canvas* canvas, Control* control) override;
 
@@ -48,6 +53,9 @@ public:
 private:
     void showWidth();   // stereo image: width and centre icon
     Bitmap* face;       // this editor's reference to the shared face picture
+    // One bit per parameter changed since the last update: set on any thread, taken on
+    // the interface thread.
+    std::atomic<uint32_t> changedParams;
 };
 
 // Builds the editor for the module's effect; null when there is no memory. [ui-thread]

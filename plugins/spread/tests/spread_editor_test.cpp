@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bitmap.h"
@@ -331,6 +333,44 @@ TEST_F(SpreadEditorTest, LogoOpensTheAboutPictureAndTheNextClickRestores) {
     EXPECT_EQ(differences(screen, face, 0, 0, editorWidth, 26), 0);
     expectIcons(screen, 61, 185, false);
     EXPECT_EQ(countHostEvents(hostAutomate), 0);
+}
+
+// A host may set parameters on its own thread while its interface thread opens, idles
+// and closes the editor: the views follow at idle time and never see a change mid-close.
+TEST(SpreadEditorThreads, ParametersFromAnotherThreadWhileOpeningAndClosing) {
+    HostWindow host{editorWidth, editorHeight};
+    SpreadEffect* effect = new SpreadEffect(testHostService, createSpreadEditor);
+    PluginDescriptor* plugin = &effect->descriptor;
+    auto* editor = static_cast<SpreadEditor*>(effect->editor);
+    std::atomic<bool> stop{false};
+    std::atomic<int> settings{0};
+    std::thread params([&] {
+        for (uint32_t i = 0; !stop.load(); ++i) {
+            plugin->setParamEntry(plugin, static_cast<int32_t>(i % 3), static_cast<float>(i % 11) / 10.0f);
+            settings.fetch_add(1);
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        ASSERT_EQ(plugin->dispatchEntry(plugin, opEditorOpen, 0, 0, host.handle, 0.0f), 1);
+        for (int i = 0; i < 3; ++i) {
+            pumpMessages(3);
+            plugin->dispatchEntry(plugin, opEditorIdle, 0, 0, nullptr, 0.0f);
+        }
+        plugin->dispatchEntry(plugin, opEditorClose, 0, 0, nullptr, 0.0f);
+    }
+    stop.store(true);
+    params.join();
+    EXPECT_GT(settings.load(), 100);
+    // Once the other thread is done, the next idle shows what it left.
+    plugin->setParamEntry(plugin, paramWidth, 0.25f);
+    ASSERT_EQ(plugin->dispatchEntry(plugin, opEditorOpen, 0, 0, host.handle, 0.0f), 1);
+    plugin->setParamEntry(plugin, paramInverse, 1.0f);
+    plugin->dispatchEntry(plugin, opEditorIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_FLOAT_EQ(editor->widthSlider->getValue(), 0.25f);
+    EXPECT_FLOAT_EQ(editor->inverseButton->getValue(), 1.0f);
+    EXPECT_TRUE(editor->stereoImage->swapped);
+    EXPECT_TRUE(editor->stereoImage->showCenter);
+    EXPECT_EQ(plugin->dispatchEntry(plugin, opClose, 0, 0, nullptr, 0.0f), 1);
 }
 
 // Opening and closing leaves the shared face and the toolkit's handles as they were.
