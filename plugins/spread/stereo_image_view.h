@@ -17,7 +17,7 @@ public:
     ~StereoImageView() override;
 
     // Each stores its value and marks the view dirty; the frame's idle redraws it.
-    // [any-thread]
+    // [ui-thread]
     void setWidthValue(float value);
     void setShowCenter(bool value);
     void setSwapped(bool value);
