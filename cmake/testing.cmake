@@ -44,11 +44,11 @@ function(gui_test name)
   add_test(NAME ${name}
     COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" ${PROJECT_SOURCE_DIR}/scripts/wine-run
             $<TARGET_FILE:${name}>)
-  # Wine processes of one prefix share a desktop, so the pointer and the key state are
-  # shared too: GUI tests take turns even when ctest runs others in parallel.
+  # Wine processes of one prefix share one desktop, with its pointer, key state and X
+  # display: a GUI test runs alone even when ctest runs other tests in parallel.
   set_tests_properties(${name} PROPERTIES
     LABELS "gui"
-    RESOURCE_LOCK wine_desktop
+    RUN_SERIAL TRUE
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     ENVIRONMENT "PROJECT_DIST=${PROJECT_DIST};PROJECT_SOURCE=${PROJECT_SOURCE_DIR}")
 endfunction()

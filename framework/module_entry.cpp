@@ -2,8 +2,6 @@
 
 #include "effect.h"
 
-bool constructionFailed = false;
-
 extern "C" PluginDescriptor* pluginMain(HostService host) {
     if (!host || host(nullptr, hostVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
     constructionFailed = false;

@@ -172,6 +172,19 @@ TEST_F(PlughostEditor, KeysGoThroughTheKeyOpcodes) {
     EXPECT_NE(run.output.find("automate 1 0.100000"), std::string::npos) << run.output;
 }
 
+TEST_F(PlughostEditor, WheelReachesTheKnobUnderTheCursor) {
+    // The click at the top of the knob sets 0.5; the wheel then steps it down once.
+    RunResult run = plughost("--click 40,22 --wheel -1 --automation");
+    ASSERT_EQ(run.exitCode, 0u) << run.output;
+    size_t clicked = run.output.find("automate 0 0.500000");
+    ASSERT_NE(clicked, std::string::npos) << run.output;
+    size_t begin = run.output.find("begin-gesture 0", run.output.find("end-gesture 0"));
+    size_t wheel = run.output.find("automate 0 0.400000");
+    ASSERT_NE(begin, std::string::npos) << run.output;
+    EXPECT_LT(begin, wheel);
+    EXPECT_NE(run.output.find("end-gesture 0", wheel), std::string::npos) << run.output;
+}
+
 TEST_F(PlughostEditor, BadArgumentsAreUsageErrors) {
     EXPECT_EQ(plughost("--click 10").exitCode, 2u);
     EXPECT_EQ(plughost("--modifiers meta").exitCode, 2u);

@@ -1,12 +1,123 @@
 #include "echo_effect.h"
 
-EchoEffect::EchoEffect(HostService host) : ExtendedEffect(classicForm, host, 16, 8) {
-    setPluginId(fourCharCode("AEco"));
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "echo_param_table.h"
+#include "module_entry.h"
+
+namespace {
+
+float* programField(EchoProgram& program, int32_t index) {
+    switch (index) {
+        case paramDelay1: return &program.delay1;
+        case paramFeedback1: return &program.feedback1;
+        case paramLink: return &program.link;
+        case paramDelay2: return &program.delay2;
+        case paramFeedback2: return &program.feedback2;
+        case paramBalance2: return &program.balance2;
+        case paramVolumeLeft: return &program.volumeLeft;
+        case paramVolumeRight: return &program.volumeRight;
+        default: return nullptr;
+    }
+}
+
+// The order a program's values are applied in: the mode first, then the delays.
+constexpr int32_t applyOrder[echoParamCount] = {paramLink,        paramDelay1,    paramDelay2,
+                                                paramFeedback1,   paramFeedback2, paramVolumeLeft,
+                                                paramVolumeRight, paramBalance2};
+
+}  // namespace
+
+EchoEffect::EchoEffect(HostService host, const EchoAllocator& allocator)
+    : ExtendedEffect(classicForm, host, echoProgramCount, echoParamCount),
+      delayMemory(static_cast<float*>(allocator.allocate(sizeof(float) * linkedLineLength))),
+      programs(nullptr),
+      engine(delayMemory),
+      allocator_(allocator) {
+    if (!delayMemory) constructionFailed = true;
+
+    void* programMemory = allocator_.allocate(sizeof(EchoProgram) * echoProgramCount);
+    if (!programMemory) {
+        constructionFailed = true;
+    } else {
+        programs = static_cast<EchoProgram*>(programMemory);
+        for (int32_t i = 0; i < echoProgramCount; ++i)
+            setProgramDefaults(*new (programs + i) EchoProgram);
+        selectProgram(0);
+    }
+
     setInputCount(1);
     setOutputCount(2);
     setFlagBit2(false);
     setFlagBit3(true);
     setCanReplace(false);
+    setPluginId(fourCharCode("AEco"));
+
+    engine.clear();
 }
 
-void EchoEffect::processAccumulate(float**, float**, int32_t) {}
+EchoEffect::~EchoEffect() {
+    allocator_.release(delayMemory);
+    allocator_.release(programs);
+}
+
+void EchoEffect::setParam(int32_t index, float value) {
+    if (index < 0 || index >= echoParamCount) return;
+    value = usableParamValue(value);
+    if (programs && currentProgramIndex >= 0 && currentProgramIndex < echoProgramCount)
+        *programField(programs[currentProgramIndex], index) = value;
+    params.store(index, value);
+}
+
+float EchoEffect::getParam(int32_t index) { return params.load(index); }
+
+void EchoEffect::processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) {
+    if (sampleFrames <= 0 || !inputs || !outputs) return;
+    engine.process(params.snapshot(), inputs[0], outputs[0], outputs[1], sampleFrames);
+}
+
+void EchoEffect::selectProgram(int32_t program) {
+    if (!programs || program < 0 || program >= echoProgramCount) return;
+    currentProgramIndex = program;
+    EchoProgram values = programs[program];
+    for (int32_t index : applyOrder) setParam(index, *programField(values, index));
+}
+
+void EchoEffect::renameProgram(char* text) {
+    if (!text || !programs) return;
+    char* name = programs[currentProgramIndex].name;
+    std::strncpy(name, text, sizeof programs->name - 1);
+    name[sizeof programs->name - 1] = 0;
+}
+
+void EchoEffect::writeProgramName(int32_t program, char* text) const {
+    const char* name = programs[program].name;
+    if (std::strcmp(name, "Init") == 0)
+        std::snprintf(text, sizeof programs->name, "%s %d", name, static_cast<int>(program + 1));
+    else
+        std::strcpy(text, name);
+}
+
+void EchoEffect::programName(char* text) {
+    if (!text) return;
+    if (!programs) {
+        *text = 0;
+        return;
+    }
+    writeProgramName(currentProgramIndex, text);
+}
+
+bool EchoEffect::programNameAt(int32_t, int32_t program, char* text) {
+    if (!programs || program < 0 || program >= echoProgramCount) return false;
+    if (text) writeProgramName(program, text);
+    return true;
+}
+
+void EchoEffect::onSuspend() { engine.clear(); }
+
+bool EchoEffect::vendorName(char* text) {
+    if (text) std::strcpy(text, "Halvorn");
+    return true;
+}

@@ -1,12 +1,71 @@
-// The Tamberlo effect. Until its engine lands it is a valid, harmless module: it answers
-// every opcode with the framework's defaults and adds nothing to its outputs.
+// Tamberlo: a two-line feedback echo with one input and two outputs. Line 1 is heard on
+// the left, line 2 on the right, and line 2 can take part of its input from line 1; the
+// link switch makes the two lines one line of twice the length, heard on both sides.
+// It only adds echoes into the host's outputs and has no editor of its own.
+//
+// Threads: parameters may be set from any thread while a block is processed; they live
+// in atomics the audio thread reads once per block (EchoParameters). Program records and
+// names belong to the host's control threads and are never touched by the audio thread.
 #pragma once
 
+#include <cstdint>
+
+#include "echo_engine.h"
+#include "echo_memory.h"
+#include "echo_param_table.h"
+#include "echo_parameters.h"
+#include "echo_program.h"
 #include "extended_effect.h"
 
 class EchoEffect : public ExtendedEffect {
-public:
-    explicit EchoEffect(HostService host);
+   public:
+    // Takes its delay memory and programs from `allocator`; when either cannot be had
+    // it raises constructionFailed and the object is only fit to be destroyed.
+    explicit EchoEffect(HostService host, const EchoAllocator& allocator = systemAllocator);
+    // Frees the delay memory and the programs.
+    ~EchoEffect() override;
 
+    // Stores the value into the current program and the live state, NaN and infinities
+    // as 0 and the rest clamped to 0..1; indices outside 0 to 7 are ignored. [any-thread]
+    void setParam(int32_t index, float value) override;
+    // The value as last set; 0.0 outside 0 to 7. [any-thread]
+    float getParam(int32_t index) override;
+    // Adds the echoes of inputs[0] into outputs[0] (left) and outputs[1] (right).
+    // [audio-thread]
     void processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) override;
+    // Makes a program current and applies its values; the delay memory is kept.
+    // [ui-thread]
+    void selectProgram(int32_t program) override;
+    // Names the current program (at most 23 characters are kept). [ui-thread]
+    void renameProgram(char* text) override;
+    // The current program's name; a default "Init" shows its number, "Init 4". [any-thread]
+    void programName(char* text) override;
+    // The same for program n; false when n is outside 0 to 15. [any-thread]
+    bool programNameAt(int32_t value, int32_t program, char* text) override;
+    // Name, unit and display text of a parameter; nothing is written outside 0 to 7.
+    // [any-thread]
+    void paramName(int32_t index, char* text) override;
+    void paramUnit(int32_t index, char* text) override;
+    void paramText(int32_t index, char* text) override;
+    // Sets a parameter from a typed number in its unit (ms, dB or plain); false for the
+    // link switch and unknown indices. A text without a number changes nothing. [ui-thread]
+    bool paramFromText(int32_t index, char* text) override;
+    // "%.3f" from 1000 up, "%.4f" below, cut to the 8 places of a display field.
+    // [any-thread]
+    void floatToText(float value, char* text) override;
+    // Clears the delay memory; the host calls it while no block is being processed.
+    // [ui-thread]
+    void onSuspend() override;
+    // "Halvorn". [any-thread]
+    bool vendorName(char* text) override;
+
+    float* delayMemory;     // owned: line 1, then line 2; both together when linked
+    EchoProgram* programs;  // owned: echoProgramCount records; null only after a failure
+    EchoParameters params;  // the live values
+    EchoEngine engine;      // positions; used by the audio thread only
+
+   private:
+    void writeProgramName(int32_t program, char* text) const;
+
+    EchoAllocator allocator_;
 };

@@ -1,19 +1,305 @@
 #include "eq_effect.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
-EqEffect::EqEffect(HostService host) : ExtendedEffect(corvaleForm, host, 16, 17) {
+#include "editor.h"
+
+namespace {
+
+bool isPassType(EqBandType t) { return t == bandLowPass || t == bandHighPass; }
+
+const char* const bandKindNames[4] = {"%d Gain", "%d Freq", "%d Quality", "%d Enable"};
+const char* const bandKindUnits[4] = {"dB", "Hz", "factor", ""};
+
+}  // namespace
+
+EqEffect::EqEffect(HostService host)
+    : ExtendedEffect(corvaleForm, host, eqProgramCount, eqParamCount),
+      bypassAll(0),
+      lowPassDesign(BiquadDesign::lowPassKind),
+      highPassDesign(BiquadDesign::highPassKind) {
     setPluginId(fourCharCode("TeE2"));
     setInputCount(2);
     setOutputCount(2);
     setFlagBit3(true);
     setCanReplace(true);
+
+    for (int b = 0; b < eqBandCount; ++b) {
+        bandGain[b] = 0.5f;
+        bandFreq[b] = 0.5f;
+        bandQuality[b] = 0.1f;
+        bandEnable[b] = 0.0f;
+        bandType[b] = bandPeak;
+        designBand(b);
+    }
+    for (EqProgram& p : programs) p = factoryProgram();
+    selectProgram(0);
+    // Nothing reads these first designs; they only give the designers defined contents.
+    lowPassDesign.designFromEdges(1000.0, 2000.0, 44100.0);
+    highPassDesign.designFromEdges(1000.0, 2000.0, 44100.0);
 }
 
-void EqEffect::processAccumulate(float**, float**, int32_t) {}
+void EqEffect::designBand(int32_t b) {
+    if (b < 0 || b >= eqBandCount) return;
+    const double fs = sampleRate;
+    const EqBandType type = bandType[b];
+    const float g = gainDb(bandGain[b]);
+    BandCoefficients c = passThroughSection;
+    // At rates where 20 kHz reaches half the rate, tangent pre-warping would put the
+    // section past Nyquist: peaks and shelves stay below it.
+    const double top = highestPeakShelfFrequency(fs);
+    if (isDesignableRate(fs)) {
+        switch (type) {
+            case bandPeak: {
+                float q = qualityFactor(bandQuality[b]);
+                if (q < 0.33f) q = 0.33f;
+                c = designPeak(fs, g, std::min<double>(bandHz(bandFreq[b]), top), q);
+                break;
+            }
+            case bandLowShelf: {
+                const double f = std::max<double>(bandHz(bandFreq[b]), 50.0);
+                c = designShelf(fs, g, std::min(f, top), lowShelfKind);
+                break;
+            }
+            case bandHighShelf:
+                c = designShelf(fs, g, std::min<double>(bandHz(bandFreq[b]), top), highShelfKind);
+                break;
+            case bandLowPass:
+            case bandHighPass: {
+                BiquadDesign& design = type == bandLowPass ? lowPassDesign : highPassDesign;
+                double f = std::max<double>(bandHz(bandFreq[b]), 50.0);
+                if (type == bandLowPass) f = std::min(f, 12000.0);
+                f = std::min(f, highestPassFrequency(fs));
+                const double halfWidth = (fs - 44100.0) * 0.1378684807 + 7600.0 -
+                                         (static_cast<double>(bandGain[b]) - 1.0) * 1500.0;
+                design.designFromEdges(f - halfWidth, f + halfWidth, fs);
+                c = design.coefficients();
+                break;
+            }
+        }
+    }
+    const bool active = bandEnable[b] != 0.0f && (isPassType(type) || g < -0.5f || g > 0.5f);
+    filters.publishDesign(b, BandDesign{c, active});
+}
 
-void EqEffect::processReplace(float**, float** outputs, int32_t sampleFrames) {
-    if (sampleFrames <= 0) return;
-    for (int32_t channel = 0; channel < descriptor.outputCount; ++channel)
-        std::memset(outputs[channel], 0, sizeof(float) * static_cast<size_t>(sampleFrames));
+BandCoefficients EqEffect::bandCoefficients(int32_t band) const {
+    return filters.design(band).coefficients;
+}
+
+double EqEffect::bandMagnitude(int32_t band, double frequency) const {
+    return magnitudeResponse(bandCoefficients(band), frequency, sampleRate);
+}
+
+float EqEffect::currentValue(int32_t index) const {
+    if (index == eqBypassParam) return bypassAll.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
+    const int b = index / 4;
+    switch (index % 4) {
+        case 0: return bandGain[b];
+        case 1: return bandFreq[b];
+        case 2: return bandQuality[b];
+        default: return bandEnable[b];
+    }
+}
+
+void EqEffect::notifyEditor(int32_t index, float value) {
+    if (editor) editor->paramChanged(index, value);
+}
+
+void EqEffect::setParam(int32_t index, float value) {
+    if (index < 0 || index > eqBypassParam) {
+        notifyEditor(index, value);
+        return;
+    }
+    // A non-finite value would make a section unstable for good: keep what is there.
+    if (!std::isfinite(value)) value = currentValue(index);
+    const float v = std::min(std::max(value, 0.0f), 1.0f);
+
+    if (index == eqBypassParam) {
+        bypassAll.store(v > 0.5f ? 1 : 0, std::memory_order_relaxed);
+        notifyEditor(index, value);
+        return;
+    }
+    const int b = index / 4;
+    EqProgram& p = programs[currentProgramIndex];
+    switch (index % 4) {
+        case 0:
+            bandGain[b] = v;
+            p.gain[b] = v;
+            break;
+        case 1:
+            bandFreq[b] = v;
+            p.freq[b] = v;
+            break;
+        case 2: {
+            bandType[b] = bandTypeFor(b, v);
+            const float q = storedQuality(b, v);
+            bandQuality[b] = q;
+            p.quality[b] = q;
+            break;
+        }
+        default: {
+            const float on = v > 0.5f ? 1.0f : 0.0f;
+            bandEnable[b] = on;
+            p.enable[b] = on;
+            break;
+        }
+    }
+    designBand(b);
+    notifyEditor(index, value);
+}
+
+float EqEffect::getParam(int32_t index) {
+    if (index < 0 || index > eqBypassParam) return 0.0f;
+    return currentValue(index);
+}
+
+void EqEffect::processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) {
+    filters.process(inputs, outputs, sampleFrames, true,
+                    bypassAll.load(std::memory_order_relaxed) != 0);
+}
+
+void EqEffect::processReplace(float** inputs, float** outputs, int32_t sampleFrames) {
+    filters.process(inputs, outputs, sampleFrames, false,
+                    bypassAll.load(std::memory_order_relaxed) != 0);
+}
+
+void EqEffect::onSuspend() { filters.clearState(); }
+
+void EqEffect::selectProgram(int32_t program) {
+    if (program < 0 || program >= eqProgramCount) return;
+    currentProgramIndex = program;
+    // Copy first: each setParam writes through into this same program.
+    const EqProgram p = programs[program];
+    for (int b = 0; b < eqBandCount; ++b) {
+        setParam(4 * b + 2, p.quality[b]);
+        setParam(4 * b, p.gain[b]);
+        setParam(4 * b + 1, p.freq[b]);
+        setParam(4 * b + 3, p.enable[b]);
+    }
+    setParam(eqBypassParam, bypassAll.load(std::memory_order_relaxed) ? 1.0f : 0.0f);
+}
+
+void EqEffect::renameProgram(char* text) {
+    if (!text) return;
+    char* name = programs[currentProgramIndex].name;
+    std::strncpy(name, text, eqProgramNameSize - 1);
+    name[eqProgramNameSize - 1] = 0;
+}
+
+namespace {
+
+// The words paramText shows read back as the values that show them, so a host that
+// types a displayed text back gets the same setting ("High P." stays a high-pass, "On"
+// stays on) instead of the 0 an unreadable number gives.
+bool readDisplayWord(int kind, const char* text, float& x) {
+    while (*text == ' ') ++text;
+    if (kind == 2) {
+        if (!std::strcmp(text, "Low S.") || !std::strcmp(text, "High S.")) return x = 0.0f, true;
+        if (!std::strcmp(text, "High P.") || !std::strcmp(text, "Low P.")) return x = 36.0f, true;
+    } else if (kind == 3) {
+        if (!std::strcmp(text, "On")) return x = 1.0f, true;
+        if (!std::strcmp(text, "Off")) return x = 0.0f, true;
+    }
+    return false;
+}
+
+void writeProgramName(const EqProgram& p, int32_t number, char* text) {
+    if (std::strcmp(p.name, "Init") == 0)
+        std::sprintf(text, "%s %d", p.name, static_cast<int>(number));
+    else
+        std::strcpy(text, p.name);
+}
+
+}  // namespace
+
+void EqEffect::programName(char* text) {
+    if (!text) return;
+    writeProgramName(programs[currentProgramIndex], currentProgramIndex + 1, text);
+}
+
+bool EqEffect::programNameAt(int32_t, int32_t program, char* text) {
+    if (program < 0 || program >= eqProgramCount || !text) return false;
+    writeProgramName(programs[program], program + 1, text);
+    return true;
+}
+
+void EqEffect::paramName(int32_t index, char* text) {
+    if (!text || index < 0 || index > eqBypassParam) return;
+    if (index == eqBypassParam)
+        std::strcpy(text, "Bypass All");
+    else
+        std::sprintf(text, bandKindNames[index % 4], static_cast<int>(index / 4 + 1));
+}
+
+void EqEffect::paramUnit(int32_t index, char* text) {
+    if (!text || index < 0 || index > eqBypassParam) return;
+    std::strcpy(text, index == eqBypassParam ? "" : bandKindUnits[index % 4]);
+}
+
+void EqEffect::paramText(int32_t index, char* text) {
+    if (!text || index < 0 || index > eqBypassParam) return;
+    if (index == eqBypassParam) {
+        std::strcpy(text, bypassAll.load(std::memory_order_relaxed) ? "On" : "Off");
+        return;
+    }
+    const int b = index / 4;
+    switch (index % 4) {
+        case 0: std::sprintf(text, "%.1f", gainDb(bandGain[b])); break;
+        case 1: std::sprintf(text, "%.0f", bandHz(bandFreq[b])); break;
+        case 2: {
+            const float x = 36.0f * bandQuality[b];
+            const bool outer = b == 0 || b == eqBandCount - 1;
+            if (outer && x < shelfQualityLimit)
+                std::strcpy(text, b == 0 ? "Low S." : "High S.");
+            else if (outer && x > passQualityLimit)
+                std::strcpy(text, b == 0 ? "High P." : "Low P.");
+            else
+                std::sprintf(text, "%.1f", x);
+            break;
+        }
+        default: std::strcpy(text, bandEnable[b] == 0.0f ? "Off" : "On"); break;
+    }
+}
+
+bool EqEffect::paramFromText(int32_t index, char* text) {
+    if (index < 0 || index >= eqBypassParam) return false;
+    if (!text) return true;
+    float x = 0.0f;
+    if (!readDisplayWord(index % 4, text, x) && std::sscanf(text, "%f", &x) != 1) x = 0.0f;
+    float v;
+    switch (index % 4) {
+        case 0: v = (x + 24.0f) / 48.0f; break;
+        case 1: v = (x - 20.0f) / 19980.0f; break;
+        case 2: v = x / 36.0f; break;
+        default: v = x > 0.5f ? 1.0f : 0.0f; break;
+    }
+    if (std::isfinite(v))
+        v = std::min(std::max(v, 0.0f), 1.0f);
+    else if (!std::isnan(v))
+        v = v > 0.0f ? 1.0f : 0.0f;
+    setParam(index, v);
+    return true;
+}
+
+bool EqEffect::vendorName(char* text) {
+    if (!text) return false;
+    std::strcpy(text, "Halvorn");
+    return true;
+}
+
+int32_t EqEffect::vendorRequest(int32_t index, int32_t value, void*, float opt) {
+    if (index != wheelRequestIndex || value != wheelRequestValue) return 0;
+    if (!editor) return 0;
+    return editor->onWheel(opt) ? 1 : 0;
+}
+
+int32_t EqEffect::ext35() { return 1; }
+
+bool EqEffect::keysWanted() {
+    // Keys are wanted only by a focused view in an open editor frame. The plain Editor
+    // has no frame, and the effect attaches no editor of its own yet: never.
+    return false;
 }

@@ -1,0 +1,108 @@
+// The echo's texts: parameter names and units, display texts, text entry and its own
+// number formatter.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "echo_effect.h"
+#include "echo_param_table.h"
+
+namespace {
+
+constexpr int32_t displayPlaces = 8;
+
+// Parameters that belong to line 2 alone and show "LINKED" while the lines are one.
+bool isLine2Param(int32_t index) {
+    return index == paramDelay2 || index == paramFeedback2 || index == paramBalance2 ||
+           index == paramVolumeRight;
+}
+
+// A delay typed in milliseconds as a fraction of its line, at the nearest whole sample:
+// the plain quotient of a displayed delay can fall a hair short of its sample and would
+// then be truncated to the one before, so a delay's own text typed back would move it.
+double nearestSample(double samples, int32_t length) { return std::round(samples) / length; }
+
+}  // namespace
+
+void EchoEffect::paramName(int32_t index, char* text) {
+    if (const char* name = echoParamName(index); name && text) std::strcpy(text, name);
+}
+
+void EchoEffect::paramUnit(int32_t index, char* text) {
+    if (const char* unit = echoParamUnit(index); unit && text) std::strcpy(text, unit);
+}
+
+void EchoEffect::paramText(int32_t index, char* text) {
+    if (!text || index < 0 || index >= echoParamCount) return;
+    const bool linked = params.linked();
+    if (linked && isLine2Param(index)) {
+        std::strcpy(text, "LINKED");
+        return;
+    }
+    switch (index) {
+        case paramDelay1: {
+            int32_t samples = params.delay1Samples();
+            samplesToMsText(static_cast<float>(linked ? 2 * samples : samples), text);
+            break;
+        }
+        case paramLink: std::strcpy(text, linked ? "LINKED" : "OFF"); break;
+        case paramDelay2: samplesToMsText(static_cast<float>(params.delay2Samples()), text); break;
+        case paramFeedback1:
+        case paramFeedback2:
+        case paramBalance2: floatToText(params.load(index), text); break;
+        case paramVolumeLeft:
+        case paramVolumeRight: dbToText(params.load(index), text); break;
+    }
+}
+
+// The number is read as "%f" would read it. A text without a number, and a NaN, change
+// nothing.
+bool EchoEffect::paramFromText(int32_t index, char* text) {
+    if (index < 0 || index >= echoParamCount || index == paramLink) return false;
+    if (!text) return true;
+    const bool linked = params.linked();
+    if (linked && isLine2Param(index)) return true;
+
+    char* end = text;
+    double t = std::strtof(text, &end);
+    if (end == text || std::isnan(t)) return true;
+
+    double rate = getSampleRate();
+    double value;
+    switch (index) {
+        case paramDelay1:
+            value = nearestSample(rate * t / 1000.0, linked ? linkedLineLength : lineLength);
+            break;
+        case paramDelay2: value = nearestSample(rate * t / 1000.0, lineLength); break;
+        case paramVolumeLeft:
+        case paramVolumeRight: value = std::exp(std::log(10.0) * t * 0.05); break;
+        default: value = t; break;
+    }
+    // A sample rate the host set to nonsense gives no number either.
+    if (std::isnan(value)) return true;
+    if (value < 0.0) value = 0.0;
+    if (value > 1.0) value = 1.0;
+    setParam(index, static_cast<float>(value));
+    return true;
+}
+
+// Display fields hold 8 places; the "%.4f" of a value like -120 dB is one longer, so the
+// text is cut after 8 places, and a number whose integer part alone does not fit shows
+// the overflow text rather than wrong digits.
+void EchoEffect::floatToText(float value, char* text) {
+    if (!std::isfinite(value)) {
+        std::strcpy(text, form().overflowText);
+        return;
+    }
+    char formatted[64];
+    std::snprintf(formatted, sizeof formatted, value >= 1000.0f ? "%.3f" : "%.4f",
+                  static_cast<double>(value));
+    const char* point = std::strchr(formatted, '.');
+    if (!point || point - formatted > displayPlaces) {
+        std::strcpy(text, form().overflowText);
+        return;
+    }
+    formatted[displayPlaces] = 0;
+    std::strcpy(text, formatted);
+}

@@ -1,0 +1,58 @@
+// The live parameter values, shared between the threads that set them and the audio
+// thread. Each is one atomic float holding the value as set, made usable (see
+// usableParamValue); everything derived from it (sample counts, balanceRest, the linked
+// state) is computed from a single load, so no pair of fields can ever disagree. A setter
+// never blocks the audio thread and a change is never lost: the audio thread takes one
+// snapshot per block and so hears every change from the next block on.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "echo_engine.h"
+
+class EchoParameters {
+   public:
+    EchoParameters();
+    EchoParameters(const EchoParameters&) = delete;
+    EchoParameters& operator=(const EchoParameters&) = delete;
+
+    // Stores usableParamValue(value); indices outside 0 to 7 are ignored. [any-thread]
+    void store(int32_t index, float value);
+    // The value as stored; 0.0 outside 0 to 7. [any-thread]
+    float load(int32_t index) const;
+
+    // `link` at 0.5 and above; a non-finite link counts as 0. [any-thread]
+    bool linked() const;
+    // truncate(65536 x delay1), truncate(65536 x delay2), truncate(131072 x delay1), each
+    // from the delay made safe by delayToSamples. [any-thread]
+    int32_t delay1Samples() const;
+    int32_t delay2Samples() const;
+    int32_t linkedDelaySamples() const;
+
+    // The values one block uses. [audio-thread]
+    EchoSettings snapshot() const;
+
+    std::atomic<float> delay1, feedback1, link, delay2, feedback2, balance2, volumeLeft,
+        volumeRight;
+
+   private:
+    std::atomic<float>* field(int32_t index);
+    const std::atomic<float>* field(int32_t index) const;
+};
+
+// The audio thread must never wait on a setter.
+static_assert(std::atomic<float>::is_always_lock_free, "parameter hand-off must be lock-free");
+
+// Parameter values cross the interface normalised to 0..1. A value inside that range is
+// kept exactly; NaN and infinities count as 0 (they would spread through the feedback
+// into every later sample) and the rest is clamped (a gain above 1 lets the feedback
+// grow without bound), so what is stored, read back and kept in a program is usable.
+float usableParamValue(float value);
+
+// A delay value made into whole samples of a line of `length`: a non-finite value counts
+// as 0 and the rest is clamped to 0..1, so the answer always lies in 0..length.
+int32_t delayToSamples(float value, int32_t length);
+
+// `link` at 0.5 and above means linked; a non-finite value counts as 0.
+bool isLinked(float link);

@@ -1,0 +1,16 @@
+#include "echo_program.h"
+
+#include <cstring>
+
+void setProgramDefaults(EchoProgram& program) {
+    program.delay1 = 0.5f;
+    program.feedback1 = 0.5f;
+    program.volumeLeft = 0.75f;
+    program.delay2 = 0.25f;
+    program.feedback2 = 0.0f;
+    program.volumeRight = 0.75f;
+    program.balance2 = 1.0f;
+    program.link = 0.0f;
+    std::memset(program.name, 0, sizeof program.name);
+    std::strcpy(program.name, "Init");
+}

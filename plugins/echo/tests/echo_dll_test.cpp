@@ -1,0 +1,159 @@
+// The real module, as a host sees it: dist/Tamberlo.dll loaded with LoadLibrary, `main`
+// called, and everything else done through the descriptor's entry functions and opcodes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "descriptor.h"
+
+namespace {
+
+typedef PluginDescriptor* (*MainEntry)(HostService);
+
+int32_t hostVersionAnswer = 2400;
+
+int32_t testHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) {
+    return opcode == hostVersion ? hostVersionAnswer : 0;
+}
+
+std::string modulePath() {
+    const char* dist = std::getenv("PROJECT_DIST");
+    std::string path = std::string("Z:") + (dist ? dist : "dist") + "/Tamberlo.dll";
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+class TamberloDll : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        module = LoadLibraryA(modulePath().c_str());
+        ASSERT_NE(module, nullptr) << modulePath();
+        entry =
+            reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
+        ASSERT_NE(entry, nullptr);
+        hostVersionAnswer = 2400;
+        d = entry(testHost);
+        ASSERT_NE(d, nullptr);
+    }
+    void TearDown() override {
+        if (d) {
+            EXPECT_EQ(d->dispatchEntry(d, opClose, 0, 0, nullptr, 0.0f), 1);
+        }
+        if (module) FreeLibrary(module);
+    }
+
+    int32_t dispatch(int32_t opcode, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
+                     float opt = 0.0f) {
+        return d->dispatchEntry(d, opcode, index, value, ptr, opt);
+    }
+    std::string text(int32_t opcode, int32_t index) {
+        char buffer[64] = "untouched";
+        dispatch(opcode, index, 0, buffer);
+        return buffer;
+    }
+
+    HMODULE module = nullptr;
+    MainEntry entry = nullptr;
+    PluginDescriptor* d = nullptr;
+};
+
+TEST_F(TamberloDll, ConstructionValues) {
+    EXPECT_EQ(d->magic, fourCharCode("ZavP"));
+    EXPECT_EQ(d->pluginId, fourCharCode("AEco"));
+    EXPECT_EQ(d->programCount, 16);
+    EXPECT_EQ(d->paramCount, 8);
+    EXPECT_EQ(d->inputCount, 1);
+    EXPECT_EQ(d->outputCount, 2);
+    EXPECT_EQ(d->flags, flagBit3);
+    EXPECT_EQ(d->floatInfo, 1.0f);
+    EXPECT_EQ(d->info4, 1);
+    EXPECT_EQ(reinterpret_cast<char*>(d) - static_cast<char*>(d->effect), 32);
+    EXPECT_EQ(dispatch(opIdentify), fourCharCode("NvEf"));
+    EXPECT_EQ(dispatch(opInterfaceVersion), 2200);
+    EXPECT_EQ(dispatch(opGetProgram), 0);
+    EXPECT_EQ(dispatch(opEditorOpen), 0);
+    const float program0[8] = {0.5f, 0.5f, 0.0f, 0.25f, 0.0f, 1.0f, 0.75f, 0.75f};
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(d->getParamEntry(d, i), program0[i]) << i;
+    EXPECT_EQ(d->getParamEntry(d, 8), 0.0f);
+    EXPECT_EQ(text(opVendorName, 0), "Halvorn");
+    EXPECT_EQ(text(opGetProgramName, 0), "Init 1");
+}
+
+TEST_F(TamberloDll, TextsThroughTheOpcodes) {
+    const char* names[8] = {"Delay1",   "FeedBck1", "Link 1-2", "Delay2",
+                            "FeedBck2", "Del2 Bal", "Volume L", "Volume R"};
+    const char* units[8] = {"ms", "amount", "State", "ms", "amount", "Inp/Left", "dB", "dB"};
+    const char* texts[8] = {"743.0386", "0.5000", "OFF",     "371.5193",
+                            "0.0000",   "1.0000", "-2.4988", "-2.4988"};
+    for (int32_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(text(opParamName, i), names[i]);
+        EXPECT_EQ(text(opParamUnit, i), units[i]);
+        EXPECT_EQ(text(opParamText, i), texts[i]);
+    }
+    EXPECT_EQ(text(opParamText, 8), "untouched");
+
+    d->setParamEntry(d, 2, 1.0f);
+    EXPECT_EQ(text(opParamText, 0), "1486.077");
+    EXPECT_EQ(text(opParamText, 3), "LINKED");
+    d->setParamEntry(d, 6, 0.0f);
+    EXPECT_EQ(text(opParamText, 6), "  -oo   ");
+
+    char typed[16] = "500";
+    d->setParamEntry(d, 2, 0.0f);
+    EXPECT_EQ(dispatch(opParamFromText, 0, 0, typed), 1);
+    EXPECT_EQ(d->getParamEntry(d, 0), 0.336456298828125f);
+    char none[16] = "abc";
+    EXPECT_EQ(dispatch(opParamFromText, 0, 0, none), 1);
+    EXPECT_EQ(d->getParamEntry(d, 0), 0.336456298828125f);
+    EXPECT_EQ(dispatch(opParamFromText, 2, 0, typed), 0);
+}
+
+TEST_F(TamberloDll, DefaultImpulseResponseThroughTheAccumulatingEntry) {
+    const int32_t total = 120000, block = 4093;
+    std::vector<float> in(total, 0.0f), left(total, 0.0f), right(total, 0.0f);
+    in[0] = 1.0f;
+    dispatch(opSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(opBlockSize, 0, block);
+    dispatch(opSuspendResume, 0, 1);
+    for (int32_t done = 0; done < total; done += block) {
+        float* input = in.data() + done;
+        float* outputs[2] = {left.data() + done, right.data() + done};
+        d->accumulateEntry(d, &input, outputs, std::min(block, total - done));
+    }
+    std::map<int32_t, float> leftFound, rightFound;
+    for (int32_t i = 0; i < total; ++i) {
+        if (left[i] != 0.0f) leftFound[i] = left[i];
+        if (right[i] != 0.0f) rightFound[i] = right[i];
+    }
+    EXPECT_EQ(leftFound,
+              (std::map<int32_t, float>{{32768, 0.75f}, {65536, 0.375f}, {98304, 0.1875f}}));
+    EXPECT_EQ(rightFound, (std::map<int32_t, float>{
+                              {16384, 0.75f}, {49152, 0.75f}, {81920, 0.375f}, {114688, 0.1875f}}));
+
+    // The replacing entry does nothing: Tamberlo only adds.
+    float* input = in.data();
+    float* outputs[2] = {left.data(), right.data()};
+    d->replaceEntry(d, &input, outputs, 100);
+    EXPECT_EQ(left[0], 0.0f);
+    EXPECT_EQ(right[16384], 0.75f);
+}
+
+TEST(TamberloModule, RefusesAHostAnsweringVersionZero) {
+    HMODULE module = LoadLibraryA(modulePath().c_str());
+    ASSERT_NE(module, nullptr);
+    auto entry =
+        reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
+    ASSERT_NE(entry, nullptr);
+    hostVersionAnswer = 0;
+    EXPECT_EQ(entry(testHost), nullptr);
+    hostVersionAnswer = 2400;
+    FreeLibrary(module);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// Corvale.dll through its real boundary: LoadLibrary, `main`, the descriptor's entry
+// functions and opcodes, as a host drives it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "descriptor.h"
+
+namespace {
+
+int32_t host(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) {
+    return opcode == hostVersion ? 2300 : 0;
+}
+
+class Module : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        const char* dist = std::getenv("PROJECT_DIST");
+        ASSERT_NE(dist, nullptr);
+        module = LoadLibraryA((std::string(dist) + "/Corvale.dll").c_str());
+        ASSERT_NE(module, nullptr);
+        typedef PluginDescriptor* (*Main)(HostService);
+        auto entry =
+            reinterpret_cast<Main>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
+        ASSERT_NE(entry, nullptr);
+        plugin = entry(host);
+        ASSERT_NE(plugin, nullptr);
+    }
+    void TearDown() override {
+        if (plugin) {
+            EXPECT_EQ(plugin->dispatchEntry(plugin, opClose, 0, 0, nullptr, 0), 1);
+        }
+        if (module) FreeLibrary(module);
+    }
+    int32_t dispatch(int32_t op, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
+                     float opt = 0) {
+        return plugin->dispatchEntry(plugin, op, index, value, ptr, opt);
+    }
+    std::string text(int32_t op, int32_t index) {
+        char buffer[64] = "";
+        dispatch(op, index, 0, buffer);
+        return buffer;
+    }
+
+    HMODULE module = nullptr;
+    PluginDescriptor* plugin = nullptr;
+};
+
+TEST_F(Module, DescribesItself) {
+    EXPECT_EQ(plugin->magic, fourCharCode("ZavP"));
+    EXPECT_EQ(plugin->pluginId, fourCharCode("TeE2"));
+    EXPECT_EQ(plugin->programCount, 16);
+    EXPECT_EQ(plugin->paramCount, 17);
+    EXPECT_EQ(plugin->inputCount, 2);
+    EXPECT_EQ(plugin->outputCount, 2);
+    EXPECT_EQ(plugin->flags, flagBit3 | flagCanReplace);
+    EXPECT_EQ(text(opVendorName, 0), "Halvorn");
+    EXPECT_EQ(dispatch(opExt35), 1);
+    EXPECT_EQ(dispatch(opKeysWanted), 1);
+    EXPECT_EQ(dispatch(opInterfaceVersion), 2300);
+}
+
+TEST_F(Module, TextsThroughTheDispatcher) {
+    EXPECT_EQ(text(opParamName, 5), "2 Freq");
+    EXPECT_EQ(text(opParamName, 16), "Bypass All");
+    EXPECT_EQ(text(opParamUnit, 2), "factor");
+    EXPECT_EQ(text(opParamText, 2), "Low S.");
+    EXPECT_EQ(text(opParamText, 13), "12000");
+    EXPECT_EQ(text(opGetProgramName, 0), "Init 1");
+    dispatch(opSetProgram, 0, 3);
+    EXPECT_EQ(text(opGetProgramName, 0), "Init 4");
+    EXPECT_EQ(dispatch(opParamFromText, 0, 0, const_cast<char*>("6")), 1);
+    EXPECT_EQ(plugin->getParamEntry(plugin, 0), 0.625f);
+    EXPECT_EQ(text(opParamText, 0), "6.0");
+    plugin->setParamEntry(plugin, 14, 1.0f);
+    EXPECT_EQ(text(opParamText, 14), "Low P.");
+}
+
+TEST_F(Module, ProcessesThroughTheEntries) {
+    const int n = 4096;
+    std::vector<float> inL(n), inR(n), outL(n, 7.0f), outR(n, 7.0f);
+    for (int i = 0; i < n; ++i)
+        inL[i] = inR[i] = std::sin(2.0f * 3.14159265f * 1000.0f * i / 44100.0f);
+    float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    plugin->replaceEntry(plugin, in, out, n);  // every band off: unchanged
+    EXPECT_EQ(outL, inL);
+    EXPECT_EQ(outR, inR);
+
+    // Band 2: +12 dB at 1 kHz raises a 1 kHz tone fourfold.
+    plugin->setParamEntry(plugin, 6, 0.1f);
+    plugin->setParamEntry(plugin, 5, (1000.0f - 20.0f) / 19980.0f);
+    plugin->setParamEntry(plugin, 4, 0.75f);
+    plugin->setParamEntry(plugin, 7, 1.0f);
+    plugin->replaceEntry(plugin, in, out, n);
+    float peak = 0;
+    for (int i = n / 2; i < n; ++i) peak = std::fmax(peak, std::fabs(outL[i]));
+    EXPECT_NEAR(20.0 * std::log10(peak), 12.0, 0.1);
+
+    std::vector<float> before = outL;
+    plugin->accumulateEntry(plugin, in, out, n);
+    for (int i = n / 2; i < n; ++i) ASSERT_NEAR(outL[i], 2.0f * before[i], 1e-3f) << i;
+
+    plugin->setParamEntry(plugin, 16, 1.0f);  // bypass: bit exact
+    plugin->replaceEntry(plugin, in, out, n);
+    EXPECT_EQ(outL, inL);
+    EXPECT_EQ(outR, inR);
+}
+
+}  // namespace
