@@ -21,10 +21,7 @@ int32_t Editor::open(void* window) {
 }
 void Editor::close() { systemWindow = nullptr; }
 void Editor::idle() {
-    if (updatePending) {
-        updatePending = 0;
-        update();
-    }
+    if (updatePending.exchange(0)) update();
 }
 void Editor::update() {}
 void Editor::requestUpdate() { updatePending = 1; }

@@ -3,6 +3,7 @@
 // Platform-free: windows are opaque handles here.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "descriptor.h"
@@ -41,5 +42,7 @@ public:
 
     Effect* effect;          // the owner, not owned
     void* systemWindow;      // the host's parent window while open, else null
-    int32_t updatePending;   // set by requestUpdate, consumed by idle
+    // Set by requestUpdate from any thread, consumed by idle on the interface thread;
+    // atomic so a request made while idle runs is never lost.
+    std::atomic<int32_t> updatePending;
 };

@@ -40,10 +40,7 @@ void GuiEditor::close() {
 
 void GuiEditor::idle() {
     if (inIdle) return;
-    if (updatePending) {
-        updatePending = 0;
-        update();
-    }
+    if (updatePending.exchange(0)) update();
     if (frame) frame->idle();
 }
 

@@ -394,10 +394,10 @@ TEST_P(Pacing, FullPassesComeEvery46To100Milliseconds) {
     editor->inIdle = true;
     editor->requestUpdate();
     editor->idle();
-    EXPECT_EQ(editor->updatePending, 1);
+    EXPECT_EQ(editor->updatePending.load(), 1);
     editor->inIdle = false;
     editor->idle();
-    EXPECT_EQ(editor->updatePending, 0);
+    EXPECT_EQ(editor->updatePending.load(), 0);
     delete effect;
 }
 

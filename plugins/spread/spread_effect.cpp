@@ -60,7 +60,7 @@ float spreadWidthFromValue(float value) {
     return value;
 }
 
-SpreadEffect::SpreadEffect(HostService host)
+SpreadEffect::SpreadEffect(HostService host, SpreadEditorFactory makeEditor)
     : ExtendedEffect(classicForm, host, spreadProgramCount, spreadParamCount),
       width(0.5f),
       center(0.0f),
@@ -80,7 +80,9 @@ SpreadEffect::SpreadEffect(HostService host)
         std::memset(program.name, 0, sizeof program.name);
         std::snprintf(program.name, sizeof program.name, "Init %d", static_cast<int>(i + 1));
     }
-    // The editor (SpreadEditor) attaches here once it exists.
+    // The editor attaches itself (and raises flagHasEditor) as it is built; the effect
+    // base deletes it with the effect.
+    if (makeEditor) makeEditor(this);
 }
 
 SpreadProgram* SpreadEffect::currentRecord() {

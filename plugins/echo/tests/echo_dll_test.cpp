@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "descriptor.h"
+#include "loaded_module.h"
 
 namespace {
-
-typedef PluginDescriptor* (*MainEntry)(HostService);
 
 int32_t hostVersionAnswer = 2400;
 
@@ -21,45 +20,27 @@ int32_t testHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, flo
     return opcode == hostVersion ? hostVersionAnswer : 0;
 }
 
-std::string modulePath() {
-    const char* dist = std::getenv("PROJECT_DIST");
-    std::string path = std::string("Z:") + (dist ? dist : "dist") + "/Tamberlo.dll";
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-
 class TamberloDll : public ::testing::Test {
    protected:
     void SetUp() override {
-        module = LoadLibraryA(modulePath().c_str());
-        ASSERT_NE(module, nullptr) << modulePath();
-        entry =
-            reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
-        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(module.entry, nullptr) << module.path;
         hostVersionAnswer = 2400;
-        d = entry(testHost);
+        d = module.create(testHost);
         ASSERT_NE(d, nullptr);
     }
     void TearDown() override {
         if (d) {
-            EXPECT_EQ(d->dispatchEntry(d, opClose, 0, 0, nullptr, 0.0f), 1);
+            EXPECT_EQ(dispatch(opClose), 1);
         }
-        if (module) FreeLibrary(module);
     }
 
     int32_t dispatch(int32_t opcode, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
                      float opt = 0.0f) {
-        return d->dispatchEntry(d, opcode, index, value, ptr, opt);
+        return dispatchTo(d, opcode, index, value, ptr, opt);
     }
-    std::string text(int32_t opcode, int32_t index) {
-        char buffer[64] = "untouched";
-        dispatch(opcode, index, 0, buffer);
-        return buffer;
-    }
+    std::string text(int32_t opcode, int32_t index) { return textFrom(d, opcode, index); }
 
-    HMODULE module = nullptr;
-    MainEntry entry = nullptr;
+    LoadedModule module{"Tamberlo.dll"};
     PluginDescriptor* d = nullptr;
 };
 
@@ -145,15 +126,11 @@ TEST_F(TamberloDll, DefaultImpulseResponseThroughTheAccumulatingEntry) {
 }
 
 TEST(TamberloModule, RefusesAHostAnsweringVersionZero) {
-    HMODULE module = LoadLibraryA(modulePath().c_str());
-    ASSERT_NE(module, nullptr);
-    auto entry =
-        reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
-    ASSERT_NE(entry, nullptr);
+    LoadedModule module("Tamberlo.dll");
+    ASSERT_NE(module.entry, nullptr);
     hostVersionAnswer = 0;
-    EXPECT_EQ(entry(testHost), nullptr);
+    EXPECT_EQ(module.create(testHost), nullptr);
     hostVersionAnswer = 2400;
-    FreeLibrary(module);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "descriptor.h"
+#include "loaded_module.h"
 
 namespace {
 
@@ -18,42 +19,22 @@ int32_t hostCallback(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*,
 
 int32_t refusingHost(PluginDescriptor*, int32_t, int32_t, int32_t, void*, float) { return 0; }
 
-typedef PluginDescriptor* (*MainEntry)(HostService);
-
-// PROJECT_DIST is a Unix path when the test runs under Wine; drive Z: maps the root.
-std::string modulePath() {
-    const char* dist = std::getenv("PROJECT_DIST");
-    std::string path = dist ? dist : "dist";
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    return path + "/Lumbrel.dll";
-}
-
 class LumbrelModule : public ::testing::Test {
    protected:
     void SetUp() override {
-        module = LoadLibraryA(modulePath().c_str());
-        ASSERT_NE(module, nullptr) << modulePath();
-        entry =
-            reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
-        ASSERT_NE(entry, nullptr);
-        plugin = entry(hostCallback);
+        ASSERT_NE(module.entry, nullptr) << module.path;
+        plugin = module.create(hostCallback);
         ASSERT_NE(plugin, nullptr);
     }
     void TearDown() override {
         if (plugin) {
-            EXPECT_EQ(plugin->dispatchEntry(plugin, opClose, 0, 0, nullptr, 0.0f), 1);
+            EXPECT_EQ(dispatchTo(plugin, opClose), 1);
         }
-        if (module) FreeLibrary(module);
     }
 
-    std::string text(int32_t opcode, int32_t index) {
-        char buffer[64] = "untouched";
-        plugin->dispatchEntry(plugin, opcode, index, 0, buffer, 0.0f);
-        return buffer;
-    }
+    std::string text(int32_t opcode, int32_t index) { return textFrom(plugin, opcode, index); }
 
-    HMODULE module = nullptr;
-    MainEntry entry = nullptr;
+    LoadedModule module{"Lumbrel.dll"};
     PluginDescriptor* plugin = nullptr;
 };
 
@@ -64,9 +45,9 @@ TEST_F(LumbrelModule, DescriptorAndRefusedHost) {
     EXPECT_EQ(plugin->paramCount, 3);
     EXPECT_EQ(plugin->inputCount, 2);
     EXPECT_EQ(plugin->outputCount, 2);
-    EXPECT_EQ(plugin->flags, flagBit3 | flagCanReplace);
+    EXPECT_EQ(plugin->flags, flagBit3 | flagCanReplace | flagHasEditor);
     EXPECT_EQ(reinterpret_cast<char*>(plugin) - static_cast<char*>(plugin->effect), 32);
-    EXPECT_EQ(entry(refusingHost), nullptr);
+    EXPECT_EQ(module.create(refusingHost), nullptr);
     EXPECT_EQ(plugin->dispatchEntry(plugin, opInterfaceVersion, 0, 0, nullptr, 0.0f), 2200);
     EXPECT_EQ(plugin->dispatchEntry(plugin, opEditorOpen, 0, 0, nullptr, 0.0f), 0);
     EXPECT_EQ(plugin->dispatchEntry(plugin, opVendorRequest, wheelRequestIndex, wheelRequestValue,

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "recording_editor.h"
 #include "spread_fixture.h"
@@ -35,6 +36,20 @@ TEST(SpreadEffect, DescriptorIdentifiesLumbrel) {
     EXPECT_EQ(effect.getParam(paramCenter), 0.0f);
     EXPECT_EQ(effect.lastWidth.load(), 0.5f);
     EXPECT_EQ(effect.dispatch(opInterfaceVersion, 0, 0, nullptr, 0.0f), 2200);
+}
+
+TEST(SpreadEffect, ConstructorBuildsTheEditorItIsGiven) {
+    // The editor attaches itself while the constructor runs, so it hears nothing before
+    // the effect is complete and is owned (and deleted) by the effect.
+    SpreadEffect effect(nullptr, [](SpreadEffect* owner) -> Editor* {
+        return new RecordingEditor(owner);
+    });
+    ASSERT_NE(effect.editor, nullptr);
+    EXPECT_EQ(effect.descriptor.flags, flagBit3 | flagCanReplace | flagHasEditor);
+    auto* editor = static_cast<RecordingEditor*>(effect.editor);
+    EXPECT_TRUE(editor->changes.empty());
+    EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 2.0f), 1);
+    EXPECT_EQ(editor->wheel, std::vector<float>{2.0f});
 }
 
 TEST(SpreadEffect, NamesAndUnits) {

@@ -1,0 +1,189 @@
+#include "spread_editor.h"
+
+#include <new>
+
+#include "bitmap.h"
+#include "controls.h"
+#include "frame.h"
+#include "spread_effect.h"
+#include "spread_pictures.h"
+#include "stereo_image_view.h"
+#include "toolkit_form.h"
+#include "version_switch.h"
+
+namespace {
+
+// One face picture for every editor of the module, counted by the bitmap's references.
+Bitmap* sharedFace = nullptr;
+
+Bitmap* takeFace() {
+    if (sharedFace) {
+        sharedFace->retain();
+    } else {
+        sharedFace = new (std::nothrow) Bitmap(pictureFace);
+    }
+    return sharedFace;
+}
+
+void giveBackFace(Bitmap* face) {
+    if (!face) return;
+    // The last reference frees the picture; the next editor loads it again.
+    if (face == sharedFace && face->referenceCount() <= 1) sharedFace = nullptr;
+    face->release();
+}
+
+// The picture's size when it loaded, else the size the layout is drawn for.
+constexpr int16_t faceWidth = 292;
+constexpr int16_t faceHeight = 100;
+
+// Views, in frame coordinates.
+const Rect stereoRect(14, 27, 277, 49);
+const Rect sliderRect(16, 57, 277, 72);
+const Rect inverseRect(40, 79, 67, 92);
+const Rect centerRect(97, 79, 124, 92);
+const Rect aboutRect(215, 1, 285, 19);
+const Point versionOffset(0, 48);
+// The frame reaches 100 pixels past the face; the host window shows the face only.
+constexpr int32_t frameExtra = 100;
+
+// Adds a view the frame then holds; one it could not add is dropped and answered null.
+template <typename V>
+V* added(EditorFrame* frame, V* view) {
+    if (!view) return nullptr;
+    if (frame->addView(view)) return view;
+    view->release();
+    return nullptr;
+}
+
+}  // namespace
+
+Editor* createSpreadEditor(SpreadEffect* effect) { return new (std::nothrow) SpreadEditor(effect); }
+
+Bitmap* sharedSpreadFace() { return sharedFace; }
+
+SpreadEditor::SpreadEditor(SpreadEffect* owner)
+    : GuiEditor(owner, lumbrelToolkit), inverseButton(nullptr), centerButton(nullptr),
+      widthSlider(nullptr), stereoImage(nullptr), aboutSwitch(nullptr), face(takeFace()),
+      changedParams(0) {
+    const bool loaded = face && face->loaded();
+    rect.top = 0;
+    rect.left = 0;
+    rect.bottom = loaded ? static_cast<int16_t>(face->getHeight()) : faceHeight;
+    rect.right = loaded ? static_cast<int16_t>(face->getWidth()) : faceWidth;
+}
+
+SpreadEditor::~SpreadEditor() {
+    // A host may drop the effect with the editor still open; the window must not outlive it.
+    if (frame) close();
+    giveBackFace(face);
+    face = nullptr;
+}
+
+int32_t SpreadEditor::open(void* window) {
+    // Without a window to live in there is nothing to build.
+    if (!window) return 0;
+    // A second open without a close would leave the first frame behind.
+    if (frame) close();
+    GuiEditor::open(window);
+    const int32_t width = rect.right - rect.left;
+    const int32_t height = rect.bottom - rect.top;
+    frame = new (std::nothrow)
+        EditorFrame(Rect(0, 0, width + frameExtra, height), static_cast<HWND>(window), this);
+    if (!frame) return 1;
+    frame->setBackground(face);
+
+    stereoImage = added(frame, new (std::nothrow) StereoImageView(stereoRect, face));
+
+    if (Bitmap* handle = new (std::nothrow) Bitmap(pictureSliderHandle)) {
+        widthSlider = added(frame, new (std::nothrow) TrackSlider(
+                                       sliderRect, this, paramWidth, face, sliderRect.left + 2,
+                                       sliderRect.left - handle->getWidth() + 260, handle,
+                                       Point(sliderRect.left, sliderRect.top), styleSliderDirect));
+        if (widthSlider) widthSlider->setHandleOffset(Point(0, 0));
+        handle->release();
+    }
+
+    if (Bitmap* picture = new (std::nothrow) Bitmap(pictureInverseSwitch)) {
+        inverseButton =
+            added(frame, new (std::nothrow) ToggleButton(inverseRect, this, paramInverse, picture));
+        picture->release();
+    }
+    if (Bitmap* picture = new (std::nothrow) Bitmap(pictureCenterSwitch)) {
+        centerButton =
+            added(frame, new (std::nothrow) ToggleButton(centerRect, this, paramCenter, picture));
+        picture->release();
+    }
+
+    if (Bitmap* picture = new (std::nothrow) Bitmap(pictureAbout)) {
+        aboutSwitch = added(frame, new (std::nothrow) VersionSwitch(
+                                       aboutRect, this, tagAbout, picture, Rect(0, 0, width, height),
+                                       Point(0, 0), versionOffset));
+        picture->release();
+    }
+
+    // Everything is read fresh now; what changed before needs no second pass.
+    changedParams.store(0, std::memory_order_relaxed);
+    syncControls();
+    return 1;
+}
+
+void SpreadEditor::close() {
+    delete frame;
+    frame = nullptr;
+    inverseButton = nullptr;
+    centerButton = nullptr;
+    widthSlider = nullptr;
+    stereoImage = nullptr;
+    aboutSwitch = nullptr;
+    GuiEditor::close();
+}
+
+void SpreadEditor::showWidth() {
+    if (!stereoImage) return;
+    const float width = effect->getParam(paramWidth);
+    stereoImage->setWidthValue(width);
+    // The C shows while the centre is summed (narrowing) or kept (Center on).
+    stereoImage->setShowCenter(width < 0.5f || effect->getParam(paramCenter) != 0.0f);
+}
+
+void SpreadEditor::syncControls() {
+    if (widthSlider) widthSlider->setValue(effect->getParam(paramWidth));
+    if (inverseButton) inverseButton->setValue(effect->getParam(paramInverse));
+    if (centerButton) centerButton->setValue(effect->getParam(paramCenter));
+    showWidth();
+    if (stereoImage) stereoImage->setSwapped(effect->getParam(paramInverse) >= 0.5f);
+}
+
+void SpreadEditor::paramChanged(int32_t index, float) {
+    if (index >= paramWidth && index <= paramCenter)
+        changedParams.fetch_or(1u << index, std::memory_order_release);
+    requestUpdate();
+}
+
+void SpreadEditor::update() {
+    const uint32_t changed = changedParams.exchange(0, std::memory_order_acquire);
+    if (!frame) return;
+    // The stored value, not the one passed: switches show 0 or 1, a bad width its limit.
+    if (changed & (1u << paramWidth)) {
+        if (widthSlider) widthSlider->setValue(effect->getParam(paramWidth));
+        showWidth();
+    }
+    if (changed & (1u << paramInverse)) {
+        if (inverseButton) inverseButton->setValue(effect->getParam(paramInverse));
+        if (stereoImage) stereoImage->setSwapped(effect->getParam(paramInverse) >= 0.5f);
+    }
+    if (changed & (1u << paramCenter)) {
+        if (centerButton) centerButton->setValue(effect->getParam(paramCenter));
+        showWidth();
+    }
+}
+
+void SpreadEditor::controlChanged(Canvas* canvas, Control* control) {
+    if (!control) return;
+    const int32_t tag = control->getTag();
+    if (tag >= paramWidth && tag <= paramCenter) {
+        effect->notifyAutomation(tag, control->getValue());
+    } else {
+        control->update(canvas);
+    }
+}

@@ -1,0 +1,65 @@
+// Lumbrel's editor: a 292 x 100 strip with the width slider, the Inverse and Center
+// switches, the picture of the stereo image and the about box behind the logo. Controls
+// report to controlChanged, which automates the effect; the effect's setParam comes back
+// through paramChanged, which reads the stored values and moves the views.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "editor.h"
+
+class Bitmap;
+class SpreadEffect;
+class StereoImageView;
+class ToggleButton;
+class TrackSlider;
+class VersionSwitch;
+
+// Control tags: the parameter indexes, and the about switch's own.
+constexpr int32_t tagAbout = 9;
+
+class SpreadEditor : public GuiEditor {
+public:
+    // Attaches to the effect (raising flagHasEditor) and takes a reference to the shared
+    // face picture, loading it for the first editor of the module. [ui-thread]
+    explicit SpreadEditor(SpreadEffect* effect);
+    // Closes a frame still open, then gives back the face picture. [ui-thread]
+    ~SpreadEditor() override;
+
+    // Builds the frame and its five views in the host's window; answers 1. [ui-thread]
+    int32_t open(void* window) override;
+    // Deletes the frame and with it every view. [ui-thread]
+    void close() override;
+    // Notes which parameter changed and asks for an update; the views follow at the next
+    // idle, on the interface thread, so a host setting parameters from another thread
+    // never touches a view that a close may be deleting. [any-thread]
+    void paramChanged(int32_t index, float value) override;
+    // Moves the views to the parameters noted since the last update, reading the stored
+    // values back from the effect; nothing while closed. [ui-thread]
+    void update() override;
+    // Slider and switches automate their parameter; the about switch redraws. [ui-thread]
+    void controlChanged(Canvas* canvas, Control* control) override;
+
+    // Sets every view from the effect's parameters. [ui-thread]
+    void syncControls();
+
+    ToggleButton* inverseButton;
+    ToggleButton* centerButton;
+    TrackSlider* widthSlider;
+    StereoImageView* stereoImage;
+    VersionSwitch* aboutSwitch;
+
+private:
+    void showWidth();   // stereo image: width and centre icon
+    Bitmap* face;       // this editor's reference to the shared face picture
+    // One bit per parameter changed since the last update: set on any thread, taken on
+    // the interface thread.
+    std::atomic<uint32_t> changedParams;
+};
+
+// Builds the editor for the module's effect; null when there is no memory. [ui-thread]
+Editor* createSpreadEditor(SpreadEffect* effect);
+
+// The module's shared face picture, null when no editor holds it. [ui-thread]
+Bitmap* sharedSpreadFace();
