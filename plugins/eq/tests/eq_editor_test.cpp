@@ -301,6 +301,40 @@ TEST_F(EqEditorTest, HandleAndCurvePeakOfABandAt1000HzPlus12dB) {
     EXPECT_NEAR(column, 135, 2);
 }
 
+// The curve is the product of the switched-on bands' own responses, shelves and pass
+// filters included; a switched-off band counts for nothing even though it keeps its
+// coefficients, and levels below -24 dB leave a gap.
+TEST_F(EqEditorTest, CurveIsTheProductOfTheSwitchedOnBandsOwnResponses) {
+    setParam(2, 1.0f);  // band 1 high-pass
+    setBand(0, 200.0, 0.0);
+    setParam(14, 1.0f);  // band 4 low-pass
+    setBand(3, 2000.0, 0.0);
+    setBand(1, 800.0, 9.0);
+    setParam(10, 0.2f);
+    setBand(2, 5000.0, -12.0);
+    setParam(11, 0.0f);
+    settle();
+    const int32_t* curve = editor->responseView->curve;
+    int32_t gaps = 0;
+    for (int32_t i = 0; i + 1 < curvePointCount; ++i) {
+        const double f = columnFrequency(plotLeft + i);
+        double m = 1.0;
+        for (int32_t b : {0, 1, 3}) m *= effect->bandMagnitude(b, f);
+        const int32_t expected = curveRow(curveValue(m));
+        gaps += curve[i] == curveGap;
+        if (expected == curveGap || curve[i] == curveGap) {
+            EXPECT_EQ(curve[i], expected) << "column " << plotLeft + i;
+        } else {
+            EXPECT_NEAR(curve[i], expected, 1) << "column " << plotLeft + i;
+        }
+    }
+    EXPECT_GT(gaps, 10);  // the low-pass takes the top octaves below the plot
+    Picture p = shot();
+    const int32_t last = plotLeft + curvePointCount - 3;
+    for (int32_t y = plotTop; y < plotTop + plotHeight; ++y)
+        EXPECT_NE(p.view(last, y), curveColour) << "row " << y;
+}
+
 TEST_F(EqEditorTest, HandleColumnsAndRowsFollowTheScale) {
     struct Case {
         double hz;
