@@ -72,7 +72,9 @@ void EqEffect::designBand(int32_t b) {
                 break;
             case bandLowPass:
             case bandHighPass: {
-                BiquadDesign& design = type == bandLowPass ? lowPassDesign : highPassDesign;
+                // A copy of the owned designer: the editor and the host may design bands on
+                // two threads at once, and a shared designer would mix their results.
+                BiquadDesign design = type == bandLowPass ? lowPassDesign : highPassDesign;
                 double f = std::max<double>(bandHz(bandFreq[b]), 50.0);
                 if (type == bandLowPass) f = std::min(f, 12000.0);
                 f = std::min(f, highestPassFrequency(fs));

@@ -26,8 +26,7 @@ class EqEffect : public ExtendedEffect {
 
     // Stores a value into the band and the current program and redesigns the band; the
     // audio picks the new design up whole at its next block. A non-finite value counts as
-    // the parameter's current value; others are limited to 0..1. Calls from two threads
-    // must not overlap (the pass designers are shared). [any-thread]
+    // the parameter's current value; others are limited to 0..1. [any-thread]
     void setParam(int32_t index, float value) override;
     float getParam(int32_t index) override;  // [any-thread]
     void processAccumulate(float** inputs, float** outputs,

@@ -17,6 +17,8 @@ void PublishedBandDesign::write(Copy& copy, const BandDesign& design) {
 }
 
 void PublishedBandDesign::publish(const BandDesign& design) {
+    while (writing_.test_and_set(std::memory_order_acquire)) {
+    }
     const uint32_t start = sequence_.load(std::memory_order_relaxed);
     // Readers move to the other copy; a reader still on this one sees the count change.
     sequence_.store(start + 1, std::memory_order_relaxed);
@@ -26,6 +28,7 @@ void PublishedBandDesign::publish(const BandDesign& design) {
     sequence_.store(start + 2, std::memory_order_release);
     std::atomic_thread_fence(std::memory_order_release);
     write(copies_[(start + 1) & 1], design);
+    writing_.clear(std::memory_order_release);
 }
 
 bool PublishedBandDesign::readOnce(BandDesign& out) const {

@@ -23,8 +23,10 @@ class PublishedBandDesign {
     PublishedBandDesign(const PublishedBandDesign&) = delete;
     PublishedBandDesign& operator=(const PublishedBandDesign&) = delete;
 
-    // Makes `design` the band's design. One writer at a time (designs never run
-    // concurrently). Never blocks a reader. [any-thread]
+    // Makes `design` the band's design. Writers on different threads (the editor and
+    // host automation) take turns through a short spin guard, since two writers switching
+    // copies at once could direct readers to a half-written copy. Never blocks a reader.
+    // Never called on the audio thread. [any-thread]
     void publish(const BandDesign& design);
     // Copies the current design into `out` and answers true, or answers false and
     // leaves `out` alone when the writer kept switching copies during a few attempts.
@@ -42,5 +44,6 @@ class PublishedBandDesign {
     bool readOnce(BandDesign& out) const;
 
     std::atomic<uint32_t> sequence_;  // readers use copies_[sequence_ & 1]
+    std::atomic_flag writing_ = ATOMIC_FLAG_INIT;
     Copy copies_[2];
 };

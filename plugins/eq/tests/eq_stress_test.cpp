@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eq_test_support.h"
+#include "published_band_design.h"
 
 namespace {
 
@@ -93,6 +94,40 @@ TEST(Stress, BlocksSeeOnlyWholeDesigns) {
     EXPECT_GT(designs.load(), 100);
     EXPECT_GT(blocksA, 0);
     EXPECT_GT(blocksB, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor and host automation may publish designs of one band from two threads at
+// once; a reader must still see one writer's design whole. Each writer publishes designs
+// whose five values are all equal, so a mix shows as unequal values.
+TEST(Stress, TwoWritersNeverLeaveAHalfWrittenDesign) {
+    PublishedBandDesign published;
+    published.publish(BandDesign{BandCoefficients{{1, 1, 1}, {1, 1}}, true});
+    std::atomic<bool> stop{false};
+    auto writer = [&](float base) {
+        for (int i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+            const float v = base + static_cast<float>(i % 97);
+            published.publish(BandDesign{BandCoefficients{{v, v, v}, {v, v}}, true});
+        }
+    };
+    std::thread first(writer, 1000.0f), second(writer, 5000.0f);
+    int torn = 0, reads = 0;
+    while (reads < 2000000) {
+        BandDesign d;
+        if (!published.tryRead(d)) continue;
+        ++reads;
+        const BandCoefficients& c = d.coefficients;
+        if (c.feedForward[1] != c.feedForward[0] || c.feedForward[2] != c.feedForward[0] ||
+            c.feedBack[0] != c.feedForward[0] || c.feedBack[1] != c.feedForward[0])
+            ++torn;
+    }
+    stop.store(true);
+    first.join();
+    second.join();
+    EXPECT_EQ(torn, 0);
 }
 
 }  // namespace
