@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "descriptor.h"
+#include "loaded_module.h"
 
 namespace {
 
@@ -19,34 +20,22 @@ int32_t host(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) 
 class Module : public ::testing::Test {
    protected:
     void SetUp() override {
-        const char* dist = std::getenv("PROJECT_DIST");
-        ASSERT_NE(dist, nullptr);
-        module = LoadLibraryA((std::string(dist) + "/Corvale.dll").c_str());
-        ASSERT_NE(module, nullptr);
-        typedef PluginDescriptor* (*Main)(HostService);
-        auto entry =
-            reinterpret_cast<Main>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
-        ASSERT_NE(entry, nullptr);
-        plugin = entry(host);
+        ASSERT_NE(module.entry, nullptr) << module.path;
+        plugin = module.create(host);
         ASSERT_NE(plugin, nullptr);
     }
     void TearDown() override {
         if (plugin) {
-            EXPECT_EQ(plugin->dispatchEntry(plugin, opClose, 0, 0, nullptr, 0), 1);
+            EXPECT_EQ(dispatch(opClose), 1);
         }
-        if (module) FreeLibrary(module);
     }
     int32_t dispatch(int32_t op, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
                      float opt = 0) {
-        return plugin->dispatchEntry(plugin, op, index, value, ptr, opt);
+        return dispatchTo(plugin, op, index, value, ptr, opt);
     }
-    std::string text(int32_t op, int32_t index) {
-        char buffer[64] = "";
-        dispatch(op, index, 0, buffer);
-        return buffer;
-    }
+    std::string text(int32_t op, int32_t index) { return textFrom(plugin, op, index); }
 
-    HMODULE module = nullptr;
+    LoadedModule module{"Corvale.dll"};
     PluginDescriptor* plugin = nullptr;
 };
 
