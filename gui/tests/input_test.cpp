@@ -14,42 +14,6 @@ namespace {
 int32_t sx(int32_t x) { return hostLeft + x; }
 int32_t sy(int32_t y) { return hostTop + y; }
 
-struct Step {
-    Step(int32_t px, int32_t py, std::vector<WORD> held = {}) : x(px), y(py), keys(std::move(held)) {}
-    int32_t x, y;               // frame coordinates
-    std::vector<WORD> keys;     // modifier keys held from this point on
-};
-
-// A drag with real pointer input whose steps run one per host idle pass, on the
-// user-interface thread inside the control's tracking loop, so each step's modifiers are
-// in place before the loop computes the step's value.
-void drag(const std::vector<Step>& path) {
-    size_t next = 1;
-    volatile bool released = false;
-    idleHook = [&] {
-        if (next < path.size()) {
-            const Step& step = path[next++];
-            holdModifiers(step.keys);
-            mouseMove(sx(step.x), sy(step.y));
-            pause(10);
-        } else if (!released) {
-            mouseButton(false);
-            released = true;
-        }
-    };
-    runInput([&] {
-        mouseMove(sx(path[0].x), sy(path[0].y));
-        holdModifiers(path[0].keys);
-        pause(40);
-        mouseButton(true);
-        for (int i = 0; i < 400 && !released; ++i) pause(5);
-        if (!released) mouseButton(false);
-        pause(20);
-    });
-    holdModifiers({});
-    idleHook = nullptr;
-}
-
 class Input : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,7 +54,7 @@ TEST_F(Input, PointerLandsOnTheRequestedPixel) {
 // Knob centre (40, 40), radius 20. Angles: right 0.833, lower right 1, gap, lower left 0.
 TEST_F(Input, CircularDragSticksAtTheEndItLeftAcrossTheGap) {
     int32_t l = knobRect.left, t = knobRect.top;
-    drag({{l + 38, t + 20},     // right: 0.833
+    dragThrough({{l + 38, t + 20},     // right: 0.833
               {l + 35, t + 35},     // lower right: 1
               {l + 25, t + 38},     // gap, start side: raw 0
               {l + 5, t + 35},      // lower left: raw 0
@@ -124,31 +88,31 @@ TEST_F(Input, CircularDragSticksAtTheEndItLeftAcrossTheGap) {
 TEST_F(Input, LinearDragMovesHalfTheRangePerHundredPixels) {
     EXPECT_EQ(editor->setKnobTracking(knobTrackingLinear), 1);
     editor->knob->setValue(0.2f);
-    drag({{40, 40}, {90, 40}, {140, 40}});
+    dragThrough({{40, 40}, {90, 40}, {140, 40}});
     EXPECT_NEAR(editor->knob->getValue(), 0.7f, 1e-4f);
     EXPECT_EQ(gestures(hostBeginGesture, tagKnob), 1);
     EXPECT_EQ(gestures(hostEndGesture, tagKnob), 1);
 
     // Moving up raises the value as moving right does; down lowers it; both clamp.
     editor->knob->setValue(0.2f);
-    drag({{40, 55}, {40, 15}});
+    dragThrough({{40, 55}, {40, 15}});
     EXPECT_NEAR(editor->knob->getValue(), 0.4f, 1e-4f);
-    drag({{40, 55}, {140, -100}});
+    dragThrough({{40, 55}, {140, -100}});
     EXPECT_FLOAT_EQ(editor->knob->getValue(), 1.0f);
-    drag({{40, 25}, {40, 230}, {-60, 230}});
+    dragThrough({{40, 25}, {40, 230}, {-60, 230}});
     EXPECT_FLOAT_EQ(editor->knob->getValue(), 0.0f);
 }
 
 TEST_F(Input, ShiftMakesLinearDragsFinerWithoutJumps) {
     editor->setKnobTracking(knobTrackingLinear);
     editor->knob->setValue(0.2f);
-    drag({{40, 40, {VK_SHIFT}}, {90, 40, {VK_SHIFT}}, {140, 40, {VK_SHIFT}}});
+    dragThrough({{40, 40, {VK_SHIFT}}, {90, 40, {VK_SHIFT}}, {140, 40, {VK_SHIFT}}});
     EXPECT_NEAR(editor->knob->getValue(), 0.2f + 100.0f / 300.0f, 1e-4f);
 
     // Shift pressed half-way: the step changes, the value does not jump.
     editor->changes.clear();
     editor->knob->setValue(0.2f);
-    drag({{40, 40}, {65, 40}, {90, 40}, {100, 40, {VK_SHIFT}}, {110, 40, {VK_SHIFT}},
+    dragThrough({{40, 40}, {65, 40}, {90, 40}, {100, 40, {VK_SHIFT}}, {110, 40, {VK_SHIFT}},
           {140, 40, {VK_SHIFT}}});
     std::vector<float> values = changesOf(tagKnob);
     ASSERT_GE(values.size(), 4u);
@@ -164,12 +128,12 @@ TEST_F(Input, ShiftMakesLinearDragsFinerWithoutJumps) {
 TEST_F(Input, AltSwapsCircularAndLinearTracking) {
     // Default circular; with Alt, a drag straight right from the top is linear.
     editor->knob->setValue(0.5f);
-    drag({{40, 22, {VK_MENU}}, {60, 22, {VK_MENU}}});
+    dragThrough({{40, 22, {VK_MENU}}, {60, 22, {VK_MENU}}});
     EXPECT_NEAR(editor->knob->getValue(), 0.6f, 1e-4f);
 
     // Linear by default; with Alt circular: the right side is worth 0.833.
     editor->setKnobTracking(knobTrackingLinear);
-    drag({{40, 22, {VK_MENU}}, {58, 40, {VK_MENU}}});
+    dragThrough({{40, 22, {VK_MENU}}, {58, 40, {VK_MENU}}});
     EXPECT_NEAR(editor->knob->getValue(), 0.8333f, 0.01f);
 }
 
@@ -240,7 +204,7 @@ TEST_F(Input, ToggleFlipsOnEachClickWithoutAGesture) {
 }
 
 TEST_F(Input, PushButtonReportsPressedStartAndReleased) {
-    drag({{190, 30}, {192, 32}, {260, 150}});
+    dragThrough({{190, 30}, {192, 32}, {260, 150}});
     EXPECT_EQ(changesOf(tagPush), (std::vector<float>{1.0f, 0.0f, 0.0f}));
     EXPECT_EQ(gestures(hostBeginGesture, tagPush), 1);
     EXPECT_EQ(gestures(hostEndGesture, tagPush), 1);
@@ -292,7 +256,7 @@ TEST_F(Input, PopupSwitchSwitchedOnAgainWhileExpandedKeepsItsNormalRectangle) {
 
 // Track 20..130 in the frame, handle 10 wide: a free click grabs at 20 + 5 - 1 = 24.
 TEST_F(Input, SliderJumpsToAFreeClickAndFollowsTheDrag) {
-    drag({{79, 110}, {101, 110}, {180, 110}});
+    dragThrough({{79, 110}, {101, 110}, {180, 110}});
     std::vector<float> values = changesOf(tagSlider);
     ASSERT_GE(values.size(), 3u);
     EXPECT_NEAR(values[0], 0.5f, 1e-5f);
@@ -304,7 +268,7 @@ TEST_F(Input, SliderJumpsToAFreeClickAndFollowsTheDrag) {
     // Shift divides the movement from the anchor by the fine factor 10.
     editor->slider->setValue(0.5f);
     editor->changes.clear();
-    drag({{79, 110, {VK_SHIFT}}, {90, 110, {VK_SHIFT}}});
+    dragThrough({{79, 110, {VK_SHIFT}}, {90, 110, {VK_SHIFT}}});
     EXPECT_NEAR(editor->slider->getValue(), 0.5f + (66.0f / 110.0f - 0.5f) / 10.0f, 1e-4f);
 }
 
@@ -315,7 +279,7 @@ TEST_F(Input, SliderWithoutFreeClickTakesOnlyTheHandleAndDoesNotJump) {
     EXPECT_EQ(editor->slider->handleX, 75);
     runInput([] { clickAt(sx(40), sy(110)); });
     EXPECT_TRUE(changesOf(tagSlider).empty());
-    drag({{78, 105}, {79, 105}, {89, 105}});
+    dragThrough({{78, 105}, {79, 105}, {89, 105}});
     std::vector<float> values = changesOf(tagSlider);
     ASSERT_FALSE(values.empty());
     EXPECT_NEAR(values.back(), 0.6f, 1e-4f);

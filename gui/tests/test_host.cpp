@@ -1,5 +1,6 @@
 #include "test_host.h"
 
+#include <atomic>
 #include <thread>
 
 #include "module_state.h"
@@ -161,4 +162,41 @@ COLORREF pixelAt(HWND window, int32_t x, int32_t y) {
     COLORREF colour = GetPixel(dc, x, y);
     ReleaseDC(window, dc);
     return colour;
+}
+
+void pressButton(MouseButton button, bool down) {
+    switch (button) {
+        case MouseButton::left: sendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); break;
+        case MouseButton::right: sendMouse(down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP); break;
+        case MouseButton::middle:
+            sendMouse(down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP);
+            break;
+    }
+}
+
+void dragThrough(const std::vector<DragStep>& path, MouseButton button) {
+    size_t next = 1;
+    std::atomic<bool> released(false);
+    idleHook = [&] {
+        if (next < path.size()) {
+            const DragStep& step = path[next++];
+            holdModifiers(step.keys);
+            mouseMove(hostLeft + step.x, hostTop + step.y);
+            pause(10);
+        } else if (!released) {
+            pressButton(button, false);
+            released = true;
+        }
+    };
+    runInput([&] {
+        mouseMove(hostLeft + path[0].x, hostTop + path[0].y);
+        holdModifiers(path[0].keys);
+        pause(40);
+        pressButton(button, true);
+        for (int i = 0; i < 800 && !released; ++i) pause(5);
+        if (!released) pressButton(button, false);
+        pause(20);
+    });
+    holdModifiers({});
+    idleHook = nullptr;
 }

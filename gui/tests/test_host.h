@@ -63,6 +63,22 @@ void installModifierReader();
 void removeModifierReader();
 void pause(int32_t ms);
 
+enum class MouseButton { left, right, middle };
+void pressButton(MouseButton button, bool down);
+
+// One point of a drag, in the parent window's client coordinates, with the modifier
+// keys held from this point on.
+struct DragStep {
+    DragStep(int32_t px, int32_t py, std::vector<WORD> held = {})
+        : x(px), y(py), keys(std::move(held)) {}
+    int32_t x, y;
+    std::vector<WORD> keys;
+};
+// A real drag: the press at the first step, then one step per host idle request inside
+// the control's own tracking loop, so each step's modifiers are in place before the loop
+// reads them; the release after the last. Runs the message loop meanwhile.
+void dragThrough(const std::vector<DragStep>& path, MouseButton button = MouseButton::left);
+
 // Colour of a screen pixel of window at a client point.
 COLORREF pixelAt(HWND window, int32_t x, int32_t y);
 constexpr COLORREF rgb(int r, int g, int b) { return RGB(r, g, b); }

@@ -78,65 +78,9 @@ Picture grab(HWND window) {
     return p;
 }
 
-enum class Button { left, right, middle };
-
-void press(Button b, bool down) {
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    switch (b) {
-        case Button::left:
-            input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-            break;
-        case Button::right:
-            input.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
-            break;
-        case Button::middle:
-            input.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
-            break;
-    }
-    SendInput(1, &input, sizeof input);
-}
-
-struct Step {
-    Step(int32_t px, int32_t py, std::vector<WORD> held = {})
-        : x(px), y(py), keys(std::move(held)) {}
-    int32_t x, y;            // frame coordinates
-    std::vector<WORD> keys;  // modifiers held from this step on
-};
-
-// A real drag: the press at the first step, then one step per host idle request inside
-// the control's own tracking loop, so each step's modifiers are in place before the loop
-// reads them; the release after the last.
-void drag(const std::vector<Step>& path, Button button = Button::left) {
-    size_t next = 1;
-    std::atomic<bool> released(false);
-    idleHook = [&] {
-        if (next < path.size()) {
-            const Step& step = path[next++];
-            holdModifiers(step.keys);
-            mouseMove(sx(step.x), sy(step.y));
-            pause(10);
-        } else if (!released) {
-            press(button, false);
-            released = true;
-        }
-    };
-    runInput([&] {
-        mouseMove(sx(path[0].x), sy(path[0].y));
-        holdModifiers(path[0].keys);
-        pause(40);
-        press(button, true);
-        for (int i = 0; i < 800 && !released; ++i) pause(5);
-        if (!released) press(button, false);
-        pause(20);
-    });
-    holdModifiers({});
-    idleHook = nullptr;
-}
-
 // Frame point of view point (x, y).
-Step inView(int32_t x, int32_t y, std::vector<WORD> keys = {}) {
-    return Step(viewLeft + x, viewTop + y, std::move(keys));
+DragStep inView(int32_t x, int32_t y, std::vector<WORD> keys = {}) {
+    return DragStep(viewLeft + x, viewTop + y, std::move(keys));
 }
 
 void click(int32_t x, int32_t y) {
@@ -374,7 +318,7 @@ TEST_F(EqEditorTest, HostAutomationFromAnotherThreadMovesTheControlsAtTheNextIdl
 TEST_F(EqEditorTest, KnobDragIsOneGestureOfAutomationAndMovesFieldAndHandle) {
     dispatch(opEditorKnobTracking, 0, knobTrackingLinear);
     // Band 2's gain knob, 40 pixels up in linear tracking: +0.2 of the range.
-    drag({Step(97, 192), Step(97, 182), Step(97, 172), Step(97, 162), Step(97, 152)});
+    dragThrough({DragStep(97, 192), DragStep(97, 182), DragStep(97, 172), DragStep(97, 162), DragStep(97, 152)});
     dispatch(opEditorKnobTracking, 0, 0);
     EXPECT_NEAR(param(4), 0.7f, 0.011f);
     char expected[32];
@@ -396,7 +340,7 @@ TEST_F(EqEditorTest, KnobDragIsOneGestureOfAutomationAndMovesFieldAndHandle) {
 
 TEST_F(EqEditorTest, DraggedKnobKeepsTheKeysAndControlClickRestoresItsDefault) {
     // A plain (circular) drag on band 3's quality knob: to the top of the knob is 0.5.
-    drag({Step(156, 295), Step(157, 288), Step(156, 284)});
+    dragThrough({DragStep(156, 295), DragStep(157, 288), DragStep(156, 284)});
     EXPECT_NEAR(param(10), 0.5f, 0.03f);
     EXPECT_EQ(editor->frame->focusView, editor->qualityKnobs[2]);
     EXPECT_TRUE(effect->keysWanted());
@@ -522,7 +466,7 @@ TEST_F(EqEditorTest, EachDragModeMovesWhatItShould) {
     setBand(1, 1000.0, 12.0);
     const Point h = editor->responseView->handles[1];
     // Free drag: both.
-    drag({inView(h.x, h.y), inView(h.x - 20, h.y + 10), inView(h.x - 40, h.y + 20)});
+    dragThrough({inView(h.x, h.y), inView(h.x - 20, h.y + 10), inView(h.x - 40, h.y + 20)});
     EXPECT_EQ(editor->responseView->handles[1], Point(h.x - 40, h.y + 20));
     EXPECT_NEAR(param(5), frequencyFromColumn(h.x - 40), 1e-6f);
     EXPECT_EQ(gainRow(param(4)), h.y + 20);
@@ -537,18 +481,18 @@ TEST_F(EqEditorTest, EachDragModeMovesWhatItShould) {
     // Alt: only the frequency.
     Point a = editor->responseView->handles[1];
     float gain = param(4);
-    drag({inView(a.x, a.y, {VK_MENU}), inView(a.x + 15, a.y + 15, {VK_MENU}),
+    dragThrough({inView(a.x, a.y, {VK_MENU}), inView(a.x + 15, a.y + 15, {VK_MENU}),
           inView(a.x + 30, a.y + 25, {VK_MENU})});
     EXPECT_EQ(param(4), gain);
     EXPECT_EQ(editor->responseView->handles[1].x, a.x + 30);
 
     // Ctrl and the middle button: only the gain.
-    for (Button button : {Button::left, Button::middle}) {
+    for (MouseButton button : {MouseButton::left, MouseButton::middle}) {
         a = editor->responseView->handles[1];
         float freq = param(5);
         std::vector<WORD> keys;
-        if (button == Button::left) keys = {VK_CONTROL};
-        drag({inView(a.x, a.y, keys), inView(a.x + 20, a.y - 6, keys),
+        if (button == MouseButton::left) keys = {VK_CONTROL};
+        dragThrough({inView(a.x, a.y, keys), inView(a.x + 20, a.y - 6, keys),
               inView(a.x + 30, a.y - 12, keys)},
              button);
         EXPECT_EQ(param(5), freq);
@@ -557,18 +501,18 @@ TEST_F(EqEditorTest, EachDragModeMovesWhatItShould) {
 
     // Shift and the right button: quality from the sideways distance.
     struct Q {
-        Button button;
+        MouseButton button;
         std::vector<WORD> keys;
         int32_t dx;
         float value;
-    } qualities[] = {{Button::left, {VK_SHIFT}, 30, 0.5f},
-                     {Button::right, {}, 60, 0.0f},
-                     {Button::right, {}, 75, 0.0f}};
+    } qualities[] = {{MouseButton::left, {VK_SHIFT}, 30, 0.5f},
+                     {MouseButton::right, {}, 60, 0.0f},
+                     {MouseButton::right, {}, 75, 0.0f}};
     for (const Q& q : qualities) {
         a = editor->responseView->handles[1];
         const float freq = param(5);
         gain = param(4);
-        drag({inView(a.x + 1, a.y + 1, q.keys), inView(a.x + q.dx / 2, a.y + 3, q.keys),
+        dragThrough({inView(a.x + 1, a.y + 1, q.keys), inView(a.x + q.dx / 2, a.y + 3, q.keys),
               inView(a.x + q.dx, a.y + 3, q.keys)},
              q.button);
         EXPECT_NEAR(param(6), std::max(q.value, innerBandQualityFloor), 1e-6f) << q.dx;
@@ -582,13 +526,13 @@ TEST_F(EqEditorTest, DraggingOutSwitchesTheBandOffAndBackOn) {
     setBand(2, 3000.0, -6.0);
     Point h = editor->responseView->handles[2];
     // Out beyond the bottom and back in: on again, at the point of return.
-    drag({inView(h.x, h.y), inView(h.x, 77 + 20), inView(h.x, 77 + 45), inView(h.x, 77 + 45),
+    dragThrough({inView(h.x, h.y), inView(h.x, 77 + 20), inView(h.x, 77 + 45), inView(h.x, 77 + 45),
           inView(h.x, 40)});
     EXPECT_EQ(param(11), 1.0f);
     EXPECT_EQ(editor->responseView->handles[2].y, 40);
     // Out and released there: off, and its handle is gone at the next idle.
     h = editor->responseView->handles[2];
-    drag({inView(h.x, h.y), inView(h.x + 100, h.y), inView(230 + 45, h.y)});
+    dragThrough({inView(h.x, h.y), inView(h.x + 100, h.y), inView(230 + 45, h.y)});
     EXPECT_EQ(param(11), 0.0f);
     settle();
     Picture p = shot();
@@ -666,7 +610,7 @@ TEST_F(EqEditorTest, AboutCycleIsModalAndGivesTheEditorBackAfterAFullCycle) {
 
     // While it is up, knobs and switches cannot be moved.
     hostEvents().clear();
-    drag({Step(97, 192), Step(97, 170), Step(97, 150)});
+    dragThrough({DragStep(97, 192), DragStep(97, 170), DragStep(97, 150)});
     click(20, 127);  // a band switch under the picture: advances the cycle instead
     EXPECT_EQ(param(4), 0.5f);
     EXPECT_EQ(param(3), 0.0f);
@@ -705,7 +649,7 @@ TEST_F(EqEditorTest, AutomationFromAnotherThreadDuringADragLeavesTheEditorInStep
         }
     });
     const Point h = editor->responseView->handles[1];
-    drag({inView(h.x, h.y), inView(h.x - 10, h.y + 5), inView(h.x - 20, h.y + 10),
+    dragThrough({inView(h.x, h.y), inView(h.x - 10, h.y + 5), inView(h.x - 20, h.y + 10),
           inView(h.x - 30, h.y + 12)});
     stop = true;
     host.join();

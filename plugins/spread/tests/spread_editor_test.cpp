@@ -43,41 +43,6 @@ constexpr float trackSpan = 241.0f;
 int32_t sx(int32_t x) { return hostLeft + x; }
 int32_t sy(int32_t y) { return hostTop + y; }
 
-struct Step {
-    Step(int32_t px, int32_t py, std::vector<WORD> held = {}) : x(px), y(py), keys(std::move(held)) {}
-    int32_t x, y;
-    std::vector<WORD> keys;   // modifiers held from this step on
-};
-
-// A real drag: each step runs at one host idle request, inside the slider's own tracking
-// loop, so each step's modifiers are in place before the loop computes its value.
-void drag(const std::vector<Step>& path) {
-    size_t next = 1;
-    volatile bool released = false;
-    idleHook = [&] {
-        if (next < path.size()) {
-            const Step& step = path[next++];
-            holdModifiers(step.keys);
-            mouseMove(sx(step.x), sy(step.y));
-            pause(10);
-        } else if (!released) {
-            mouseButton(false);
-            released = true;
-        }
-    };
-    runInput([&] {
-        mouseMove(sx(path[0].x), sy(path[0].y));
-        holdModifiers(path[0].keys);
-        pause(40);
-        mouseButton(true);
-        for (int i = 0; i < 400 && !released; ++i) pause(5);
-        if (!released) mouseButton(false);
-        pause(20);
-    });
-    holdModifiers({});
-    idleHook = nullptr;
-}
-
 class SpreadEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -248,7 +213,7 @@ TEST_F(SpreadEditorTest, InverseSwapsTheIconsAndCenterShowsTheCentre) {
 }
 
 TEST_F(SpreadEditorTest, FreeClickGrabsAndTheDragIsOneGestureOfAutomations) {
-    drag({{100, sliderY}, {150, sliderY}, {320, sliderY}});
+    dragThrough({{100, sliderY}, {150, sliderY}, {320, sliderY}});
     std::vector<HostEvent> requests = requestsFor(paramWidth);
     ASSERT_GE(requests.size(), 4u);
     EXPECT_EQ(requests.front().opcode, hostBeginGesture);
@@ -268,7 +233,7 @@ TEST_F(SpreadEditorTest, FreeClickGrabsAndTheDragIsOneGestureOfAutomations) {
 }
 
 TEST_F(SpreadEditorTest, ShiftDragsFineAndControlClickRestoresTheDefault) {
-    drag({{145, sliderY, {VK_SHIFT}}, {170, sliderY, {VK_SHIFT}}});
+    dragThrough({{145, sliderY, {VK_SHIFT}}, {170, sliderY, {VK_SHIFT}}});
     const float anchor = 0.5f;
     EXPECT_NEAR(effect->getParam(paramWidth), anchor + ((170 - grabX) / trackSpan - anchor) / 10.0f,
                 1e-4f);
