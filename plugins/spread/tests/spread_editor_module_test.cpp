@@ -6,7 +6,6 @@
 
 #include <windows.h>
 #include <ole2.h>
-#include <wincodec.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -15,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "descriptor.h"
 #include "editor_pixels.h"
+#include "png_file.h"
 
 namespace {
 
@@ -39,19 +40,6 @@ int32_t recordingHost(PluginDescriptor*, int32_t opcode, int32_t index, int32_t,
 }
 
 typedef PluginDescriptor* (*MainEntry)(HostService);
-
-// Unix paths from the build reach Wine through its Z: drive.
-std::string windowsPath(const std::string& path) {
-    std::string p = path;
-    if (!p.empty() && p[0] == '/') p = "Z:" + p;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
-std::string distPath(const char* name) {
-    const char* dist = std::getenv("PROJECT_DIST");
-    return windowsPath(std::string(dist ? dist : "dist") + "/" + name);
-}
 
 LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     return DefWindowProcA(window, message, w, l);
@@ -122,7 +110,7 @@ class LumbrelEditor : public ::testing::Test {
 protected:
     void SetUp() override {
         requests.clear();
-        module = LoadLibraryA(distPath("Lumbrel.dll").c_str());
+        module = LoadLibraryA(distFile("Lumbrel.dll").c_str());
         ASSERT_NE(module, nullptr);
         auto entry = reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
         ASSERT_NE(entry, nullptr);
@@ -221,84 +209,31 @@ TEST_F(LumbrelEditor, OpensAndClosesRepeatedlyAndClosesWithTheEffect) {
 }
 
 // plughost editor, as a user runs it: settings first, then a screenshot.
-struct RunResult {
-    DWORD exitCode = 1;
-    std::string output;
-};
-
-std::string scratch(const std::string& name) {
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    return std::string(folder) + name;
+ProcessResult plughost(const std::string& arguments) {
+    return runCommandLine("\"" + distFile("plughost.exe") + "\" editor \"" + distFile("Lumbrel.dll") +
+                              "\" " + arguments,
+                          tempFile("lumbrel_plughost_output.txt"));
 }
 
-RunResult plughost(const std::string& arguments) {
-    RunResult run;
-    std::string outputFile = scratch("lumbrel_plughost_output.txt");
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE out = CreateFileA(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                             CREATE_ALWAYS, 0, nullptr);
-    STARTUPINFOA start = {};
-    start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES;
-    start.hStdOutput = out;
-    start.hStdError = out;
-    PROCESS_INFORMATION process = {};
-    std::string line = "\"" + distPath("plughost.exe") + "\" editor \"" + distPath("Lumbrel.dll") +
-                       "\" " + arguments;
-    std::vector<char> buffer(line.begin(), line.end());
-    buffer.push_back(0);
-    if (CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
-                       &process)) {
-        WaitForSingleObject(process.hProcess, 60000);
-        GetExitCodeProcess(process.hProcess, &run.exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(out);
-    std::ifstream in(outputFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.output = text.str();
-    return run;
-}
-
-bool readPng(const std::string& path, Picture& picture) {
-    IWICImagingFactory* factory = nullptr;
-    IWICBitmapDecoder* decoder = nullptr;
-    IWICBitmapFrameDecode* frame = nullptr;
-    IWICFormatConverter* converter = nullptr;
-    std::wstring wide(path.begin(), path.end());
-    UINT w = 0, h = 0;
-    bool ok = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                         IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
-              SUCCEEDED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
-                                                           WICDecodeMetadataCacheOnDemand, &decoder)) &&
-              SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&w, &h)) &&
-              SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
-              SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
-                                              nullptr, 0, WICBitmapPaletteTypeCustom));
-    std::vector<BYTE> bgr(static_cast<size_t>(w) * h * 3);
-    if (ok) ok = SUCCEEDED(converter->CopyPixels(nullptr, w * 3, static_cast<UINT>(bgr.size()), bgr.data()));
-    if (converter) converter->Release();
-    if (frame) frame->Release();
-    if (decoder) decoder->Release();
-    if (factory) factory->Release();
-    if (!ok) return false;
-    picture.width = static_cast<int32_t>(w);
-    picture.height = static_cast<int32_t>(h);
-    for (size_t i = 0; i + 2 < bgr.size(); i += 3) picture.pixels.push_back(RGB(bgr[i + 2], bgr[i + 1], bgr[i]));
+// The screenshot as the pixel picture the comparisons take.
+bool readScreenshot(const std::string& path, Picture& picture) {
+    PngImage png;
+    if (!readPng(path, png)) return false;
+    picture.width = static_cast<int32_t>(png.width);
+    picture.height = static_cast<int32_t>(png.height);
+    for (UINT y = 0; y < png.height; ++y)
+        for (UINT x = 0; x < png.width; ++x) picture.pixels.push_back(png.at(x, y));
     return true;
 }
 
 TEST_F(LumbrelEditor, PlughostScreenshotShowsTheSettingsItWasGiven) {
     CoInitialize(nullptr);
-    std::string shotPath = scratch("lumbrel_editor.png");
+    std::string shotPath = tempFile("lumbrel_editor.png");
     DeleteFileA(shotPath.c_str());
-    RunResult run = plughost("--param 0=0 --param 1=1 --screenshot \"" + shotPath + "\"");
+    ProcessResult run = plughost("--param 0=0 --param 1=1 --screenshot \"" + shotPath + "\"");
     ASSERT_EQ(run.exitCode, 0u) << run.output;
     Picture png;
-    ASSERT_TRUE(readPng(shotPath, png));
+    ASSERT_TRUE(readScreenshot(shotPath, png));
     ASSERT_EQ(png.width, editorWidth);
     ASSERT_EQ(png.height, editorHeight);
     EXPECT_EQ(differences(png, face, 0, 0, editorWidth, 26), 0);
