@@ -65,7 +65,6 @@ EchoEffect::~EchoEffect() {
 
 void EchoEffect::setParam(int32_t index, float value) {
     if (index < 0 || index >= echoParamCount) return;
-    value = usableParamValue(value);
     if (programs && currentProgramIndex >= 0 && currentProgramIndex < echoProgramCount)
         *programField(programs[currentProgramIndex], index) = value;
     params.store(index, value);

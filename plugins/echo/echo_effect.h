@@ -25,8 +25,9 @@ class EchoEffect : public ExtendedEffect {
     // Frees the delay memory and the programs.
     ~EchoEffect() override;
 
-    // Stores the value into the current program and the live state, NaN and infinities
-    // as 0 and the rest clamped to 0..1; indices outside 0 to 7 are ignored. [any-thread]
+    // Stores the value unchanged into the current program and the live state; the audio
+    // uses it made usable (see usableParamValue). Indices outside 0 to 7 are ignored.
+    // [any-thread]
     void setParam(int32_t index, float value) override;
     // The value as last set; 0.0 outside 0 to 7. [any-thread]
     float getParam(int32_t index) override;

@@ -54,7 +54,7 @@ const std::atomic<float>* EchoParameters::field(int32_t index) const {
 }
 
 void EchoParameters::store(int32_t index, float value) {
-    if (std::atomic<float>* target = field(index)) target->store(usableParamValue(value), relaxed);
+    if (std::atomic<float>* target = field(index)) target->store(value, relaxed);
 }
 
 float EchoParameters::load(int32_t index) const {
@@ -83,11 +83,11 @@ EchoSettings EchoParameters::snapshot() const {
     s.delay1Samples = delayToSamples(d1, lineLength);
     s.linkedDelaySamples = delayToSamples(d1, linkedLineLength);
     s.delay2Samples = delay2Samples();
-    s.feedback1 = feedback1.load(relaxed);
-    s.feedback2 = feedback2.load(relaxed);
-    s.volumeLeft = volumeLeft.load(relaxed);
-    s.volumeRight = volumeRight.load(relaxed);
-    s.balance2 = balance2.load(relaxed);
+    s.feedback1 = usableParamValue(feedback1.load(relaxed));
+    s.feedback2 = usableParamValue(feedback2.load(relaxed));
+    s.volumeLeft = usableParamValue(volumeLeft.load(relaxed));
+    s.volumeRight = usableParamValue(volumeRight.load(relaxed));
+    s.balance2 = usableParamValue(balance2.load(relaxed));
     s.balanceRest = 1.0f - s.balance2;
     return s;
 }

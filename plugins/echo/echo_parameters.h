@@ -1,7 +1,7 @@
 // The live parameter values, shared between the threads that set them and the audio
-// thread. Each is one atomic float holding the value as set, made usable (see
-// usableParamValue); everything derived from it (sample counts, balanceRest, the linked
-// state) is computed from a single load, so no pair of fields can ever disagree. A setter
+// thread. Each is one atomic float holding the value exactly as set; everything the audio
+// derives from it (usable gains, sample counts, balanceRest, the linked state) is computed
+// from a single load, so no pair of fields can ever disagree. A setter
 // never blocks the audio thread and a change is never lost: the audio thread takes one
 // snapshot per block and so hears every change from the next block on.
 #pragma once
@@ -17,7 +17,7 @@ class EchoParameters {
     EchoParameters(const EchoParameters&) = delete;
     EchoParameters& operator=(const EchoParameters&) = delete;
 
-    // Stores usableParamValue(value); indices outside 0 to 7 are ignored. [any-thread]
+    // Stores the value unchanged; indices outside 0 to 7 are ignored. [any-thread]
     void store(int32_t index, float value);
     // The value as stored; 0.0 outside 0 to 7. [any-thread]
     float load(int32_t index) const;
@@ -44,10 +44,10 @@ class EchoParameters {
 // The audio thread must never wait on a setter.
 static_assert(std::atomic<float>::is_always_lock_free, "parameter hand-off must be lock-free");
 
-// Parameter values cross the interface normalised to 0..1. A value inside that range is
-// kept exactly; NaN and infinities count as 0 (they would spread through the feedback
-// into every later sample) and the rest is clamped (a gain above 1 lets the feedback
-// grow without bound), so what is stored, read back and kept in a program is usable.
+// The value the audio uses. Parameter values cross the interface normalised to 0..1 and
+// are stored as given; for the audio a value inside that range is kept exactly, NaN and
+// infinities count as 0 (they would spread through the feedback into every later sample)
+// and the rest is clamped (a gain above 1 lets the feedback grow without bound).
 float usableParamValue(float value);
 
 // A delay value made into whole samples of a line of `length`: a non-finite value counts

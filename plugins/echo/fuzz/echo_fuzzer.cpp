@@ -1,7 +1,7 @@
 // Drives the echo with arbitrary sequences of host requests: parameter values of any bit
 // pattern, typed texts, program changes, renames, suspends and blocks of any size with
-// any input samples. Whatever comes, the outputs stay finite, parameters read back
-// within 0..1, display texts fit their 8 places, and ASan sees no stray access.
+// any input samples. Whatever comes, the outputs stay finite, display texts fit their 8
+// places, and ASan sees no stray access.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -80,8 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
         for (int32_t i = 0; i < echoParamCount; ++i) {
-            float value = effect.getParam(i);
-            require(value >= 0.0f && value <= 1.0f);
             effect.paramText(i, text);
             require(std::strlen(text) <= 8);
         }

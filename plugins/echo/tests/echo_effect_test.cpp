@@ -104,11 +104,11 @@ TEST(EchoEffect, DisplayTextsOfEdgeValues) {
         {paramVolumeRight, -0.5f, "  -oo   "},
         {paramVolumeLeft, 1.0f, "0.0000"},
         {paramVolumeLeft, 0.000001f, "-120.000"},  // "%.4f" is one place too long: cut
-        {paramFeedback1, 1234.5f, "1.0000"},       // values are clamped to 0..1
-        {paramFeedback1, nan, "0.0000"},           // and NaN and infinities count as 0
-        {paramFeedback1, -inf, "0.0000"},
-        {paramBalance2, inf, "0.0000"},
-        {paramVolumeLeft, nan, "  -oo   "},
+        {paramFeedback1, 1234.5f, "1234.500"},     // values are shown as stored
+        {paramFeedback1, nan, " Huge!  "},         // and what is no number as overflow
+        {paramFeedback1, -inf, " Huge!  "},
+        {paramBalance2, inf, " Huge!  "},
+        {paramVolumeLeft, nan, " Huge!  "},
         {paramDelay1, 1.0f, "1486.077"},
         {paramDelay1, 0.0f, "0.0000"},
         {paramDelay1, nan, "0.0000"},
@@ -290,22 +290,18 @@ TEST(EchoEffect, SuspendClearsTheDelayMemoryAndProgramChangesDoNot) {
     EXPECT_TRUE(nonZero(silent.right).empty());
 }
 
-// Whatever values a host throws at the parameters, they are stored usable (NaN and
-// infinities as 0, the rest clamped to 0..1), the read positions stay in their lines
-// (ASan would catch a stray read) and no NaN or infinity reaches the outputs.
+// Whatever values a host throws at the parameters, they are stored as given (the host
+// reads back what it set), the read positions stay in their lines (ASan would catch a
+// stray read) and no NaN or infinity reaches the outputs.
 TEST(EchoEffect, BadParameterValuesNeverReachTheAudio) {
     const float denormal = std::numeric_limits<float>::denorm_min();
-    const struct {
-        float value, stored;
-    } cases[] = {{nan, 0.0f},          {-nan, 0.0f},   {inf, 0.0f},  {-inf, 0.0f},
-                 {1e30f, 1.0f},        {-1e30f, 0.0f}, {2.0f, 1.0f}, {-0.5f, 0.0f},
-                 {denormal, denormal}, {1.0f, 1.0f},   {0.0f, 0.0f}};
-    for (const auto& c : cases) {
-        const float value = c.value;
+    const float cases[] = {nan, -nan, inf, -inf, 1e30f, -1e30f, 2.0f, -0.5f, denormal, 1.0f, 0.0f};
+    auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    for (const float value : cases) {
         EchoEffect effect(nullptr);
         for (int32_t i = 0; i < 8; ++i) effect.setParam(i, value);
-        for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(effect.getParam(i), c.stored) << value;
-        EXPECT_EQ(effect.programs[0].feedback2, c.stored) << value;
+        for (int32_t i = 0; i < 8; ++i) EXPECT_TRUE(same(effect.getParam(i), value)) << value;
+        EXPECT_TRUE(same(effect.programs[0].feedback2, value)) << value;
         std::vector<float> signal(3000);
         for (size_t i = 0; i < signal.size(); ++i) signal[i] = (i % 2) ? 1.0f : -1.0f;
         for (int round = 0; round < 2; ++round) {
