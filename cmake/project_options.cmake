@@ -10,9 +10,12 @@ if(WERROR)
 endif()
 
 if(WIN32)
-  # SSE arithmetic matches the native build bit for bit instead of x87's wider
-  # intermediates; hosts may call with a 4-byte aligned stack.
-  add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    # SSE arithmetic matches the native build bit for bit instead of x87's wider
+    # intermediates; hosts may call with a 4-byte aligned stack. (x86-64 always does
+    # float arithmetic in SSE and its calling convention keeps the stack 16-byte aligned.)
+    add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
+  endif()
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
 

@@ -1,7 +1,10 @@
 // The binary contract between a host and a plug-in module: the descriptor record the
 // host reads and calls through, the callback the plug-in reaches the host with, the
 // numbered requests in both directions, the flag bits and the small records passed by
-// pointer. Nothing here depends on the platform; the layout is that of 32-bit x86.
+// pointer. Nothing here depends on the platform. Two layouts exist, one per target width:
+// 32-bit x86 (4-byte pointers, the descriptor 144 bytes) and x86-64 (8-byte pointers and
+// function pointers at their natural alignment, the descriptor 184 bytes). Every other
+// integer and float has the same width in both; the tables at the end assert each layout.
 //
 // Thread tags used across the framework, the toolkit and the plug-ins:
 //   [ui-thread]     the host's user-interface thread (editor opcodes, window messages)
@@ -23,20 +26,24 @@ constexpr int32_t fourCharCode(const char (&code)[5]) {
                                 static_cast<uint32_t>(static_cast<uint8_t>(code[3])));
 }
 
+// The `value` argument of the dispatcher and of the host callback, and both answers, are
+// pointer-sized: one opcode (opExt69) passes an address in `value`. On 32-bit x86 that is
+// the 32-bit integer it always was; on x86-64 it is 64 bits wide.
+
 // The host's callback. The plug-in passes its own descriptor (null only from `main`);
 // arguments an opcode does not use are 0. [any-thread]
-typedef int32_t (*HostService)(PluginDescriptor* descriptor, int32_t opcode, int32_t index,
-                               int32_t value, void* ptr, float opt);
+typedef intptr_t (*HostService)(PluginDescriptor* descriptor, int32_t opcode, int32_t index,
+                                intptr_t value, void* ptr, float opt);
 
-typedef int32_t (*DispatchEntry)(PluginDescriptor*, int32_t opcode, int32_t index, int32_t value,
-                                 void* ptr, float opt);
+typedef intptr_t (*DispatchEntry)(PluginDescriptor*, int32_t opcode, int32_t index,
+                                  intptr_t value, void* ptr, float opt);
 typedef void (*ProcessEntry)(PluginDescriptor*, float** inputs, float** outputs,
                              int32_t sampleFrames);
 typedef void (*SetParamEntry)(PluginDescriptor*, int32_t index, float value);
 typedef float (*GetParamEntry)(PluginDescriptor*, int32_t index);
 
-// The record handed to the host by `main`. It lives inside the effect object, 32 bytes
-// from its start, from `main` until `opClose`; the host must not touch it afterwards.
+// The record handed to the host by `main`. It lives inside the effect object (32 bytes
+// from its start in the 32-bit layout, 48 in the 64-bit one), from `main` until `opClose`; the host must not touch it afterwards.
 struct PluginDescriptor {
     int32_t magic;                  // "ZavP"
     DispatchEntry dispatchEntry;    // numbered requests; see the op constants below [any-thread]
@@ -61,6 +68,10 @@ struct PluginDescriptor {
     ProcessEntry replaceEntry;      // writes the processed signal over outputs [audio-thread]
     uint8_t reservedTail[60];
 };
+
+// Where the descriptor lies inside the plug-in's object: its `effect` field points this
+// many bytes before it. Hosts check it, so it is part of the contract.
+constexpr ptrdiff_t descriptorOffsetInEffect = sizeof(void*) == 4 ? 32 : 48;
 
 constexpr int32_t descriptorMagic = fourCharCode("ZavP");
 constexpr int32_t defaultPluginId = fourCharCode("NoEf");
@@ -136,6 +147,7 @@ struct PinInfo {
 };
 
 #if defined(__i386__) || defined(_M_IX86)
+// The 32-bit layout.
 static_assert(sizeof(PluginDescriptor) == 144, "descriptor size is part of the binary contract");
 static_assert(offsetof(PluginDescriptor, magic) == 0, "layout");
 static_assert(offsetof(PluginDescriptor, dispatchEntry) == 4, "layout");
@@ -159,6 +171,35 @@ static_assert(offsetof(PluginDescriptor, pluginId) == 72, "layout");
 static_assert(offsetof(PluginDescriptor, info4) == 76, "layout");
 static_assert(offsetof(PluginDescriptor, replaceEntry) == 80, "layout");
 static_assert(offsetof(PluginDescriptor, reservedTail) == 84, "layout");
+static_assert(sizeof(EditorRect) == 8, "layout");
+static_assert(offsetof(PinInfo, flags) == 64, "layout");
+#endif
+
+#if defined(__x86_64__) || defined(_M_X64)
+// The 64-bit layout: the same fields in the same order, pointers 8 bytes and 8-aligned.
+static_assert(sizeof(PluginDescriptor) == 184, "descriptor size is part of the binary contract");
+static_assert(offsetof(PluginDescriptor, magic) == 0, "layout");
+static_assert(offsetof(PluginDescriptor, dispatchEntry) == 8, "layout");
+static_assert(offsetof(PluginDescriptor, accumulateEntry) == 16, "layout");
+static_assert(offsetof(PluginDescriptor, setParamEntry) == 24, "layout");
+static_assert(offsetof(PluginDescriptor, getParamEntry) == 32, "layout");
+static_assert(offsetof(PluginDescriptor, programCount) == 40, "layout");
+static_assert(offsetof(PluginDescriptor, paramCount) == 44, "layout");
+static_assert(offsetof(PluginDescriptor, inputCount) == 48, "layout");
+static_assert(offsetof(PluginDescriptor, outputCount) == 52, "layout");
+static_assert(offsetof(PluginDescriptor, flags) == 56, "layout");
+static_assert(offsetof(PluginDescriptor, reserved1) == 60, "layout");
+static_assert(offsetof(PluginDescriptor, reserved2) == 64, "layout");
+static_assert(offsetof(PluginDescriptor, info1) == 68, "layout");
+static_assert(offsetof(PluginDescriptor, info2) == 72, "layout");
+static_assert(offsetof(PluginDescriptor, info3) == 76, "layout");
+static_assert(offsetof(PluginDescriptor, floatInfo) == 80, "layout");
+static_assert(offsetof(PluginDescriptor, effect) == 88, "layout");
+static_assert(offsetof(PluginDescriptor, reservedPointer) == 96, "layout");
+static_assert(offsetof(PluginDescriptor, pluginId) == 104, "layout");
+static_assert(offsetof(PluginDescriptor, info4) == 108, "layout");
+static_assert(offsetof(PluginDescriptor, replaceEntry) == 112, "layout");
+static_assert(offsetof(PluginDescriptor, reservedTail) == 120, "layout");
 static_assert(sizeof(EditorRect) == 8, "layout");
 static_assert(offsetof(PinInfo, flags) == 64, "layout");
 #endif

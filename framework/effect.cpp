@@ -9,10 +9,10 @@ namespace {
 
 // The five entry functions shared by every effect class. Each finds its object through
 // the descriptor's back pointer and calls the virtual operation.
-int32_t dispatchEntry(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t value, void* ptr,
-                      float opt) {
+intptr_t dispatchEntry(PluginDescriptor* d, int32_t opcode, int32_t index, intptr_t value,
+                       void* ptr, float opt) {
     Effect* effect = effectOf(d);
-    int32_t answer = effect->dispatch(opcode, index, value, ptr, opt);
+    intptr_t answer = effect->dispatch(opcode, index, value, ptr, opt);
     if (opcode == opClose) {
         delete effect;  // the descriptor goes with it
         return 1;
@@ -68,8 +68,8 @@ Effect::~Effect() {
     editor = nullptr;
 }
 
-int32_t Effect::sendToHost(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt,
-                           int32_t fallback) {
+intptr_t Effect::sendToHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt,
+                            intptr_t fallback) {
     if (!host) return fallback;
     return host(&descriptor, opcode, index, value, ptr, opt);
 }
@@ -84,7 +84,7 @@ void Effect::notifyAutomation(int32_t index, float value) {
 
 void Effect::processReplace(float**, float**, int32_t) {}
 
-int32_t Effect::dispatch(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt) {
+intptr_t Effect::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     char* text = static_cast<char*>(ptr);
     switch (opcode) {
     case opOpen: onOpen(); return 0;

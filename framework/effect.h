@@ -27,7 +27,7 @@ public:
     // Writes the processed signal over outputs. [audio-thread]
     virtual void processReplace(float** inputs, float** outputs, int32_t sampleFrames);
     // The base routing of opcodes 0 to 24. [any-thread]
-    virtual int32_t dispatch(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt);
+    virtual intptr_t dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
     virtual void onOpen();
     virtual void onClose();
     virtual int32_t currentProgram();
@@ -79,11 +79,11 @@ public:
     const DeliverableForm& form() const { return *form_; }
 
     // Sends a host opcode when there is a host; otherwise answers the fallback.
-    int32_t sendToHost(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt,
-                       int32_t fallback);
+    intptr_t sendToHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt,
+                        intptr_t fallback);
 
     // Fields in the order the host-visible layout needs: the descriptor lies 32 bytes from
-    // the start of the object on the 32-bit target.
+    // the start of the object on the 32-bit target (48 on x86-64).
     float sampleRate;
     Editor* editor;                 // owned; attached by the editor's own constructor
     HostService host;               // may be null

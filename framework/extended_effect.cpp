@@ -23,15 +23,16 @@ ExtendedEffect::ExtendedEffect(const DeliverableForm& form, HostService host,
                                int32_t programCount, int32_t paramCount)
     : Effect(form, host, programCount, paramCount) {}
 
-int32_t ExtendedEffect::dispatch(int32_t opcode, int32_t index, int32_t value, void* ptr,
-                                 float opt) {
+intptr_t ExtendedEffect::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                  float opt) {
     if (opcode >= opEvents && opcode <= form().highestOpcode)
         return dispatchExtended(opcode, index, value, ptr, opt);
     return Effect::dispatch(opcode, index, value, ptr, opt);
 }
 
-int32_t ExtendedEffect::dispatchExtended(int32_t opcode, int32_t index, int32_t value, void* ptr,
-                                         float opt) {
+// Most opcodes carry a small integer in `value`; only opExt69 uses its full width.
+intptr_t ExtendedEffect::dispatchExtended(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                          float opt) {
     char* text = static_cast<char*>(ptr);
     const bool stateFlag = form().stateFlagsAsBoolean;
     switch (opcode) {
@@ -83,7 +84,7 @@ int32_t ExtendedEffect::dispatchExtended(int32_t opcode, int32_t index, int32_t 
     case opExt66: return asAnswer(ext66(index, ptr));
     case opExt67: return asAnswer(ext67());
     case opExt68: return asAnswer(ext68());
-    case opExt69: return asAnswer(ext69(reinterpret_cast<void*>(static_cast<intptr_t>(value)), ptr));
+    case opExt69: return asAnswer(ext69(reinterpret_cast<void*>(value), ptr));
     case opExt70: return ext70(ptr);
     case opExt71: return ext71();
     case opExt72: return ext72();
@@ -95,7 +96,7 @@ int32_t ExtendedEffect::dispatchExtended(int32_t opcode, int32_t index, int32_t 
     }
 }
 
-bool ExtendedEffect::sendIsTrue(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt) {
+bool ExtendedEffect::sendIsTrue(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     return sendToHost(opcode, index, value, ptr, opt, 0) != 0;
 }
 

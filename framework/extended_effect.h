@@ -15,7 +15,7 @@ public:
                    int32_t paramCount);
 
     // Routes 25 up to the form's highest opcode; everything else goes to Effect::dispatch.
-    int32_t dispatch(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt) override;
+    intptr_t dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
 
     virtual Editor* getEditor();
     virtual int32_t askHostOp6(int32_t v);
@@ -130,6 +130,6 @@ public:
     virtual bool copyLayout(ChannelLayout** to, const ChannelLayout* from);
 
 private:
-    int32_t dispatchExtended(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt);
-    bool sendIsTrue(int32_t opcode, int32_t index, int32_t value, void* ptr, float opt);
+    intptr_t dispatchExtended(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+    bool sendIsTrue(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 };

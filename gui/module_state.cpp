@@ -1,5 +1,6 @@
 #include "module_state.h"
 
+#include <cinttypes>
 #include <cstdio>
 
 #include "module_instance.h"
@@ -22,8 +23,10 @@ HINSTANCE toolkitInstance() {
 }
 
 const char* frameWindowClassName() {
-    snprintf(className, sizeof className, "Plugin%08x",
-             static_cast<unsigned>(reinterpret_cast<uintptr_t>(toolkitInstance())));
+    // The whole handle, so two 64-bit modules whose handles share their low 32 bits still
+    // get classes of their own; a 32-bit handle gives the same eight digits as ever.
+    snprintf(className, sizeof className, "Plugin%08" PRIxPTR,
+             reinterpret_cast<uintptr_t>(toolkitInstance()));
     return className;
 }
 

@@ -12,7 +12,7 @@ std::atomic<int32_t> hostBlock{512};
 std::mutex requestLock;
 std::vector<HostRequest> requests;
 
-void record(PluginDescriptor* descriptor, int32_t opcode, int32_t index, int32_t value, float opt) {
+void record(PluginDescriptor* descriptor, int32_t opcode, int32_t index, intptr_t value, float opt) {
     std::lock_guard<std::mutex> guard(requestLock);
     // Bounded, so a plug-in that automates in a tight loop cannot exhaust memory.
     if (requests.size() < 100000) requests.push_back({descriptor, opcode, index, value, opt});
@@ -31,7 +31,7 @@ std::vector<HostRequest> takeHostRequests() {
     return taken;
 }
 
-int32_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index, int32_t value,
+intptr_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index, intptr_t value,
                      void*, float opt) {
     switch (opcode) {
         case hostVersion: return plughostVersion;
@@ -45,6 +45,6 @@ int32_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index
     }
 }
 
-int32_t refusingHostCallback(PluginDescriptor*, int32_t, int32_t, int32_t, void*, float) {
+intptr_t refusingHostCallback(PluginDescriptor*, int32_t, int32_t, intptr_t, void*, float) {
     return 0;
 }

@@ -16,7 +16,7 @@ struct HostRequest {
     const PluginDescriptor* descriptor;
     int32_t opcode;
     int32_t index;
-    int32_t value;
+    intptr_t value;
     float opt;
 };
 
@@ -29,9 +29,9 @@ void setHostBlockSize(int32_t frames);
 std::vector<HostRequest> takeHostRequests();
 
 // The callback handed to `main`. [any-thread]
-int32_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index, int32_t value,
+intptr_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index, intptr_t value,
                      void* ptr, float opt);
 
 // A host that answers 0 to everything, hostVersion included: `main` must refuse it.
-int32_t refusingHostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index,
-                             int32_t value, void* ptr, float opt);
+intptr_t refusingHostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index,
+                              intptr_t value, void* ptr, float opt);

@@ -62,6 +62,7 @@ int runInfoCommand(int argc, char** argv) {
     plugin.dispatch(opOpen);
 
     std::printf("plug-in     %s\n", path.c_str());
+    std::printf("width       %s\n", moduleWidthText(session->module.machine()));
     std::printf("identifier  \"%s\" (0x%08lx)\n", fourCharText(d->pluginId).c_str(),
                 static_cast<unsigned long>(static_cast<uint32_t>(d->pluginId)));
     std::string effect = plugin.text(opEffectName), vendor = plugin.text(opVendorName),

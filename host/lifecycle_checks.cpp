@@ -9,8 +9,10 @@
 void checkDescriptor(CheckContext& context) {
     auto plugin = newInstance(context);
     const PluginDescriptor* d = plugin->descriptor();
-    if (static_cast<const char*>(d->effect) != reinterpret_cast<const char*>(d) - 32)
-        fail("the descriptor's effect field does not point 32 bytes before the descriptor");
+    if (static_cast<const char*>(d->effect) !=
+        reinterpret_cast<const char*>(d) - descriptorOffsetInEffect)
+        fail(format("the descriptor's effect field does not point %d bytes before the descriptor",
+                    static_cast<int>(descriptorOffsetInEffect)));
     if (d->floatInfo != 1.0f) fail(format("floatInfo is %g, not 1.0", d->floatInfo));
     if (d->info4 != 1) fail(format("info4 is %ld, not 1", static_cast<long>(d->info4)));
     if (d->reserved1 || d->reserved2 || d->reservedPointer) fail("a reserved field is not zero");

@@ -68,7 +68,7 @@ bool answersBoolean(int32_t opcode) {
 
 // Sends one opcode with arguments it can safely take: buffers where it writes, pointers
 // to pointers where it stores them. Answers the opcode's result.
-int32_t sendSafely(PluginInstance& plugin, int32_t opcode, int32_t index, int32_t value) {
+intptr_t sendSafely(PluginInstance& plugin, int32_t opcode, int32_t index, intptr_t value) {
     std::vector<char> scratch(1024, 0);
     void* pointers[2] = {&scratch[0], &scratch[0]};
     switch (opcode) {
@@ -93,7 +93,7 @@ int32_t sendSafely(PluginInstance& plugin, int32_t opcode, int32_t index, int32_
         }
         case opExt69:
             return plugin.dispatch(opcode, index,
-                                   static_cast<int32_t>(reinterpret_cast<intptr_t>(&pointers[0])),
+                                   reinterpret_cast<intptr_t>(&pointers[0]),
                                    &pointers[1]);
         case opVendorRequest: return plugin.dispatch(opcode, index, value, nullptr, 1.0f);
         default: return plugin.dispatch(opcode, index, value, scratch.data());

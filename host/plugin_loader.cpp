@@ -28,9 +28,27 @@ std::string systemMessage(DWORD code) {
     return text;
 }
 
+std::string hex4(uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", value);
+    return text;
+}
+
+// A module of the other width cannot be loaded into this process; the answer names the
+// plughost that can load it.
+std::string otherWidthAdvice(uint16_t machine) {
+    if (machine == machineX86)
+        return " is a 32-bit x86 plug-in; this plughost is 64-bit and loads 64-bit plug-ins: "
+               "use the 32-bit plughost, dist/plughost.exe";
+    return " is a 64-bit x86-64 plug-in; this plughost is 32-bit and loads 32-bit plug-ins: "
+           "use the 64-bit plughost, dist/x64/plughost.exe";
+}
+
 // Looks at the file's headers before handing it to the loader, so the common mistakes
-// (a WAV file, a 64-bit build, an .exe) get a plain answer instead of a loader code.
-bool checkImageHeaders(HANDLE file, const std::string& path, std::string& error) {
+// (a WAV file, a build of the other width, an .exe) get a plain answer instead of a
+// loader code.
+bool checkImageHeaders(HANDLE file, const std::string& path, uint16_t& machine,
+                       std::string& error) {
     unsigned char header[1024] = {};
     DWORD got = 0;
     if (!ReadFile(file, header, sizeof header, &got, nullptr)) {
@@ -47,15 +65,15 @@ bool checkImageHeaders(HANDLE file, const std::string& path, std::string& error)
         error = path + " is not a Windows DLL (no PE header)";
         return false;
     }
-    uint16_t machine, characteristics;
+    uint16_t characteristics;
     std::memcpy(&machine, header + peOffset + 4, 2);
     std::memcpy(&characteristics, header + peOffset + 22, 2);
-    if (machine != 0x014c) {
-        error = path + " is not a 32-bit x86 DLL (machine 0x" + [&] {
-            char t[8];
-            std::snprintf(t, sizeof t, "%04x", machine);
-            return std::string(t);
-        }() + "); plughost loads 32-bit plug-ins";
+    if (machine != ownMachine) {
+        if (machine == machineX86 || machine == machineX64)
+            error = path + otherWidthAdvice(machine);
+        else
+            error = path + " is not an x86 DLL (machine 0x" + hex4(machine) + "); plughost loads " +
+                    moduleWidthText(ownMachine) + " plug-ins";
         return false;
     }
     if ((characteristics & 0x2000) == 0) {
@@ -66,6 +84,14 @@ bool checkImageHeaders(HANDLE file, const std::string& path, std::string& error)
 }
 
 }  // namespace
+
+const char* moduleWidthText(uint16_t machine) {
+    switch (machine) {
+        case machineX86: return "32-bit (x86)";
+        case machineX64: return "64-bit (x86-64)";
+        default: return "unknown";
+    }
+}
 
 PluginModule::~PluginModule() {
     if (module_) FreeLibrary(module_);
@@ -89,7 +115,7 @@ bool PluginModule::load(const std::string& path, std::string& error) {
         error = "cannot open " + path + ": " + systemMessage(GetLastError());
         return false;
     }
-    bool headersOk = checkImageHeaders(file, path, error);
+    bool headersOk = checkImageHeaders(file, path, machine_, error);
     CloseHandle(file);
     if (!headersOk) return false;
 
@@ -146,7 +172,7 @@ PluginDescriptor* PluginModule::createInstance(HostService host, std::string& er
     return descriptor;
 }
 
-int32_t PluginInstance::dispatch(int32_t opcode, int32_t index, int32_t value, void* ptr,
+intptr_t PluginInstance::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                  float opt) {
     return descriptor_->dispatchEntry(descriptor_, opcode, index, value, ptr, opt);
 }

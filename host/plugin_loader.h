@@ -11,6 +11,18 @@
 
 typedef PluginDescriptor* (*PluginMainEntry)(HostService host);
 
+// The PE machine codes of the two widths plughost is built for, and its own.
+constexpr uint16_t machineX86 = 0x014c;
+constexpr uint16_t machineX64 = 0x8664;
+#if defined(_WIN64)
+constexpr uint16_t ownMachine = machineX64;
+#else
+constexpr uint16_t ownMachine = machineX86;
+#endif
+
+// "32-bit (x86)" or "64-bit (x86-64)".
+const char* moduleWidthText(uint16_t machine);
+
 // A loaded module. Unloaded on destruction; every instance must be closed first.
 class PluginModule {
    public:
@@ -20,7 +32,8 @@ class PluginModule {
     PluginModule& operator=(const PluginModule&) = delete;
 
     // Loads the file and finds `main`. On failure answers false with a one-line reason:
-    // missing or unreadable file, not a 32-bit DLL, no `main` export. [ui-thread]
+    // missing or unreadable file, not a DLL of this plughost's width (the reason names the
+    // plughost that loads it), no `main` export. [ui-thread]
     bool load(const std::string& path, std::string& error);
 
     // Calls `main` with the given host callback. Answers the checked descriptor, or null
@@ -29,9 +42,12 @@ class PluginModule {
 
     PluginMainEntry mainEntry() const { return main_; }
     const std::string& path() const { return path_; }
+    // The PE machine code read from the file's header.
+    uint16_t machine() const { return machine_; }
 
    private:
     HMODULE module_ = nullptr;
+    uint16_t machine_ = 0;
     PluginMainEntry main_ = nullptr;
     std::string path_;
 };
@@ -48,7 +64,7 @@ class PluginInstance {
     bool canReplace() const { return (descriptor_->flags & flagCanReplace) != 0; }
 
     // A plug-in opcode through dispatchEntry. [any-thread]
-    int32_t dispatch(int32_t opcode, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                      float opt = 0.0f);
     // Parameter values are normalised 0..1. [any-thread]
     void setParam(int32_t index, float value) {

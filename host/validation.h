@@ -92,7 +92,7 @@ inline bool usesReplace(PluginInstance& plugin) { return plugin.canReplace(); }
 // Calls a text opcode with a sentinel-filled buffer of `size` bytes and guard bytes after
 // it; fails on a write past the buffer or an unterminated text. Answers the text (empty
 // when the plug-in left the buffer alone) and sets `answer` to the opcode's result.
-std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, int32_t value,
+std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, intptr_t value,
                         size_t size, const std::string& what, int32_t* answer = nullptr);
 
 // Text sizes a host gives: generous ones every plug-in must respect, and the classic limits

@@ -165,7 +165,7 @@ Channels processChecked(CheckContext& context, PluginInstance& plugin, bool repl
     return result;
 }
 
-std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, int32_t value,
+std::string guardedText(PluginInstance& plugin, int32_t opcode, int32_t index, intptr_t value,
                         size_t size, const std::string& what, int32_t* answer) {
     const size_t guard = 2048;
     const char sentinel = static_cast<char>(0xA5);

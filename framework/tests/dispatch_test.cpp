@@ -9,7 +9,7 @@
 
 namespace {
 
-int32_t send(Effect& e, int32_t opcode, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
+intptr_t send(Effect& e, int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
              float opt = 0.0f) {
     return e.descriptor.dispatchEntry(&e.descriptor, opcode, index, value, ptr, opt);
 }
@@ -35,7 +35,8 @@ TEST_P(EveryForm, FreshDescriptorReadsAsTheHostExpects) {
     EXPECT_EQ(e.sampleRate, GetParam()->defaultSampleRate);
     EXPECT_EQ(e.blockSize, 1024);
 #if defined(__i386__)
-    EXPECT_EQ(reinterpret_cast<char*>(&e.descriptor) - reinterpret_cast<char*>(&e), 32);
+    EXPECT_EQ(reinterpret_cast<char*>(&e.descriptor) - reinterpret_cast<char*>(&e),
+              descriptorOffsetInEffect);
 #endif
 }
 
@@ -171,17 +172,16 @@ TEST(Ext69, StoresNullThroughBothAddressesInTheNewestFormOnly) {
     EXPECT_FALSE(e.ext69(&a, &b));
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(b, nullptr);
-#if defined(__i386__)
+    // The address travels in `value` whole, at either width.
     a = &e;
     b = &e;
-    EXPECT_EQ(send(e, opExt69, 0, static_cast<int32_t>(reinterpret_cast<intptr_t>(&a)), &b), 0);
+    EXPECT_EQ(send(e, opExt69, 0, reinterpret_cast<intptr_t>(&a), &b), 0);
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(b, nullptr);
     TestEffect old(classicForm, nullptr);
     a = &e;
-    EXPECT_EQ(send(old, opExt69, 0, static_cast<int32_t>(reinterpret_cast<intptr_t>(&a)), &b), 0);
+    EXPECT_EQ(send(old, opExt69, 0, reinterpret_cast<intptr_t>(&a), &b), 0);
     EXPECT_EQ(a, static_cast<void*>(&e));  // not routed above opcode 68
-#endif
 }
 
 TEST(Close, OnCloseRunsBeforeTheObjectIsDestroyedAndTheEditorGoesWithIt) {

@@ -43,7 +43,7 @@ public:
 };
 
 // Opcode helpers over a descriptor.
-inline int32_t dispatchTo(PluginDescriptor* d, int32_t opcode, int32_t index = 0, int32_t value = 0,
+inline intptr_t dispatchTo(PluginDescriptor* d, int32_t opcode, int32_t index = 0, intptr_t value = 0,
                           void* ptr = nullptr, float opt = 0.0f) {
     return d->dispatchEntry(d, opcode, index, value, ptr, opt);
 }

@@ -10,7 +10,7 @@ struct HostRequest {
     PluginDescriptor* descriptor;
     int32_t opcode;
     int32_t index;
-    int32_t value;
+    intptr_t value;
     void* ptr;
     float opt;
 };
@@ -24,7 +24,7 @@ struct RecordingHost {
     RecordingHost() { current = this; }
     ~RecordingHost() { current = nullptr; }
 
-    static int32_t callback(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t value,
+    static intptr_t callback(PluginDescriptor* d, int32_t opcode, int32_t index, intptr_t value,
                             void* ptr, float opt) {
         RecordingHost* self = current;
         self->requests.push_back({d, opcode, index, value, ptr, opt});

@@ -40,7 +40,7 @@ int32_t countHostEvents(int32_t opcode) {
     return n;
 }
 
-int32_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, int32_t, void*,
+intptr_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t, void*,
                         float opt) {
     events.push_back({opcode, index, opt});
     if (opcode == hostIdle && idleHook) idleHook();

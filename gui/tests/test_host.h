@@ -21,7 +21,7 @@ std::vector<HostEvent>& hostEvents();
 int32_t countHostEvents(int32_t opcode);
 // Runs on the user-interface thread at each host idle request, inside tracking loops.
 extern std::function<void()> idleHook;
-int32_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, int32_t value,
+intptr_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t value,
                         void* ptr, float opt);
 
 // The parent window's client area starts at this screen position.

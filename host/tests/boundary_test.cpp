@@ -43,7 +43,7 @@ int32_t codeOf(const char* text) {
 int32_t versionAnswer = 2400;
 std::vector<int32_t> hostOpcodesSeen;
 
-int32_t testHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) {
+intptr_t testHost(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
     hostOpcodesSeen.push_back(opcode);
     return opcode == hostVersion ? versionAnswer : 0;
 }
@@ -68,7 +68,7 @@ class BoundaryTest : public ::testing::TestWithParam<Deliverable> {
         if (d) open_.push_back(d);
         return d;
     }
-    int32_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index = 0, int32_t value = 0,
+    intptr_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index = 0, intptr_t value = 0,
                      void* ptr = nullptr, float opt = 0.0f) {
         return d->dispatchEntry(d, opcode, index, value, ptr, opt);
     }
@@ -96,8 +96,8 @@ TEST_P(BoundaryTest, DescriptorCarriesTheDeliverablesIdentity) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->magic, fourCharCode("ZavP"));
     EXPECT_EQ(d->magic, 0x5A617650);
-    // The record lies 32 bytes into the object and points back at it.
-    EXPECT_EQ(static_cast<char*>(d->effect), reinterpret_cast<char*>(d) - 32);
+    // The record lies 32 bytes into the object (48 in 64 bits) and points back at it.
+    EXPECT_EQ(static_cast<char*>(d->effect), reinterpret_cast<char*>(d) - descriptorOffsetInEffect);
     EXPECT_EQ(d->pluginId, codeOf(expected.pluginId));
     EXPECT_EQ(d->programCount, expected.programs);
     EXPECT_EQ(d->paramCount, expected.params);

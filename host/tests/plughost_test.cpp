@@ -65,7 +65,31 @@ TEST_F(PlughostTest, InfoShowsIdentityChannelsProgramsAndParameters) {
         EXPECT_NE(result.output.find("programs"), std::string::npos);
         EXPECT_NE(result.output.find("parameters"), std::string::npos);
         EXPECT_NE(result.output.find("flagBit3"), std::string::npos) << "flags decoded by name";
+        EXPECT_NE(result.output.find(sizeof(void*) == 8 ? "width       64-bit (x86-64)"
+                                                        : "width       32-bit (x86)"),
+                  std::string::npos)
+            << result.output;
     }
+}
+
+// The 32-bit build lies in dist/, the 64-bit one in dist/x64/. Given a module of the other
+// width, plughost refuses it before loading and names the plughost that loads it.
+TEST_F(PlughostTest, AModuleOfTheOtherWidthNamesThePlughostThatLoadsIt) {
+    const bool own64 = sizeof(void*) == 8;
+    std::string other = distFile(own64 ? "..\\Corvale.dll" : "x64\\Corvale.dll");
+    if (GetFileAttributesA(other.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the other width is not built: " << other;
+    RunResult result = runPlughost("info " + quotedArg(other));
+    EXPECT_EQ(result.exitCode, 1u) << result.output;
+    EXPECT_NE(result.output.find(own64 ? "is a 32-bit x86 plug-in; this plughost is 64-bit"
+                                       : "is a 64-bit x86-64 plug-in; this plughost is 32-bit"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find(own64 ? "use the 32-bit plughost, dist/plughost.exe"
+                                       : "use the 64-bit plughost, dist/x64/plughost.exe"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find('\n'), result.output.size() - 1) << "one line";
 }
 
 // Each kind of input the reader accepts, through every module: the output is a 32-bit

@@ -32,12 +32,15 @@
 namespace {
 
 struct BrokenEffect {
-    void* vtableStandIn[8] = {};  // the descriptor lies 32 bytes into the object
+    // The descriptor lies where the framework's effects keep it: 32 bytes into the object
+    // in the 32-bit layout, 48 in the 64-bit one.
+    unsigned char headerStandIn[descriptorOffsetInEffect] = {};
     PluginDescriptor descriptor;
     float params[2] = {0.5f, 0.5f};
     HostService host = nullptr;
 };
-static_assert(offsetof(BrokenEffect, descriptor) == 32, "descriptor placement");
+static_assert(offsetof(BrokenEffect, descriptor) == descriptorOffsetInEffect,
+              "descriptor placement");
 
 BrokenEffect* self(PluginDescriptor* d) { return static_cast<BrokenEffect*>(d->effect); }
 
@@ -69,7 +72,7 @@ void setParam(PluginDescriptor* d, int32_t index, float value) {
     }
 }
 
-int32_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, int32_t value, void* ptr,
+intptr_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                  float) {
     char* text = static_cast<char*>(ptr);
     if (hasEditor && (opcode == opEditorRect || opcode == opEditorOpen || opcode == opEditorClose ||

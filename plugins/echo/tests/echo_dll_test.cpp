@@ -16,7 +16,7 @@ namespace {
 
 int32_t hostVersionAnswer = 2400;
 
-int32_t testHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) {
+intptr_t testHost(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
     return opcode == hostVersion ? hostVersionAnswer : 0;
 }
 
@@ -34,7 +34,7 @@ class TamberloDll : public ::testing::Test {
         }
     }
 
-    int32_t dispatch(int32_t opcode, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                      float opt = 0.0f) {
         return dispatchTo(d, opcode, index, value, ptr, opt);
     }
@@ -54,7 +54,8 @@ TEST_F(TamberloDll, ConstructionValues) {
     EXPECT_EQ(d->flags, flagBit3);
     EXPECT_EQ(d->floatInfo, 1.0f);
     EXPECT_EQ(d->info4, 1);
-    EXPECT_EQ(reinterpret_cast<char*>(d) - static_cast<char*>(d->effect), 32);
+    EXPECT_EQ(reinterpret_cast<char*>(d) - static_cast<char*>(d->effect),
+              descriptorOffsetInEffect);
     EXPECT_EQ(dispatch(opIdentify), fourCharCode("NvEf"));
     EXPECT_EQ(dispatch(opInterfaceVersion), 2200);
     EXPECT_EQ(dispatch(opGetProgram), 0);

@@ -31,7 +31,7 @@ const EchoAllocator testAllocator = {testAllocate, testRelease};
 
 int32_t hostVersionAnswer = 2400;
 
-int32_t testHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) {
+intptr_t testHost(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
     return opcode == hostVersion ? hostVersionAnswer : 0;
 }
 

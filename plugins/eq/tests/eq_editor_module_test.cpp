@@ -54,7 +54,7 @@ class EditorModule : public ::testing::Test {
             }
         if (module) FreeLibrary(module);
     }
-    static int32_t run(PluginDescriptor* p, int32_t opcode, int32_t index = 0, int32_t value = 0,
+    static intptr_t run(PluginDescriptor* p, int32_t opcode, int32_t index = 0, intptr_t value = 0,
                        void* ptr = nullptr, float opt = 0.0f) {
         return p->dispatchEntry(p, opcode, index, value, ptr, opt);
     }

@@ -13,7 +13,7 @@
 
 namespace {
 
-int32_t host(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) {
+intptr_t host(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
     return opcode == hostVersion ? 2300 : 0;
 }
 
@@ -29,7 +29,7 @@ class Module : public ::testing::Test {
             EXPECT_EQ(dispatch(opClose), 1);
         }
     }
-    int32_t dispatch(int32_t op, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
+    intptr_t dispatch(int32_t op, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                      float opt = 0) {
         return dispatchTo(plugin, op, index, value, ptr, opt);
     }

@@ -15,7 +15,7 @@
 
 namespace {
 
-int32_t testHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) {
+intptr_t testHost(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
     return opcode == hostVersion ? 2400 : 0;
 }
 

@@ -33,7 +33,7 @@ struct Request {
 };
 std::vector<Request> requests;
 
-int32_t recordingHost(PluginDescriptor*, int32_t opcode, int32_t index, int32_t, void*, float opt) {
+intptr_t recordingHost(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t, void*, float opt) {
     if (opcode == hostAutomate || opcode == hostBeginGesture || opcode == hostEndGesture)
         requests.push_back({opcode, index, opt});
     return opcode == hostVersion ? 2400 : 0;
@@ -127,7 +127,7 @@ protected:
         if (plugin) dispatch(opClose);
         if (module) FreeLibrary(module);
     }
-    int32_t dispatch(int32_t opcode, int32_t index = 0, int32_t value = 0, void* ptr = nullptr) {
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr) {
         return plugin->dispatchEntry(plugin, opcode, index, value, ptr, 0.0f);
     }
     void settle() {

@@ -79,7 +79,7 @@ protected:
         idleHook = nullptr;
     }
 
-    int32_t dispatch(int32_t opcode, int32_t index = 0, int32_t value = 0, void* ptr = nullptr,
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
                      float opt = 0.0f) {
         return plugin->dispatchEntry(plugin, opcode, index, value, ptr, opt);
     }

@@ -13,11 +13,11 @@
 
 namespace {
 
-int32_t hostCallback(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) {
+intptr_t hostCallback(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
     return opcode == hostVersion ? 2400 : 0;
 }
 
-int32_t refusingHost(PluginDescriptor*, int32_t, int32_t, int32_t, void*, float) { return 0; }
+intptr_t refusingHost(PluginDescriptor*, int32_t, int32_t, intptr_t, void*, float) { return 0; }
 
 class LumbrelModule : public ::testing::Test {
    protected:
@@ -46,7 +46,8 @@ TEST_F(LumbrelModule, DescriptorAndRefusedHost) {
     EXPECT_EQ(plugin->inputCount, 2);
     EXPECT_EQ(plugin->outputCount, 2);
     EXPECT_EQ(plugin->flags, flagBit3 | flagCanReplace | flagHasEditor);
-    EXPECT_EQ(reinterpret_cast<char*>(plugin) - static_cast<char*>(plugin->effect), 32);
+    EXPECT_EQ(reinterpret_cast<char*>(plugin) - static_cast<char*>(plugin->effect),
+              descriptorOffsetInEffect);
     EXPECT_EQ(module.create(refusingHost), nullptr);
     EXPECT_EQ(plugin->dispatchEntry(plugin, opInterfaceVersion, 0, 0, nullptr, 0.0f), 2200);
     EXPECT_EQ(plugin->dispatchEntry(plugin, opEditorOpen, 0, 0, nullptr, 0.0f), 0);
