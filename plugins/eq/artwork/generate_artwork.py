@@ -4,21 +4,30 @@
 Run:  python3 plugins/eq/artwork/generate_artwork.py [output-folder]
 The default output folder is bitmaps/ beside this script. The output is
 committed, so the build never needs Python; rerun after changing the art.
-
 Only the standard library is used and nothing depends on time or randomness,
 so the same script always writes the same bytes.
 
-Geometry that the editor code relies on lives in the constants below: the
-control rectangles of the editor layout and the response graph's scale. The
-pixel (x, y) covers the area [x, x + 1) x [y, y + 1); shapes are described in
-those continuous coordinates, so a circle centred on a knob rectangle uses the
-rectangle's exact middle.
+The raster, the distance-field shapes, the pixel fonts and the BMP writer come
+from the toolkit's drawing kit in gui/artwork/; this file describes only
+Corvale's pictures. Geometry that the editor code relies on lives in the
+constants below: the control rectangles of the editor layout and the response
+graph's scale.
 """
 
 import math
 import os
 import struct
 import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The drawing kit shared by both editors' artwork lives in the toolkit folder.
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "gui"))
+
+from artwork.bmp_file import TABLE_OF_USED_COLOURS, bmp_24, bmp_8  # noqa: E402
+from artwork.distance_shapes import arc_segments, disc, ring, round_rect, strokes  # noqa: E402
+from artwork.palette import exact_palette  # noqa: E402
+from artwork.pixel_font_glyphs import SMALL_LOWER_CASE, TINY_CAPITALS  # noqa: E402
+from artwork.raster import BLACK, KEY, Raster, clamp01, mix  # noqa: E402
 
 WIDTH, HEIGHT = 253, 328
 
@@ -41,8 +50,6 @@ MINOR_FREQS = [30, 40, 60, 70, 80, 90, 300, 400, 600, 700, 800, 900,
 TEXT = (180, 210, 210)
 CURVE = (78, 186, 162)
 HANDLE = (94, 202, 178)
-WHITE = (255, 255, 255)
-BLACK = (0, 0, 0)
 
 # Theme.
 PANEL_TOP = (42, 47, 50)
@@ -70,203 +77,6 @@ def level_row(db):
     """View row of a level on the square-root scale shared by curve and handles."""
     s = math.copysign(math.sqrt(abs(db) / 24.0), db)
     return int(round(38 - 30 * s))
-
-
-# --------------------------------------------------------------------------
-# Picture and drawing helpers
-
-
-def lerp(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
-
-
-def clamp01(v):
-    return 0.0 if v < 0.0 else 1.0 if v > 1.0 else v
-
-
-class Picture:
-    """An RGB picture held as floats; every drawing call blends with an alpha."""
-
-    def __init__(self, width, height, colour=BLACK):
-        self.width, self.height = width, height
-        self.pixels = [[tuple(map(float, colour)) for _ in range(width)] for _ in range(height)]
-
-    def crop(self, left, top, width, height):
-        part = Picture(width, height)
-        part.pixels = [list(self.pixels[top + y][left:left + width]) for y in range(height)]
-        return part
-
-    def paste(self, other, left, top):
-        for y in range(other.height):
-            self.pixels[top + y][left:left + other.width] = list(other.pixels[y])
-
-    def blend(self, x, y, colour, alpha=1.0):
-        if alpha <= 0.0 or not (0 <= x < self.width and 0 <= y < self.height):
-            return
-        row = self.pixels[y]
-        row[x] = lerp(row[x], colour, min(alpha, 1.0))
-
-    def fill(self, left, top, right, bottom, colour, alpha=1.0):
-        """Fills [left, right) x [top, bottom)."""
-        for y in range(max(top, 0), min(bottom, self.height)):
-            for x in range(max(left, 0), min(right, self.width)):
-                self.blend(x, y, colour, alpha)
-
-    def gradient(self, left, top, right, bottom, top_colour, bottom_colour):
-        span = max(bottom - top - 1, 1)
-        for y in range(top, bottom):
-            self.fill(left, y, right, y + 1, lerp(top_colour, bottom_colour, (y - top) / span))
-
-    def hline(self, x0, x1, y, colour, alpha=1.0):
-        """One-pixel line over x0..x1 inclusive."""
-        self.fill(x0, y, x1 + 1, y + 1, colour, alpha)
-
-    def vline(self, x, y0, y1, colour, alpha=1.0):
-        self.fill(x, y0, x + 1, y1 + 1, colour, alpha)
-
-    def shape(self, bounds, distance, colour, alpha=1.0, softness=1.0):
-        """Anti-aliased area: distance(x, y) is the signed distance (negative
-        inside) at a pixel centre; colour is a tuple or a function of (x, y)."""
-        left, top, right, bottom = bounds
-        for y in range(max(int(math.floor(top)), 0), min(int(math.ceil(bottom)) + 1, self.height)):
-            for x in range(max(int(math.floor(left)), 0), min(int(math.ceil(right)) + 1, self.width)):
-                cx, cy = x + 0.5, y + 0.5
-                cover = clamp01(0.5 - distance(cx, cy) / softness)
-                if cover > 0.0:
-                    c = colour(cx, cy) if callable(colour) else colour
-                    self.blend(x, y, c, cover * alpha)
-
-    def disc(self, cx, cy, r, colour, alpha=1.0, softness=1.0):
-        pad = r + softness + 1
-        self.shape((cx - pad, cy - pad, cx + pad, cy + pad),
-                   lambda x, y: math.hypot(x - cx, y - cy) - r, colour, alpha, softness)
-
-    def ring(self, cx, cy, r_in, r_out, colour, alpha=1.0):
-        pad = r_out + 1
-        def dist(x, y):
-            d = math.hypot(x - cx, y - cy)
-            return max(d - r_out, r_in - d)
-        self.shape((cx - pad, cy - pad, cx + pad, cy + pad), dist, colour, alpha)
-
-    def round_rect(self, left, top, right, bottom, radius, colour, alpha=1.0):
-        """Rounded rectangle over the continuous area [left, right] x [top, bottom]."""
-        hx, hy = (right - left) / 2.0, (bottom - top) / 2.0
-        mx, my = left + hx, top + hy
-        def dist(x, y):
-            qx = abs(x - mx) - (hx - radius)
-            qy = abs(y - my) - (hy - radius)
-            outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
-            return outside + min(max(qx, qy), 0.0) - radius
-        self.shape((left - 1, top - 1, right + 1, bottom + 1), dist, colour, alpha)
-
-    def strokes(self, segments, width, colour, alpha=1.0):
-        """Anti-aliased union of straight segments of the given width."""
-        xs = [p for s in segments for p in (s[0], s[2])]
-        ys = [p for s in segments for p in (s[1], s[3])]
-        pad = width + 1
-        half = width / 2.0
-        def dist(x, y):
-            return min(segment_distance(x, y, s) for s in segments) - half
-        self.shape((min(xs) - pad, min(ys) - pad, max(xs) + pad, max(ys) + pad), dist, colour, alpha)
-
-
-def segment_distance(px, py, seg):
-    x0, y0, x1, y1 = seg
-    dx, dy = x1 - x0, y1 - y0
-    length2 = dx * dx + dy * dy
-    t = 0.0 if length2 == 0 else clamp01(((px - x0) * dx + (py - y0) * dy) / length2)
-    return math.hypot(px - x0 - t * dx, py - y0 - t * dy)
-
-
-def arc_segments(cx, cy, rx, ry, a0, a1, steps=24):
-    """Polyline along an ellipse arc; angles in degrees, counter-clockwise, y up."""
-    points = []
-    for i in range(steps + 1):
-        a = math.radians(a0 + (a1 - a0) * i / steps)
-        points.append((cx + rx * math.cos(a), cy - ry * math.sin(a)))
-    return [(points[i][0], points[i][1], points[i + 1][0], points[i + 1][1]) for i in range(steps)]
-
-
-# --------------------------------------------------------------------------
-# Pixel fonts: crisp glyphs for small text. '#' is ink.
-
-TINY_FONT = {  # 5 rows, capitals and digits
-    "0": "###|#.#|#.#|#.#|###", "1": ".#.|##.|.#.|.#.|###", "2": "###|..#|###|#..|###",
-    "3": "###|..#|.##|..#|###", "4": "#.#|#.#|###|..#|..#", "5": "###|#..|###|..#|###",
-    "6": "###|#..|###|#.#|###", "7": "###|..#|..#|.#.|.#.", "8": "###|#.#|###|#.#|###",
-    "9": "###|#.#|###|..#|###", "+": "...|.#.|###|.#.|...", "-": "...|...|###|...|...",
-    ".": ".|.|.|.|#", " ": "..|..|..|..|..", "k": "#..|#.#|##.|#.#|#.#",
-    "A": ".#.|#.#|###|#.#|#.#", "B": "##.|#.#|##.|#.#|##.", "C": ".##|#..|#..|#..|.##",
-    "D": "##.|#.#|#.#|#.#|##.", "E": "###|#..|##.|#..|###", "F": "###|#..|##.|#..|#..",
-    "G": ".##|#..|#.#|#.#|.##", "H": "#.#|#.#|###|#.#|#.#", "I": "###|.#.|.#.|.#.|###",
-    "K": "#.#|#.#|##.|#.#|#.#", "L": "#..|#..|#..|#..|###", "M": "#...#|##.##|#.#.#|#...#|#...#",
-    "N": "#..#|##.#|#.##|#..#|#..#", "O": ".#.|#.#|#.#|#.#|.#.", "P": "##.|#.#|##.|#..|#..",
-    "Q": ".##.|#..#|#..#|#.#.|.#.#", "R": "##.|#.#|##.|#.#|#.#", "S": ".##|#..|.#.|..#|##.",
-    "T": "###|.#.|.#.|.#.|.#.", "U": "#.#|#.#|#.#|#.#|###", "V": "#.#|#.#|#.#|#.#|.#.",
-    "W": "#...#|#...#|#.#.#|#.#.#|.#.#.", "X": "#.#|#.#|.#.|#.#|#.#", "Y": "#.#|#.#|.#.|.#.|.#.",
-    "Z": "###|..#|.#.|#..|###",
-}
-
-# 9 rows: two ascender rows, five x-height rows (the last is the baseline row)
-# and two descender rows.
-SMALL_FONT = {
-    "a": "....|....|.##.|...#|.###|#..#|.###|....|....",
-    "b": "#...|#...|###.|#..#|#..#|#..#|###.|....|....",
-    "c": "....|....|.###|#...|#...|#...|.###|....|....",
-    "d": "...#|...#|.###|#..#|#..#|#..#|.###|....|....",
-    "e": "....|....|.##.|#..#|####|#...|.###|....|....",
-    "f": ".##|#..|###|#..|#..|#..|#..|...|...",
-    "g": "....|....|.###|#..#|#..#|#..#|.###|...#|.##.",
-    "h": "#...|#...|###.|#..#|#..#|#..#|#..#|....|....",
-    "i": "#|.|#|#|#|#|#|.|.",
-    "j": ".#|..|.#|.#|.#|.#|.#|.#|#.",
-    "k": "#...|#...|#..#|#.#.|##..|#.#.|#..#|....|....",
-    "l": "#|#|#|#|#|#|#|.|.",
-    "m": ".....|.....|####.|#.#.#|#.#.#|#.#.#|#.#.#|.....|.....",
-    "n": "....|....|###.|#..#|#..#|#..#|#..#|....|....",
-    "o": "....|....|.##.|#..#|#..#|#..#|.##.|....|....",
-    "p": "....|....|###.|#..#|#..#|#..#|###.|#...|#...",
-    "q": "....|....|.###|#..#|#..#|#..#|.###|...#|...#",
-    "r": "...|...|#.#|##.|#..|#..|#..|...|...",
-    "s": "....|....|.###|#...|.##.|...#|###.|....|....",
-    "t": "...|#..|###|#..|#..|#..|.##|...|...",
-    "u": "....|....|#..#|#..#|#..#|#..#|.###|....|....",
-    "v": ".....|.....|#...#|#...#|.#.#.|.#.#.|..#..|.....|.....",
-    "w": ".....|.....|#...#|#...#|#.#.#|#.#.#|.#.#.|.....|.....",
-    "x": "....|....|#..#|#..#|.##.|#..#|#..#|....|....",
-    "y": "....|....|#..#|#..#|#..#|#..#|.###|...#|.##.",
-    "z": "....|....|####|...#|.##.|#...|####|....|....",
-    "1": ".#.|##.|.#.|.#.|.#.|.#.|###|...|...",
-    "2": ".##.|#..#|...#|..#.|.#..|#...|####|....|....",
-    "3": "###.|...#|...#|.##.|...#|...#|###.|....|....",
-    "4": "..#.|.##.|#.#.|#.#.|####|..#.|..#.|....|....",
-    "-": "...|...|...|...|###|...|...|...|...",
-    " ": "..|..|..|..|..|..|..|..|..",
-}
-
-
-def glyph_rows(font, ch):
-    return font[ch].split("|")
-
-
-def text_width(font, text, spacing=1):
-    widths = [len(glyph_rows(font, ch)[0]) for ch in text]
-    return sum(widths) + spacing * (len(widths) - 1)
-
-
-def draw_text(pic, font, text, x, y, colour, alpha=1.0, spacing=1):
-    """Draws text with its top-left glyph row at (x, y)."""
-    for ch in text:
-        rows = glyph_rows(font, ch)
-        for gy, row in enumerate(rows):
-            for gx, cell in enumerate(row):
-                if cell == "#":
-                    pic.blend(x + gx, y + gy, colour, alpha)
-        x += len(rows[0]) + spacing
-
-
-def draw_text_centred(pic, font, text, cx, y, colour, alpha=1.0, spacing=1):
-    draw_text(pic, font, text, cx - text_width(font, text, spacing) // 2, y, colour, alpha, spacing)
 
 
 # --------------------------------------------------------------------------
@@ -301,7 +111,7 @@ def draw_title(pic, text, x, baseline, size, weight, colour, tracking=0.34):
         segments += [(pen + a * size, baseline + b * size, pen + c * size, baseline + d * size)
                      for a, b, c, d in segs]
         pen += (advance + tracking) * size
-    pic.strokes(segments, weight, colour)
+    strokes(pic, segments, weight, colour)
     return pen - tracking * size
 
 
@@ -324,27 +134,27 @@ def bevel_in(pic, left, top, right, bottom):
 def knob_body(pic, cx, cy, r, shadow=True):
     """A turned metal knob face: drop shadow, bevelled rim and a soft face."""
     if shadow:
-        pic.disc(cx, cy + 1.5, r + 0.5, BLACK, 0.55, 2.0)
+        disc(pic, cx, cy + 1.5, r + 0.5, BLACK, 0.55, 2.0)
     rim_top, rim_bottom = (104, 113, 117), (30, 33, 35)
-    pic.disc(cx, cy, r, lambda x, y: lerp(rim_top, rim_bottom, clamp01((y - cy + r) / (2 * r))))
+    disc(pic, cx, cy, r, lambda x, y: mix(rim_top, rim_bottom, clamp01((y - cy + r) / (2 * r))))
     face_top, face_bottom = (70, 77, 81), (48, 53, 56)
-    pic.disc(cx, cy, r - 1.3,
-             lambda x, y: lerp(face_top, face_bottom, clamp01((y - cy + r) / (2 * r))))
+    disc(pic, cx, cy, r - 1.3,
+         lambda x, y: mix(face_top, face_bottom, clamp01((y - cy + r) / (2 * r))))
     # A faint sheen towards the upper left.
-    pic.disc(cx - r * 0.25, cy - r * 0.3, r * 0.55, (255, 255, 255), 0.035, r * 0.5)
+    disc(pic, cx - r * 0.25, cy - r * 0.3, r * 0.55, (255, 255, 255), 0.035, r * 0.5)
 
 
 def knob_ticks(pic, cx, cy, r0, r1, positions, colour, width=1.0, alpha=1.0):
     """Short radial ticks at knob positions 0..1 (start 225 degrees, clockwise 270)."""
     for p in positions:
         a = math.radians(225.0 - 270.0 * p)
-        pic.strokes([(cx + r0 * math.cos(a), cy - r0 * math.sin(a),
-                      cx + r1 * math.cos(a), cy - r1 * math.sin(a))], width, colour, alpha)
+        strokes(pic, [(cx + r0 * math.cos(a), cy - r0 * math.sin(a),
+                       cx + r1 * math.cos(a), cy - r1 * math.sin(a))], width, colour, alpha)
 
 
 def draw_graph(pic):
     left, top, right, bottom = VIEW
-    pic.gradient(left, top, right, bottom, GRAPH_TOP, GRAPH_BOTTOM)
+    pic.vertical_gradient(left, top, right, bottom, GRAPH_TOP, GRAPH_BOTTOM)
     bevel_in(pic, left, top, right, bottom)
     x0 = left + PLOT_LEFT
     x1 = left + PLOT_LEFT + POINT_COUNT - 1
@@ -361,29 +171,30 @@ def draw_graph(pic):
     # Labels: levels right-aligned left of the plot, frequencies under it.
     for db, label in LEVEL_MARKS:
         y = top + level_row(db)
-        draw_text(pic, TINY_FONT, label, x0 - 3 - text_width(TINY_FONT, label), y - 2, LABEL_DIM)
+        TINY_CAPITALS.draw(pic, label, x0 - 3 - TINY_CAPITALS.width(label), y - 2, LABEL_DIM)
     for hz, label in FREQ_MARKS:
         x = left + freq_column(hz)
-        w = text_width(TINY_FONT, label)
+        w = TINY_CAPITALS.width(label)
         lx = x - w // 2
         lx = max(lx, x0) if hz == 20 else min(lx, x1 + 1 - w) if hz == 20000 else lx
-        draw_text(pic, TINY_FONT, label, lx, y1 + 3, LABEL_DIM)
+        TINY_CAPITALS.draw(pic, label, lx, y1 + 3, LABEL_DIM)
 
 
 def draw_band_column(pic, band):
     dx = BAND_DX * band
     # Band switch sits at (12, 120)-(29, 135); its name goes beside it.
     names = ["lo", "lo mid", "hi mid", "hi"]
-    draw_text(pic, SMALL_FONT, str(band + 1), 34 + dx, 124, HANDLE)
-    draw_text(pic, SMALL_FONT, names[band], 34 + dx + text_width(SMALL_FONT, str(band + 1)) + 3, 124, TEXT)
+    number = str(band + 1)
+    SMALL_LOWER_CASE.draw(pic, number, 34 + dx, 124, HANDLE)
+    SMALL_LOWER_CASE.draw(pic, names[band], 34 + dx + SMALL_LOWER_CASE.width(number) + 3, 124, TEXT)
 
     # Number boxes: black, exactly under the fields, with a sunken edge.
     for top in (146, 224, 262):
         pic.fill(13 + dx, top, 62 + dx, top + 14, BLACK)
         bevel_in(pic, 13 + dx, top, 62 + dx, top + 14)
-    draw_text_centred(pic, TINY_FONT, "GAIN", 38 + dx, 139, CAPTION)
-    draw_text_centred(pic, TINY_FONT, "FREQ", 38 + dx, 217, CAPTION)
-    draw_text_centred(pic, TINY_FONT, "Q", 38 + dx, 255, CAPTION)
+    TINY_CAPITALS.draw_centred(pic, "GAIN", 38 + dx, 139, CAPTION)
+    TINY_CAPITALS.draw_centred(pic, "FREQ", 38 + dx, 217, CAPTION)
+    TINY_CAPITALS.draw_centred(pic, "Q", 38 + dx, 255, CAPTION)
 
     # Frequency knob (16, 171)-(60, 215): a ring around the gain knob.
     fcx, fcy = 38 + dx, 193.0
@@ -394,8 +205,8 @@ def draw_band_column(pic, band):
     knob_ticks(pic, fcx, fcy, 22.6, 25.6, [pos(h) for h in majors], (140, 160, 162), 1.1)
     knob_body(pic, fcx, fcy, 21.0)
     # The groove the gain knob turns in.
-    pic.disc(fcx, fcy, 12.6, (14, 16, 17))
-    pic.ring(fcx, fcy, 12.6, 13.4, (24, 27, 29))
+    disc(pic, fcx, fcy, 12.6, (14, 16, 17))
+    ring(pic, fcx, fcy, 12.6, 13.4, (24, 27, 29))
 
     # Gain knob (27, 181)-(49, 203), inside the ring; a tick marks 0 dB.
     gcx, gcy = 38 + dx, 192.0
@@ -409,13 +220,13 @@ def draw_band_column(pic, band):
 
 
 def draw_face():
-    pic = Picture(WIDTH, HEIGHT)
-    pic.gradient(0, 0, WIDTH, HEIGHT, PANEL_TOP, PANEL_BOTTOM)
+    pic = Raster(WIDTH, HEIGHT)
+    pic.vertical_gradient(0, 0, WIDTH, HEIGHT, PANEL_TOP, PANEL_BOTTOM)
     # Header strip with the product name under the about switch (12, 3)-(117, 26).
-    pic.gradient(0, 0, WIDTH, 27, HEADER_TOP, HEADER_BOTTOM)
+    pic.vertical_gradient(0, 0, WIDTH, 27, HEADER_TOP, HEADER_BOTTOM)
     pic.hline(0, WIDTH - 1, 0, (64, 72, 75))
     end = draw_title(pic, "Corvale", 15.5, 20.5, 9.6, 1.75, (214, 232, 230))
-    draw_text(pic, TINY_FONT, "PARAMETRIC EQ", int(end) + 7, 16, CAPTION)
+    TINY_CAPITALS.draw(pic, "PARAMETRIC EQ", int(end) + 7, 16, CAPTION)
 
     draw_graph(pic)
 
@@ -437,19 +248,19 @@ def draw_face():
 
 def button_face(pic, pressed, radius=3.0):
     w, h = pic.width, pic.height
-    pic.round_rect(0.5, 0.5, w - 0.5, h - 0.5, radius, BEVEL_DARK)
+    round_rect(pic, 0.5, 0.5, w - 0.5, h - 0.5, radius, BEVEL_DARK)
     if pressed:
         top, bottom = (30, 34, 36), (40, 45, 48)
     else:
         top, bottom = (78, 86, 90), (52, 58, 61)
-    pic.round_rect(1.5, 1.5, w - 1.5, h - 1.5, radius - 1,
-                   lambda x, y: lerp(top, bottom, clamp01(y / h)))
+    round_rect(pic, 1.5, 1.5, w - 1.5, h - 1.5, radius - 1,
+               lambda x, y: mix(top, bottom, clamp01(y / h)))
     if not pressed:
         pic.hline(3, w - 4, 2, (120, 130, 134), 0.6)
 
 
 def two_states(face, left, top, width, height, draw_state):
-    pic = Picture(width, height * 2)
+    pic = Raster(width, height * 2)
     for state in range(2):
         part = face.crop(left, top, width, height)
         draw_state(part, state)
@@ -471,38 +282,27 @@ def draw_reset_state(pic, pressed):
                 pic.blend(left + x, top + y, colour)
 
 
-def triangle_distance(x, y, a, b, c):
-    """Signed distance to a triangle (negative inside)."""
-    d = float("inf")
-    crosses = []
-    for p, q in ((a, b), (b, c), (c, a)):
-        d = min(d, segment_distance(x, y, (p[0], p[1], q[0], q[1])))
-        crosses.append((q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0]))
-    inside = all(k >= 0 for k in crosses) or all(k <= 0 for k in crosses)
-    return -d if inside else d
-
-
 def draw_bypass_state(pic, on):
     button_face(pic, on)
     cx, cy = pic.width / 2.0, pic.height / 2.0 + (1 if on else 0)
     if on:
-        pic.disc(cx, cy, 6.0, AMBER, 0.18, 3.0)
+        disc(pic, cx, cy, 6.0, AMBER, 0.18, 3.0)
     colour = AMBER if on else TEXT
-    pic.strokes(arc_segments(cx, cy + 0.5, 3.4, 3.4, 58, -238, 28), 1.25, colour)
-    pic.strokes([(cx, cy - 3.9, cx, cy - 0.2)], 1.25, colour)
+    strokes(pic, arc_segments(cx, cy + 0.5, 3.4, 3.4, 58, -238, 28), 1.25, colour)
+    strokes(pic, [(cx, cy - 3.9, cx, cy - 0.2)], 1.25, colour)
 
 
 def draw_switch_state(pic, on):
     button_face(pic, on)
     cx, cy = pic.width / 2.0, pic.height / 2.0 + (0.5 if on else 0)
     if on:
-        pic.disc(cx, cy, 6.5, HANDLE, 0.22, 3.5)
-        pic.disc(cx, cy, 3.2, HANDLE)
-        pic.disc(cx - 0.8, cy - 0.9, 1.2, (225, 255, 245), 0.8)
+        disc(pic, cx, cy, 6.5, HANDLE, 0.22, 3.5)
+        disc(pic, cx, cy, 3.2, HANDLE)
+        disc(pic, cx - 0.8, cy - 0.9, 1.2, (225, 255, 245), 0.8)
     else:
-        pic.disc(cx, cy, 3.4, BEVEL_DARK)
-        pic.disc(cx, cy, 2.6, (36, 48, 47))
-        pic.disc(cx - 0.8, cy - 0.9, 0.9, (120, 140, 138), 0.35)
+        disc(pic, cx, cy, 3.4, BEVEL_DARK)
+        disc(pic, cx, cy, 2.6, (36, 48, 47))
+        disc(pic, cx - 0.8, cy - 0.9, 0.9, (120, 140, 138), 0.35)
 
 
 # --------------------------------------------------------------------------
@@ -511,15 +311,15 @@ def draw_switch_state(pic, on):
 
 
 def draw_dot():
-    pic = Picture(6, 6, WHITE)
+    pic = Raster(6, 6, KEY)
     under = (58, 64, 68)
     for y in range(6):
         for x in range(6):
             d = math.hypot(x + 0.5 - 3.0, y + 0.5 - 3.0)
             cover = clamp01(2.75 - d)
             if cover >= 0.2:
-                core = lerp(HANDLE, (200, 250, 236), clamp01(1.2 - d) * 0.6)
-                pic.pixels[y][x] = lerp(under, core, cover)
+                core = mix(HANDLE, (200, 250, 236), clamp01(1.2 - d) * 0.6)
+                pic.set(x, y, mix(under, core, cover))
     return pic
 
 
@@ -529,14 +329,15 @@ def draw_dot():
 
 
 def draw_about(face):
-    pic = Picture(WIDTH, HEIGHT)
-    pic.gradient(0, 0, WIDTH, HEIGHT, (34, 39, 42), (14, 17, 18))
-    pic.disc(WIDTH / 2.0, 40.0, 120.0, HANDLE, 0.05, 60.0)
+    pic = Raster(WIDTH, HEIGHT)
+    pic.vertical_gradient(0, 0, WIDTH, HEIGHT, (34, 39, 42), (14, 17, 18))
+    disc(pic, WIDTH / 2.0, 40.0, 120.0, HANDLE, 0.05, 60.0)
     size = 17.0
     w = title_width("Corvale", size)
     draw_title(pic, "Corvale", (WIDTH - w) / 2.0 + 1.2, 58.5, size, 2.8, BLACK, 0.34)
     draw_title(pic, "Corvale", (WIDTH - w) / 2.0, 57.0, size, 2.8, (220, 238, 236), 0.34)
-    draw_text_centred(pic, SMALL_FONT, "four band parametric equaliser", WIDTH // 2, 70, TEXT, 0.9, 1)
+    SMALL_LOWER_CASE.draw_centred(pic, "four band parametric equaliser", WIDTH // 2, 70, TEXT,
+                                  alpha=0.9)
     pic.hline(76, 176, 86, GRID_MAJOR)
 
     # An emblem under the name: a response curve over a small grid. In the
@@ -556,57 +357,24 @@ def draw_about(face):
                 - 10 / (1 + math.exp((t - 0.9) * -40)) + 8 / (1 + math.exp((t - 0.08) * 40)))
     points = [(x, curve(x)) for x in [gl + (gr - gl) * i / 120.0 for i in range(121)]]
     segs = [(points[i][0], points[i][1], points[i + 1][0], points[i + 1][1]) for i in range(120)]
-    pic.strokes(segs, 4.0, CURVE, 0.12)
-    pic.strokes(segs, 1.4, CURVE)
+    strokes(pic, segs, 4.0, CURVE, 0.12)
+    strokes(pic, segs, 1.4, CURVE)
     for t in (0.32, 0.66):
         x = gl + (gr - gl) * t
-        pic.disc(x, curve(x), 2.3, HANDLE)
+        disc(pic, x, curve(x), 2.3, HANDLE)
 
-    draw_text_centred(pic, SMALL_FONT, "click to continue", WIDTH // 2, 300, CAPTION, 0.8)
+    SMALL_LOWER_CASE.draw_centred(pic, "click to continue", WIDTH // 2, 300, CAPTION, 0.8)
     return pic
 
 
 # --------------------------------------------------------------------------
-# BMP output
+# Files
 
 
-def quantise(colour):
-    return tuple(min(255, max(0, int(c + 0.5))) for c in colour)
-
-
-def bmp_24(pic):
-    stride = (pic.width * 3 + 3) & ~3
-    rows = []
-    for y in range(pic.height - 1, -1, -1):
-        row = bytearray()
-        for c in pic.pixels[y]:
-            r, g, b = quantise(c)
-            row += bytes((b, g, r))
-        row += bytes(stride - len(row))
-        rows.append(bytes(row))
-    return bmp_file(pic.width, pic.height, 24, b"", 0, b"".join(rows))
-
-
-def bmp_8(pic):
-    colours = sorted({quantise(c) for row in pic.pixels for c in row})
-    if len(colours) > 256:
-        raise ValueError("too many colours for an 8-bit picture")
-    index = {c: i for i, c in enumerate(colours)}
-    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in colours)
-    stride = (pic.width + 3) & ~3
-    rows = []
-    for y in range(pic.height - 1, -1, -1):
-        row = bytes(index[quantise(c)] for c in pic.pixels[y])
-        rows.append(row + bytes(stride - len(row)))
-    return bmp_file(pic.width, pic.height, 8, palette, len(colours), b"".join(rows))
-
-
-def bmp_file(width, height, bits, palette, colours_used, image):
-    offset = 14 + 40 + len(palette)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(image),
-                       2835, 2835, colours_used, colours_used)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(image), 0, 0, offset)
-    return header + info + palette + image
+def bmp_8_exact(pic):
+    """8-bit file of a picture whose colours already fit a palette unchanged."""
+    palette, indexes = exact_palette(pic)
+    return bmp_8(pic.width, pic.height, palette, indexes, TABLE_OF_USED_COLOURS)
 
 
 def render_all():
@@ -617,13 +385,13 @@ def render_all():
         1002: bmp_24(two_states(face, 192, 7, 23, 15, draw_reset_state)),
         1003: bmp_24(two_states(face, 12, 120, 17, 15, draw_switch_state)),
         1004: bmp_24(two_states(face, 217, 7, 23, 15, draw_bypass_state)),
-        1005: bmp_8(draw_dot()),
+        1005: bmp_8_exact(draw_dot()),
         1006: bmp_24(draw_about(face)),
     }
 
 
 def main(argv):
-    out = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "bitmaps")
+    out = argv[1] if len(argv) > 1 else os.path.join(HERE, "bitmaps")
     os.makedirs(out, exist_ok=True)
     for rid, data in sorted(render_all().items()):
         with open(os.path.join(out, "%d.bmp" % rid), "wb") as f:
