@@ -4,27 +4,35 @@
     python3 plugins/spread/artwork/generate_artwork.py            # rewrite bitmaps/
     python3 plugins/spread/artwork/generate_artwork.py --preview DIR [--scale N]
 
-Only the Python 3 standard library is used and the output is byte-for-byte
-deterministic, so the committed BMPs can be checked against a fresh run.
-Shapes are anti-aliased by supersampling; each picture then gets its own
-palette of at most 256 colours. Pure white is reserved for the see-through key:
-only pixels marked as keyed are written white, everything else is kept off it.
+The raster, the supersampled shapes, the pixel font, the dithering quantiser
+and the BMP writer come from the toolkit's drawing kit in gui/artwork/; this
+file describes only Lumbrel's pictures. Each picture gets its own palette of at
+most 256 colours. Pure white is reserved for the see-through key: only pixels
+marked as keyed are written white, everything else is kept off it.
 """
 
 import math
 import os
 import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BITMAP_DIR = os.path.join(HERE, 'bitmaps')
+# The drawing kit shared by both editors' artwork lives in the toolkit folder.
+sys.path.insert(0, os.path.join(HERE, '..', '..', '..', 'gui'))
+
+from artwork.bmp_file import TABLE_OF_256, bmp_8, read_bmp_8  # noqa: E402
+from artwork.palette import dithered_palette  # noqa: E402
+from artwork.pixel_font_glyphs import LABEL_MIXED_CASE  # noqa: E402
+from artwork.png_file import png_bytes  # noqa: E402
+from artwork.raster import KEY, Raster, mix  # noqa: E402
+from artwork.sampled_shapes import (  # noqa: E402
+    arc_points, coverage, ellipse, paint, paint_vertical_gradient, polygon, polyline, rounded_rect)
 
 # ---------------------------------------------------------------------------
 # Colours of the family look (shared with Corvale's editor).
 TEXT = (180, 210, 210)
 TEAL = (78, 186, 162)
-KEY = (255, 255, 255)          # the see-through colour of keyed draws
 FACE_TOP = (46, 52, 57)
 FACE_BOTTOM = (29, 33, 37)
 HEADER = (24, 28, 31)
@@ -62,162 +70,6 @@ def handle_left(width):
 def tick_x(width):
     """The column under the handle's centre for a width value."""
     return handle_left(width) + HANDLE_W // 2
-
-
-# ---------------------------------------------------------------------------
-# Canvas: floating-point RGB plus a key mask.
-
-class Image:
-    def __init__(self, w, h, colour=(0, 0, 0)):
-        self.w, self.h = w, h
-        self.px = [[float(c) for c in colour] for _ in range(w * h)]
-        self.keyed = [False] * (w * h)
-
-    def get(self, x, y):
-        return tuple(self.px[y * self.w + x])
-
-    def blend(self, x, y, colour, a):
-        if a <= 0.0 or not (0 <= x < self.w and 0 <= y < self.h):
-            return
-        p = self.px[y * self.w + x]
-        a = min(a, 1.0)
-        for i in range(3):
-            p[i] = p[i] * (1.0 - a) + colour[i] * a
-        self.keyed[y * self.w + x] = False
-
-    def put(self, x, y, colour):
-        self.blend(x, y, colour, 1.0)
-
-    def key(self, x, y):
-        self.px[y * self.w + x] = [float(c) for c in KEY]
-        self.keyed[y * self.w + x] = True
-
-    def fill(self, x0, y0, x1, y1, colour, a=1.0):
-        for y in range(max(y0, 0), min(y1, self.h)):
-            for x in range(max(x0, 0), min(x1, self.w)):
-                self.blend(x, y, colour, a)
-
-    def vgradient(self, x0, y0, x1, y1, top, bottom):
-        for y in range(y0, y1):
-            t = (y - y0) / max(1, y1 - y0 - 1)
-            self.fill(x0, y, x1, y + 1, mix(top, bottom, t))
-
-    def hline(self, x0, x1, y, colour, a=1.0):
-        self.fill(x0, y, x1 + 1, y + 1, colour, a)
-
-    def vline(self, x, y0, y1, colour, a=1.0):
-        self.fill(x, y0, x + 1, y1 + 1, colour, a)
-
-
-def mix(a, b, t):
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
-
-
-# ---------------------------------------------------------------------------
-# Anti-aliased shapes. A shape is a set of hit subsamples on a grid SS times
-# finer than the pixels; a pixel's coverage is the share of its subsamples hit.
-# Sets make unions and cut-outs trivial.
-
-SS = 4
-
-
-def _samples(x0, y0, x1, y1):
-    """Subsample indexes whose centres may lie in the box (pixel units)."""
-    sx0, sy0 = int(math.floor(x0 * SS)), int(math.floor(y0 * SS))
-    sx1, sy1 = int(math.ceil(x1 * SS)), int(math.ceil(y1 * SS))
-    for sy in range(sy0, sy1 + 1):
-        py = (sy + 0.5) / SS
-        for sx in range(sx0, sx1 + 1):
-            yield sx, sy, (sx + 0.5) / SS, py
-
-
-def shape_where(box, inside):
-    return {(sx, sy) for sx, sy, px, py in _samples(*box) if inside(px, py)}
-
-
-def capsule(ax, ay, bx, by, hw):
-    """A stroke of half width hw from a to b with round ends."""
-    dx, dy = bx - ax, by - ay
-    ll = dx * dx + dy * dy
-    hits = set()
-    for sx, sy, px, py in _samples(min(ax, bx) - hw, min(ay, by) - hw,
-                                   max(ax, bx) + hw, max(ay, by) + hw):
-        t = 0.0 if ll == 0 else max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / ll))
-        qx, qy = ax + dx * t - px, ay + dy * t - py
-        if qx * qx + qy * qy <= hw * hw:
-            hits.add((sx, sy))
-    return hits
-
-
-def polyline(points, hw):
-    hits = set()
-    for (ax, ay), (bx, by) in zip(points, points[1:]):
-        hits |= capsule(ax, ay, bx, by, hw)
-    return hits
-
-
-def rounded_rect(x0, y0, x1, y1, r):
-    def inside(px, py):
-        if not (x0 <= px <= x1 and y0 <= py <= y1):
-            return False
-        dx = max(x0 + r - px, 0.0, px - (x1 - r))
-        dy = max(y0 + r - py, 0.0, py - (y1 - r))
-        return dx * dx + dy * dy <= r * r
-    return shape_where((x0, y0, x1, y1), inside)
-
-
-def ellipse(cx, cy, rx, ry):
-    def inside(px, py):
-        return ((px - cx) / rx) ** 2 + ((py - cy) / ry) ** 2 <= 1.0
-    return shape_where((cx - rx, cy - ry, cx + rx, cy + ry), inside)
-
-
-def polygon(points):
-    xs, ys = [p[0] for p in points], [p[1] for p in points]
-
-    def inside(px, py):
-        odd = False
-        j = len(points) - 1
-        for i in range(len(points)):
-            xi, yi = points[i]
-            xj, yj = points[j]
-            if (yi > py) != (yj > py) and px < (xj - xi) * (py - yi) / (yj - yi) + xi:
-                odd = not odd
-            j = i
-        return odd
-    return shape_where((min(xs), min(ys), max(xs), max(ys)), inside)
-
-
-def arc_points(cx, cy, rx, ry, a0, a1, steps=None):
-    """Points along an elliptic arc; angles in degrees, counter-clockwise as
-    seen on screen (y grows downwards)."""
-    if steps is None:
-        steps = max(4, int(abs(a1 - a0) / 10))
-    pts = []
-    for i in range(steps + 1):
-        a = math.radians(a0 + (a1 - a0) * i / steps)
-        pts.append((cx + rx * math.cos(a), cy - ry * math.sin(a)))
-    return pts
-
-
-def coverage(hits):
-    cov = {}
-    unit = 1.0 / (SS * SS)
-    for sx, sy in hits:
-        k = (sx // SS, sy // SS)
-        cov[k] = cov.get(k, 0.0) + unit
-    return cov
-
-
-def paint(img, hits, colour, alpha=1.0):
-    for (x, y), c in sorted(coverage(hits).items()):
-        img.blend(x, y, colour, c * alpha)
-
-
-def paint_vgradient(img, hits, top, bottom, y0, y1, alpha=1.0):
-    for (x, y), c in sorted(coverage(hits).items()):
-        t = max(0.0, min(1.0, (y + 0.5 - y0) / max(1e-6, y1 - y0)))
-        img.blend(x, y, mix(top, bottom, t), c * alpha)
 
 
 # ---------------------------------------------------------------------------
@@ -274,123 +126,14 @@ def stroke_text(text, x, baseline, scale, weight, gap=2):
 
 
 # ---------------------------------------------------------------------------
-# Pixel font for small labels: crisp, proportional, cap height 7, x-height 5,
-# descenders 2. Rows run top to bottom; a glyph lists 7 rows, or 9 with a
-# descender. Lower-case glyphs are mostly three wide so that the words fit
-# the 27-pixel switches.
-
-def _lc(*rows, desc=()):
-    w = len(rows[0])
-    return ['.' * w, '.' * w] + list(rows) + list(desc)
-
-
-PIXEL_GLYPHS = {
-    'A': ['.##.', '#..#', '#..#', '####', '#..#', '#..#', '#..#'],
-    'B': ['###.', '#..#', '#..#', '###.', '#..#', '#..#', '###.'],
-    'C': ['.###', '#...', '#...', '#...', '#...', '#...', '.###'],
-    'D': ['###.', '#..#', '#..#', '#..#', '#..#', '#..#', '###.'],
-    'E': ['####', '#...', '#...', '###.', '#...', '#...', '####'],
-    'F': ['####', '#...', '#...', '###.', '#...', '#...', '#...'],
-    'G': ['.###', '#...', '#...', '#.##', '#..#', '#..#', '.###'],
-    'H': ['#..#', '#..#', '#..#', '####', '#..#', '#..#', '#..#'],
-    'I': ['#', '#', '#', '#', '#', '#', '#'],
-    'J': ['..#', '..#', '..#', '..#', '..#', '#.#', '.#.'],
-    'K': ['#..#', '#..#', '#.#.', '##..', '#.#.', '#..#', '#..#'],
-    'L': ['#...', '#...', '#...', '#...', '#...', '#...', '####'],
-    'M': ['#...#', '##.##', '#.#.#', '#.#.#', '#...#', '#...#', '#...#'],
-    'N': ['#...#', '##..#', '#.#.#', '#.#.#', '#..##', '#...#', '#...#'],
-    'O': ['.##.', '#..#', '#..#', '#..#', '#..#', '#..#', '.##.'],
-    'P': ['###.', '#..#', '#..#', '###.', '#...', '#...', '#...'],
-    'Q': ['.##.', '#..#', '#..#', '#..#', '#..#', '#.#.', '.#.#'],
-    'R': ['###.', '#..#', '#..#', '###.', '#.#.', '#..#', '#..#'],
-    'S': ['.###', '#...', '#...', '.##.', '...#', '...#', '###.'],
-    'T': ['#####', '..#..', '..#..', '..#..', '..#..', '..#..', '..#..'],
-    'U': ['#..#', '#..#', '#..#', '#..#', '#..#', '#..#', '.##.'],
-    'V': ['#...#', '#...#', '#...#', '#...#', '.#.#.', '.#.#.', '..#..'],
-    'W': ['#...#', '#...#', '#...#', '#.#.#', '#.#.#', '##.##', '#...#'],
-    'X': ['#...#', '#...#', '.#.#.', '..#..', '.#.#.', '#...#', '#...#'],
-    'Y': ['#...#', '#...#', '.#.#.', '..#..', '..#..', '..#..', '..#..'],
-    'Z': ['####', '...#', '..#.', '.#..', '#...', '#...', '####'],
-    'a': _lc('##.', '..#', '.##', '#.#', '.##'),
-    'b': ['#..', '#..', '##.', '#.#', '#.#', '#.#', '##.'],
-    'c': _lc('.##', '#..', '#..', '#..', '.##'),
-    'd': ['..#', '..#', '.##', '#.#', '#.#', '#.#', '.##'],
-    'e': _lc('.#.', '#.#', '###', '#..', '.##'),
-    'f': ['.##', '.#.', '###', '.#.', '.#.', '.#.', '.#.'],
-    'g': _lc('.##', '#.#', '#.#', '#.#', '.##', desc=('..#', '##.')),
-    'h': ['#..', '#..', '##.', '#.#', '#.#', '#.#', '#.#'],
-    'i': ['#', '.', '#', '#', '#', '#', '#'],
-    'j': ['.#', '..', '.#', '.#', '.#', '.#', '.#', '.#', '#.'],
-    'k': ['#..', '#..', '#.#', '#.#', '##.', '#.#', '#.#'],
-    'l': ['#', '#', '#', '#', '#', '#', '#'],
-    'm': _lc('##.#.', '#.#.#', '#.#.#', '#.#.#', '#.#.#'),
-    'n': _lc('##.', '#.#', '#.#', '#.#', '#.#'),
-    'o': _lc('.#.', '#.#', '#.#', '#.#', '.#.'),
-    'p': _lc('##.', '#.#', '#.#', '#.#', '##.', desc=('#..', '#..')),
-    'q': _lc('.##', '#.#', '#.#', '#.#', '.##', desc=('..#', '..#')),
-    'r': _lc('#.#', '##.', '#..', '#..', '#..'),
-    's': _lc('.##', '#..', '.#.', '..#', '##.'),
-    't': ['...', '.#.', '###', '.#.', '.#.', '.#.', '..#'],
-    'u': _lc('#.#', '#.#', '#.#', '#.#', '.##'),
-    'v': _lc('#.#', '#.#', '#.#', '.#.', '.#.'),
-    'w': _lc('#...#', '#...#', '#.#.#', '#.#.#', '.#.#.'),
-    'x': _lc('#.#', '#.#', '.#.', '#.#', '#.#'),
-    'y': _lc('#.#', '#.#', '#.#', '#.#', '.##', desc=('..#', '##.')),
-    'z': _lc('###', '..#', '.#.', '#..', '###'),
-    '0': ['.##.', '#..#', '#..#', '#..#', '#..#', '#..#', '.##.'],
-    '1': ['.#.', '##.', '.#.', '.#.', '.#.', '.#.', '###'],
-    '2': ['.##.', '#..#', '...#', '..#.', '.#..', '#...', '####'],
-    '3': ['###.', '...#', '...#', '.##.', '...#', '...#', '###.'],
-    '4': ['...#', '..##', '.#.#', '#..#', '####', '...#', '...#'],
-    '5': ['####', '#...', '###.', '...#', '...#', '#..#', '.##.'],
-    '6': ['.##.', '#...', '#...', '###.', '#..#', '#..#', '.##.'],
-    '7': ['####', '...#', '..#.', '..#.', '.#..', '.#..', '.#..'],
-    '8': ['.##.', '#..#', '#..#', '.##.', '#..#', '#..#', '.##.'],
-    '9': ['.##.', '#..#', '#..#', '.###', '...#', '...#', '.##.'],
-    ' ': ['..'] * 7,
-    '.': ['.', '.', '.', '.', '.', '.', '#'],
-    ',': ['..', '..', '..', '..', '..', '..', '.#', '#.'],
-    ':': ['.', '.', '#', '.', '.', '.', '#'],
-    '-': ['...', '...', '...', '###', '...', '...', '...'],
-    '/': ['..#', '..#', '.#.', '.#.', '.#.', '#..', '#..'],
-    "'": ['#', '#', '.', '.', '.', '.', '.'],
-    '&': ['.#..', '#.#.', '#.#.', '.#..', '#.##', '#..#', '.##.'],
-    '\u00b7': ['.', '.', '.', '#', '.', '.', '.'],
-    '\u00a9': ['.#####.', '#.....#', '#..##.#', '#.#...#', '#..##.#', '#.....#', '.#####.'],
-}
-
-
-def pixel_text_width(text, spacing=1):
-    return sum(len(PIXEL_GLYPHS[c][0]) for c in text) + spacing * (len(text) - 1)
-
-
-def pixel_text(img, text, x, top, colour, spacing=1, alpha=1.0):
-    """Crisp text; top is the cap top row. Returns the x after the text."""
-    for c in text:
-        rows = PIXEL_GLYPHS[c]
-        for dy, row in enumerate(rows):
-            for dx, bit in enumerate(row):
-                if bit == '#':
-                    img.blend(x + dx, top + dy, colour, alpha)
-        x += len(rows[0]) + spacing
-    return x
-
-
-def pixel_text_centred(img, text, cx, top, colour, alpha=1.0):
-    """Centred on column cx (odd widths exactly, even widths one right)."""
-    x = cx - pixel_text_width(text) // 2
-    pixel_text(img, text, x, top, colour, alpha=alpha)
-
-
-# ---------------------------------------------------------------------------
 # Parts shared by several pictures.
 
 def face_ground(img):
-    img.vgradient(0, 0, img.w, img.h, FACE_TOP, FACE_BOTTOM)
-    img.hline(0, img.w - 1, 0, HIGHLIGHT, 0.6)
-    img.hline(0, img.w - 1, img.h - 1, SHADOW, 0.8)
-    img.vline(0, 0, img.h - 1, HIGHLIGHT, 0.3)
-    img.vline(img.w - 1, 0, img.h - 1, SHADOW, 0.6)
+    img.vertical_gradient(0, 0, img.width, img.height, FACE_TOP, FACE_BOTTOM)
+    img.hline(0, img.width - 1, 0, HIGHLIGHT, 0.6)
+    img.hline(0, img.width - 1, img.height - 1, SHADOW, 0.8)
+    img.vline(0, 0, img.height - 1, HIGHLIGHT, 0.3)
+    img.vline(img.width - 1, 0, img.height - 1, SHADOW, 0.6)
 
 
 def halvorn_logo(img, box):
@@ -428,16 +171,16 @@ def bevel_well(img, x0, y0, x1, y1, colour):
 # The pictures.
 
 def draw_face():
-    img = Image(292, 100)
+    img = Raster(292, 100)
     face_ground(img)
 
     # header band with the maker's logo (the about switch sits over it)
-    img.vgradient(0, 0, 292, 21, (30, 35, 39), HEADER)
+    img.vertical_gradient(0, 0, 292, 21, (30, 35, 39), HEADER)
     img.hline(0, 291, 21, SHADOW)
     img.hline(0, 291, 22, HIGHLIGHT, 0.45)
     img.hline(0, 291, 0, HIGHLIGHT, 0.5)
     halvorn_logo(img, ABOUT_SWITCH)
-    pixel_text(img, 'STEREO IMAGE', 15, 7, DIM_TEXT)
+    LABEL_MIXED_CASE.draw(img, 'STEREO IMAGE', 15, 7, DIM_TEXT)
     accent = rounded_rect(14, 16, 38, 17.4, 0.7)
     paint(img, accent, TEAL, 0.9)
 
@@ -457,7 +200,7 @@ def draw_face():
     # handle centres, minor ticks every tenth
     label_top = 50
     for w, text in ((0.0, 'Mono'), (0.5, 'Normal'), (1.0, 'Wide')):
-        pixel_text_centred(img, text, tick_x(w), label_top, TEXT)
+        LABEL_MIXED_CASE.draw_centred(img, text, tick_x(w), label_top, TEXT)
     for i in range(11):
         x = tick_x(i / 10.0)
         if i in (0, 5, 10):
@@ -476,7 +219,7 @@ def draw_face():
     paint(img, line, TEAL, 0.22)
 
     # switch row: the label Inv at the left under the track, switch wells
-    pixel_text(img, 'Inv', 19, 82, DIM_TEXT)
+    LABEL_MIXED_CASE.draw(img, 'Inv', 19, 82, DIM_TEXT)
     for x0 in (40, 97):
         well = rounded_rect(x0 - 1, 78, x0 + SWITCH_W + 1, 79 + SWITCH_H + 1, 2.5)
         paint(img, well, SHADOW, 0.85)
@@ -488,12 +231,12 @@ def draw_face():
     title = stroke_text('Lumbrel', tx, 92.0, scale, 1.9, gap)
     paint(img, title, TEXT)
     sub = 'stereo width'
-    pixel_text(img, sub, int(tx) - 7 - pixel_text_width(sub), 86, TEAL)
+    LABEL_MIXED_CASE.draw(img, sub, int(tx) - 7 - LABEL_MIXED_CASE.width(sub), 86, TEAL)
     return img
 
 
 def draw_handle():
-    img = Image(HANDLE_W, HANDLE_H)
+    img = Raster(HANDLE_W, HANDLE_H)
     # ground behind the cap: the face around the groove, so the rounded rim
     # blends into what the handle is drawn over
     ground = mix(FACE_TOP, FACE_BOTTOM, (SLIDER_TOP + 7) / 99.0)
@@ -501,7 +244,7 @@ def draw_handle():
     outer = rounded_rect(0, 0, HANDLE_W, HANDLE_H, 3.0)
     inner = rounded_rect(1, 1, HANDLE_W - 1, HANDLE_H - 1, 2.2)
     paint(img, outer, (8, 10, 12))
-    paint_vgradient(img, inner, (104, 116, 122), (50, 57, 62), 1, HANDLE_H - 1)
+    paint_vertical_gradient(img, inner, (104, 116, 122), (50, 57, 62), 1, HANDLE_H - 1)
     paint(img, rounded_rect(1, 1, HANDLE_W - 1, 2.0, 1.5) & inner, (150, 164, 170), 0.5)
     for x in (4, 12):
         img.vline(x, 4, 10, (30, 35, 39), 0.8)
@@ -520,7 +263,7 @@ def draw_handle():
 
 
 def draw_switch(word):
-    img = Image(SWITCH_W, 2 * SWITCH_H)
+    img = Raster(SWITCH_W, 2 * SWITCH_H)
     for state in (0, 1):
         top = state * SWITCH_H
         ground = mix(FACE_TOP, FACE_BOTTOM, (79 + 6) / 99.0)
@@ -529,25 +272,27 @@ def draw_switch(word):
         face = rounded_rect(1, top + 1, SWITCH_W - 1, top + SWITCH_H - 1, 1.8)
         if state == 0:
             paint(img, body, (10, 12, 14))
-            paint_vgradient(img, face, (58, 66, 71), (36, 41, 45), top + 1, top + SWITCH_H - 1)
+            paint_vertical_gradient(img, face, (58, 66, 71), (36, 41, 45),
+                                    top + 1, top + SWITCH_H - 1)
             paint(img, rounded_rect(1, top + 1, SWITCH_W - 1, top + 2, 1.0) & face, (96, 108, 114), 0.5)
             colour = (140, 160, 162)
         else:
             paint(img, body, (20, 64, 56))
-            paint_vgradient(img, face, (62, 156, 136), (38, 110, 96), top + 1, top + SWITCH_H - 1)
+            paint_vertical_gradient(img, face, (62, 156, 136), (38, 110, 96),
+                                    top + 1, top + SWITCH_H - 1)
             paint(img, rounded_rect(1, top + 1, SWITCH_W - 1, top + 2, 1.0) & face, (150, 228, 208), 0.55)
             colour = (236, 252, 248)
-        tw = pixel_text_width(word)
+        tw = LABEL_MIXED_CASE.width(word)
         x = (SWITCH_W - tw + 1) // 2
         if state == 1:
-            pixel_text(img, word, x, top + 4, (14, 60, 52), alpha=0.6)
-        pixel_text(img, word, x, top + 3, colour)
+            LABEL_MIXED_CASE.draw(img, word, x, top + 4, (14, 60, 52), alpha=0.6)
+        LABEL_MIXED_CASE.draw(img, word, x, top + 3, colour)
     return img
 
 
 def draw_about():
-    img = Image(292, 100)
-    img.vgradient(0, 0, 292, 100, (22, 27, 30), (12, 15, 17))
+    img = Raster(292, 100)
+    img.vertical_gradient(0, 0, 292, 100, (22, 27, 30), (12, 15, 17))
     # a soft teal glow behind the title
     for y in range(0, 46):
         for x in range(292):
@@ -560,7 +305,7 @@ def draw_about():
     scale, gap = 1.6, 2.7
     title_w = stroke_text_width('Lumbrel', scale, gap)
     paint(img, stroke_text('Lumbrel', 146 - title_w / 2.0, 25.0, scale, 2.2, gap), TEXT)
-    pixel_text_centred(img, 'Stereo Width Expander', 146, 31, TEAL)
+    LABEL_MIXED_CASE.draw_centred(img, 'Stereo Width Expander', 146, 31, TEAL)
     for x in range(96, 197):
         d = abs(x - 146) / 50.0
         img.blend(x, 42, TEAL, 0.55 * (1.0 - d * d))
@@ -568,20 +313,22 @@ def draw_about():
     for x in range(96, 197):
         d = abs(x - 146) / 50.0
         img.blend(x, 67, TEAL, 0.55 * (1.0 - d * d))
-    pixel_text_centred(img, 'Design, DSP and code: Halvorn Audio', 146, 73, TEXT)
-    pixel_text_centred(img, '\u00a9 2026 Halvorn. All rights reserved.', 146, 83, DIM_TEXT)
-    pixel_text(img, 'click to close', 285 - pixel_text_width('click to close'), 89, (70, 84, 88))
+    LABEL_MIXED_CASE.draw_centred(img, 'Design, DSP and code: Halvorn Audio', 146, 73, TEXT)
+    LABEL_MIXED_CASE.draw_centred(img, '\u00a9 2026 Halvorn. All rights reserved.', 146, 83,
+                                  DIM_TEXT)
+    hint = 'click to close'
+    LABEL_MIXED_CASE.draw(img, hint, 285 - LABEL_MIXED_CASE.width(hint), 89, (70, 84, 88))
     return img
 
 
 def draw_speaker(letter):
     """A speaker facing outwards (left for L, right for R) and its letter,
     on a small badge over the display's own colour."""
-    img = Image(17, 17, PANEL)
+    img = Raster(17, 17, PANEL)
     badge = rounded_rect(0.5, 0.5, 16.5, 16.5, 3.2)
     inner = rounded_rect(1.5, 1.5, 15.5, 15.5, 2.4)
     paint(img, badge, TEAL, 0.85)
-    paint_vgradient(img, inner, (36, 48, 52), (22, 30, 33), 1.5, 15.5)
+    paint_vertical_gradient(img, inner, (36, 48, 52), (22, 30, 33), 1.5, 15.5)
     left = letter == 'L'
 
     def mx(x):
@@ -589,14 +336,14 @@ def draw_speaker(letter):
     cone = polygon([(mx(3.0), 6.5), (mx(5.0), 6.5), (mx(8.6), 3.6),
                     (mx(8.6), 13.4), (mx(5.0), 10.5), (mx(3.0), 10.5)])
     paint(img, cone, TEXT)
-    pixel_text(img, letter, 3 if left else 11, 5, TEAL)
+    LABEL_MIXED_CASE.draw(img, letter, 3 if left else 11, 5, TEAL)
     return img
 
 
 def draw_centre_icon():
     """Yellow C on white; the white is see-through when drawn. Edge pixels are
     blended against the display colour so the letter looks smooth there."""
-    img = Image(11, 11, PANEL)
+    img = Raster(11, 11, PANEL)
     ring = ellipse(5.5, 5.5, 5.2, 5.2) - ellipse(5.5, 5.5, 3.0, 3.0)
     cut = polygon([(5.5, 5.5), (11.5, 1.2), (11.5, 9.8)])
     letter = ring - cut
@@ -622,93 +369,25 @@ PICTURES = [
 
 
 # ---------------------------------------------------------------------------
-# Palette and file writers.
+# Files.
 
-BAYER = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
-
-
-def quantise(img):
-    """(palette, indexes). Keyed pixels are exactly white and all others are
-    kept off white. Colours are rounded with a 4x4 ordered dither so the soft
-    gradients do not band; if a picture then needs more than 256 colours the
-    step grows until it fits. The family colours and the display colour are
-    kept exact wherever a pixel has them, so the icons match the face."""
-    protected = {TEXT, TEAL, KEY, PANEL}
-    step = 1
-    while True:
-        colours = []
-        for i, p in enumerate(img.px):
-            if img.keyed[i]:
-                colours.append(KEY)
-                continue
-            exact = tuple(int(math.floor(v + 0.5)) for v in p)
-            if exact in protected:
-                colours.append(exact)
-                continue
-            x, y = i % img.w, i // img.w
-            t = (BAYER[y % 4][x % 4] + 0.5) / 16.0
-            c = tuple(max(0, min(255, int(math.floor(v / step + t)) * step)) for v in p)
-            if c == KEY:
-                c = (254, 254, 254)
-            colours.append(c)
-        palette = sorted(set(colours))
-        if len(palette) <= 256:
-            break
-        step += 1
-    index = {c: i for i, c in enumerate(palette)}
-    return palette, [index[c] for c in colours]
+# The family colours, the display colour and the key stay exact wherever a
+# pixel has them, so the icons match the face they sit on.
+EXACT_COLOURS = {TEXT, TEAL, KEY, PANEL}
 
 
 def bmp_bytes(img):
-    palette, idx = quantise(img)
-    w, h = img.w, img.h
-    stride = (w + 3) & ~3
-    pixels = bytearray()
-    for y in range(h - 1, -1, -1):            # bottom-up rows
-        row = bytes(idx[y * w:(y + 1) * w])
-        pixels += row + b'\0' * (stride - w)
-    pal = bytearray()
-    for r, g, b in palette + [(0, 0, 0)] * (256 - len(palette)):
-        pal += bytes((b, g, r, 0))
-    offset = 14 + 40 + len(pal)
-    header = struct.pack('<2sIHHI', b'BM', offset + len(pixels), 0, 0, offset)
-    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 8, 0, len(pixels), 2835, 2835, 256, 0)
-    return header + info + bytes(pal) + bytes(pixels)
+    palette, indexes = dithered_palette(img, EXACT_COLOURS)
+    return bmp_8(img.width, img.height, palette, indexes, TABLE_OF_256)
 
 
-def read_bmp(data):
-    """(width, height, bits, rgb rows top-down) of an 8-bit BMP; used by the
-    preview and the tests."""
-    offset = struct.unpack_from('<I', data, 10)[0]
-    hsize, w, h, _, bits = struct.unpack_from('<IiiHH', data, 14)
-    used = struct.unpack_from('<I', data, 46)[0] or 256
-    pal_at = 14 + hsize
-    pal = [(data[pal_at + 4 * i + 2], data[pal_at + 4 * i + 1], data[pal_at + 4 * i])
-           for i in range(used)]
-    stride = (w + 3) & ~3
-    rows = []
-    for y in range(h):
-        at = offset + (h - 1 - y) * stride
-        rows.append([pal[data[at + x]] for x in range(w)])
-    return w, h, bits, rows
+def generate():
+    """{id: BMP bytes} for every picture."""
+    return {rid: bmp_bytes(draw()) for rid, draw in PICTURES}
 
 
-def png_bytes(rows, scale=1):
-    h, w = len(rows) * scale, len(rows[0]) * scale
-    raw = bytearray()
-    for row in rows:
-        line = bytearray(b'\0')
-        for px in row:
-            line += bytes(px) * scale
-        for _ in range(scale):
-            raw += line
-
-    def chunk(kind, body):
-        c = kind + body
-        return struct.pack('>I', len(body)) + c + struct.pack('>I', zlib.crc32(c) & 0xffffffff)
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 2, 0, 0, 0))
-            + chunk(b'IDAT', zlib.compress(bytes(raw), 9)) + chunk(b'IEND', b''))
-
+# ---------------------------------------------------------------------------
+# Previews.
 
 def mock_editor(pics, width, show_centre, swapped, inverse_on, centre_on):
     """The editor as it will be composed from the pictures, for previews."""
@@ -736,11 +415,6 @@ def mock_editor(pics, width, show_centre, swapped, inverse_on, centre_on):
     return rows
 
 
-def generate():
-    """{id: BMP bytes} for every picture."""
-    return {rid: bmp_bytes(draw()) for rid, draw in PICTURES}
-
-
 def main(argv):
     out = BITMAP_DIR
     preview, scale = None, 4
@@ -760,7 +434,7 @@ def main(argv):
             f.write(data)
     if preview:
         os.makedirs(preview, exist_ok=True)
-        pictures = {rid: read_bmp(data)[3] for rid, data in files.items()}
+        pictures = {rid: read_bmp_8(data) for rid, data in files.items()}
         for rid, rows in pictures.items():
             with open(os.path.join(preview, '%d.png' % rid), 'wb') as f:
                 f.write(png_bytes(rows, scale))
@@ -772,9 +446,9 @@ def main(argv):
                 f.write(png_bytes(rows, scale))
         # the about picture with a stand-in for the editor's version line
         about = draw_about()
-        pixel_text_centred(about, 'Version 1.1', 146, 52, TEXT)
+        LABEL_MIXED_CASE.draw_centred(about, 'Version 1.1', 146, 52, TEXT)
         with open(os.path.join(preview, 'mock_about.png'), 'wb') as f:
-            f.write(png_bytes(read_bmp(bmp_bytes(about))[3], scale))
+            f.write(png_bytes(read_bmp_8(bmp_bytes(about)), scale))
     return 0
 
 
