@@ -2,7 +2,6 @@
 // them, ffmpeg's lv2 filter renders the demo signal through them exactly as the effects
 // driven directly render it, and, where Wine can run the Windows build, exactly as
 // plughost renders it through the DLLs.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -157,16 +156,19 @@ TEST_F(DistBundles, CarryTheDescriptionsOfThisBuild) {
     }
 }
 
+// Two of our plug-ins in one host must never bind to each other's copies of the cores:
+// the libraries' dynamic symbol tables hold the LV2 entry and nothing else of ours.
 TEST_F(DistBundles, ExportOnlyTheLv2Entry) {
     for (const PluginDescription* d : allDescriptions()) {
         const std::string library = distBundles() + "/" + d->name + ".lv2/" + d->name + ".so";
-        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
-        EXPECT_NE(dlsym(handle, "lv2_descriptor"), nullptr);
-        // The framework's effect base is in every library; it must not be visible.
-        EXPECT_EQ(dlsym(handle, "_ZN6Effect14onSampleRateEf"), nullptr) << d->name;
-        EXPECT_EQ(dlsym(handle, "constructionFailed"), nullptr) << d->name;
-        dlclose(handle);
+        const CommandResult symbols =
+            runCommand("nm -D --defined-only --format=posix " + shellQuoted(library));
+        ASSERT_EQ(symbols.exitCode, 0) << symbols.output;
+        std::istringstream lines(symbols.output);
+        std::string name, rest;
+        std::vector<std::string> names;
+        while (lines >> name && std::getline(lines, rest)) names.push_back(name);
+        EXPECT_EQ(names, std::vector<std::string>{"lv2_descriptor"}) << d->name;
     }
 }
 
