@@ -8,16 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "float_wav.h"
 #include "plugin_description.h"
 
 class ExtendedEffect;
-
-using Channels = std::vector<std::vector<float>>;
-
-// 32-bit float WAV. Reading accepts the plain and the extensible header; false when the
-// file is missing or not 32-bit float.
-void writeFloatWav(const std::string& path, const Channels& channels, int rate);
-bool readFloatWav(const std::string& path, Channels& channels, int& rate);
 
 struct CommandResult {
     int exitCode;

@@ -26,15 +26,15 @@ BANK = os.path.join(HERE, 'reverb.fxb')
 #   mix:      0 % dry only, 50 % both full, 100 % reverberation only; the dry part is
 #             the mono sum of both inputs, so from 75 % on it stays at unity or below
 PROGRAMS = [
-    # name               delay  room  damping  duration  mix
-    ('Medium Hall',          30,   86,      35,       60,  80),
-    ('Large Hall',           45,   91,      30,       80,  82),
-    ('Small Room',            5,   62,      55,       18,  78),
-    ('Large Room',           15,   76,      45,       38,  80),
-    ('Bright Chamber',        8,   72,       0,       28,  80),
-    ('Short Bright Space',    2,   50,       5,       10,  76),
-    ('Long Ambience',        70,   95,      60,      100,  86),
-    ('Cathedral',           110,   94,      25,       92,  84),
+    # name               delay  room  damping  duration  mix   tail (RT60, about)
+    ('Medium Hall',          30,   80,      35,       55,  80),  # 2.3 s
+    ('Large Hall',           45,   84,      30,       70,  82),  # 3 s
+    ('Small Room',            5,   62,      55,       18,  78),  # 0.5 s
+    ('Large Room',           15,   76,      45,       38,  80),  # 1.4 s
+    ('Bright Chamber',        8,   72,       0,       28,  80),  # 0.9 s, no damping
+    ('Short Bright Space',    2,   50,       5,       10,  76),  # 0.5 s
+    ('Long Ambience',        70,   88,      60,       95,  86),  # 5 s, dark
+    ('Cathedral',           110,   88,      25,       85,  84),  # 5 s, long pre-delay
 ]
 
 PARAMETERS = 5
