@@ -32,15 +32,50 @@ inline void put(float* out, int32_t i, float value) {
         out[i] = value;
 }
 
+// Whether frame i of a ramp from w0 by step lies above 0.5.
+inline bool frameAboveHalf(float w0, float step, int32_t i) {
+    const float offset = static_cast<float>(i) * step;
+    return w0 + offset > 0.5f;
+}
+
+// How many frames, from the first, lie on the same side of 0.5 as w0. The widths move one
+// way, so the first frame across is found by halving.
+int32_t framesOnStartSide(float w0, float step, int32_t frames) {
+    const bool startAbove = w0 > 0.5f;
+    int32_t low = 1, high = frames;  // the first frame across lies in low..high (frames: none)
+    while (low < high) {
+        const int32_t middle = low + (high - low) / 2;
+        if (frameAboveHalf(w0, step, middle) != startAbove)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
 // Balanced formula: a = 2(1-w)(L+R), b = 2w(L-R), g = 0.5/(1.5-w), left = (a+b)g,
 // right = (a-b)g. The factors 2(1-w), 2w and 1.5-w start at the previous width and move
 // by additions, one step per frame; 1.5-w never falls below 0.5 for widths in 0..1.
 struct Balanced {
+    struct Factors {
+        float mid, side, level;
+    };
+    static Factors at(float w0) { return {2.0f * (1.0f - w0), 2.0f * w0, 1.5f - w0}; }
+    // Advances the factors over `frames` frames, exactly as the ramp would.
+    static void skip(Factors& f, float step, int32_t frames) {
+        const float twoStep = 2.0f * step;
+        for (int32_t i = 0; i < frames; ++i) {
+            f.mid -= twoStep;
+            f.side += twoStep;
+            f.level -= step;
+        }
+    }
+
     template <bool Accumulate>
-    static void ramp(float w0, float step, const float* inL, const float* inR, float* outL,
+    static void ramp(Factors f, float step, const float* inL, const float* inR, float* outL,
                      float* outR, int32_t frames) {
         const float twoStep = 2.0f * step;
-        float mid = 2.0f * (1.0f - w0), side = 2.0f * w0, level = 1.5f - w0;
+        float mid = f.mid, side = f.side, level = f.level;
         // The additions form three serial chains; laying a chunk of them out first lets the
         // matrix itself run vectorised while the next chunk's chains are computed.
         float mids[rampChunk], sides[rampChunk], levels[rampChunk];
@@ -86,11 +121,20 @@ struct Balanced {
 // Centre-keeping formula: t = (2w-1)(L-R)0.5, left = L + t, right = R - t; the factor
 // 2w-1 moves by additions of 2 step.
 struct CentreKeeping {
+    struct Factors {
+        float factor;
+    };
+    static Factors at(float w0) { return {2.0f * w0 - 1.0f}; }
+    static void skip(Factors& f, float step, int32_t frames) {
+        const float twoStep = 2.0f * step;
+        for (int32_t i = 0; i < frames; ++i) f.factor += twoStep;
+    }
+
     template <bool Accumulate>
-    static void ramp(float w0, float step, const float* inL, const float* inR, float* outL,
+    static void ramp(Factors f, float step, const float* inL, const float* inR, float* outL,
                      float* outR, int32_t frames) {
         const float twoStep = 2.0f * step;
-        float factor = 2.0f * w0 - 1.0f;
+        float factor = f.factor;
         float factors[rampChunk];
         for (int32_t start = 0; start < frames; start += rampChunk) {
             const int32_t count = frames - start < rampChunk ? frames - start : rampChunk;
@@ -124,17 +168,42 @@ struct CentreKeeping {
     }
 };
 
-template <class Formula, bool Accumulate>
+// Frames [0, split) with formula First from w0, frames [split, frames) with Second, whose
+// factors are first advanced over the frames First ran.
+template <class First, class Second, bool Accumulate>
+void rampAcross(float w0, float step, int32_t split, const float* inL, const float* inR,
+                float* outL, float* outR, int32_t frames) {
+    First::template ramp<Accumulate>(First::at(w0), step, inL, inR, outL, outR, split);
+    if (split == frames) return;
+    typename Second::Factors later = Second::at(w0);
+    Second::skip(later, step, split);
+    Second::template ramp<Accumulate>(later, step, inL + split, inR + split, outL + split,
+                                      outR + split, frames - split);
+}
+
+template <bool Accumulate>
 void run(const SpreadBlock& block, const float* inL, const float* inR, float* outL, float* outR,
          int32_t frames) {
     const float w0 = block.startWidth;
     const float w1 = block.targetWidth;
+    const bool startAbove = w0 > 0.5f;
+    const bool centreFirst = block.centreOn && startAbove;
     if (w0 == w1) {
-        Formula::template steady<Accumulate>(w0, inL, inR, outL, outR, frames);
-    } else {
-        const float step = (w1 - w0) / static_cast<float>(frames);
-        Formula::template ramp<Accumulate>(w0, step, inL, inR, outL, outR, frames);
+        if (centreFirst)
+            CentreKeeping::steady<Accumulate>(w0, inL, inR, outL, outR, frames);
+        else
+            Balanced::steady<Accumulate>(w0, inL, inR, outL, outR, frames);
+        return;
     }
+    const float step = (w1 - w0) / static_cast<float>(frames);
+    const bool crosses = block.centreOn && (startAbove ? w1 < 0.5f : w1 > 0.5f);
+    const int32_t split = crosses ? framesOnStartSide(w0, step, frames) : frames;
+    if (centreFirst)
+        rampAcross<CentreKeeping, Balanced, Accumulate>(w0, step, split, inL, inR, outL, outR,
+                                                        frames);
+    else
+        rampAcross<Balanced, CentreKeeping, Accumulate>(w0, step, split, inL, inR, outL, outR,
+                                                        frames);
 }
 
 }  // namespace
@@ -142,15 +211,8 @@ void run(const SpreadBlock& block, const float* inL, const float* inR, float* ou
 void processSpreadBlock(const SpreadBlock& block, const float* inLeft, const float* inRight,
                         float* left, float* right, int32_t frames) {
     if (frames <= 0) return;
-    if (block.centreKeeping) {
-        if (block.accumulate)
-            run<CentreKeeping, true>(block, inLeft, inRight, left, right, frames);
-        else
-            run<CentreKeeping, false>(block, inLeft, inRight, left, right, frames);
-    } else {
-        if (block.accumulate)
-            run<Balanced, true>(block, inLeft, inRight, left, right, frames);
-        else
-            run<Balanced, false>(block, inLeft, inRight, left, right, frames);
-    }
+    if (block.accumulate)
+        run<true>(block, inLeft, inRight, left, right, frames);
+    else
+        run<false>(block, inLeft, inRight, left, right, frames);
 }
