@@ -72,9 +72,10 @@ ReverbEffect::ReverbEffect(HostService host)
     setFlagBit3(true);
     setCanReplace(true);
 
-    bool built = combBank.valid() && leftChain.valid() && rightChain.valid() &&
-                 preDelay.setSampleRate(provisionalRate) && tapDelay.setSampleRate(provisionalRate);
-    for (ReverbProgram& program : programs) built = built && makeFactoryProgram(program);
+    const bool built = combBank.valid() && leftChain.valid() && rightChain.valid() &&
+                       preDelay.setSampleRate(provisionalRate) &&
+                       tapDelay.setSampleRate(provisionalRate);
+    restoreFactoryPrograms();
     if (!built) {
         constructionFailed = true;
         return;
@@ -97,8 +98,14 @@ ReverbEffect::~ReverbEffect() = default;
 
 ReverbParam* ReverbEffect::currentParam(int32_t index) {
     if (index < 0 || index >= reverbParamCount) return nullptr;
-    if (currentProgramIndex < 0 || currentProgramIndex >= reverbProgramCount) return nullptr;
-    return programs[currentProgramIndex].params[index].get();
+    const int32_t program = selectedProgram_.load(std::memory_order_relaxed);
+    if (program < 0 || program >= reverbProgramCount) return nullptr;
+    return programs[program].params[index].load(std::memory_order_acquire);
+}
+
+void ReverbEffect::restoreFactoryPrograms() {
+    for (int32_t p = 0; p < reverbProgramCount; ++p)
+        makeFactoryProgram(programs[p], &paramStore_[p * reverbParamCount]);
 }
 
 void ReverbEffect::setParam(int32_t index, float value) {
@@ -207,8 +214,11 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
 void ReverbEffect::selectProgram(int32_t program) {
     if (program < 0 || program >= reverbProgramCount) return;
     currentProgramIndex = program;
-    for (int32_t i = 0; i < reverbParamCount; ++i)
-        setParam(i, programs[program].params[i]->value.load(std::memory_order_relaxed));
+    selectedProgram_.store(program, std::memory_order_relaxed);
+    for (int32_t i = 0; i < reverbParamCount; ++i) {
+        const ReverbParam* record = programs[program].params[i].load(std::memory_order_acquire);
+        setParam(i, record->value.load(std::memory_order_relaxed));
+    }
 }
 
 void ReverbEffect::renameProgram(char* text) {
@@ -235,7 +245,10 @@ bool ReverbEffect::duplicateProgram(int32_t destination) {
     if (destination < 0 || destination >= reverbProgramCount) return false;
     const ReverbProgram& source = programs[currentProgramIndex];
     ReverbProgram& target = programs[destination];
-    for (int32_t i = 0; i < reverbParamCount; ++i) target.params[i] = source.params[i];
+    // The target's old records stay in the store: another thread may be using them.
+    for (int32_t i = 0; i < reverbParamCount; ++i)
+        target.params[i].store(source.params[i].load(std::memory_order_relaxed),
+                               std::memory_order_release);
     if (&target != &source) std::memcpy(target.name, source.name, programNameSize);
     return true;
 }

@@ -69,6 +69,9 @@ class ReverbEffect : public ExtendedEffect {
     // Applies a bank held in memory exactly as the constructor applies "reverb.fxb";
     // bytes that are not a usable bank change nothing. [ui-thread]
     void loadBank(const uint8_t* bytes, size_t size);
+    // Gives every program its own five records again, holding the factory values, and
+    // the name "Hall"; applies nothing. [ui-thread]
+    void restoreFactoryPrograms();
 
     static constexpr int32_t elementMaxLength = 96000;
 
@@ -87,4 +90,10 @@ class ReverbEffect : public ExtendedEffect {
     template <bool Accumulate>
     void render(float** inputs, float** outputs, int32_t sampleFrames);
     ReverbParam* currentParam(int32_t index);
+
+    // Every parameter record there is: five per program, never freed before the effect.
+    ReverbParam paramStore_[reverbProgramCount * reverbParamCount];
+    // The current program as the operations that may run on any thread see it; selectProgram
+    // keeps it equal to currentProgramIndex.
+    std::atomic<int32_t> selectedProgram_{0};
 };
