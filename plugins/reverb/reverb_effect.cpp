@@ -167,7 +167,7 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
     float* out1 = outputs[1];
     const float wet = wetGain.load(std::memory_order_relaxed);
     const float dry = dryGain.load(std::memory_order_relaxed);
-    const float gain = inputGain;
+    const double gain = inputGain;
     const float offset = noiseOffset;
 
     // Each stage runs over a short stretch of frames at a time: the same arithmetic in
@@ -181,7 +181,8 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
             const float b = in1 ? finiteOrSilence(in1[done + i]) : 0.0f;
             const float s = finiteOrSilence(a + b);
             dryMono[i] = s;
-            signal[i] = gain * s;
+            // Scaled in double; the pre-delay stores floats, so it is rounded once, here.
+            signal[i] = static_cast<float>(gain * static_cast<double>(s));
         }
         preDelay.process(signal, signal, frames);
         for (int32_t i = 0; i < frames; ++i) signal[i] += offset;
@@ -236,8 +237,8 @@ void ReverbEffect::programName(char* text) {
 }
 
 bool ReverbEffect::programNameAt(int32_t, int32_t program, char* text) {
-    if (program < 0 || program >= reverbProgramCount || !text) return false;
-    std::strcpy(text, programs[program].name);
+    if (program < 0 || program >= reverbProgramCount) return false;
+    if (text) std::strcpy(text, programs[program].name);
     return true;
 }
 
@@ -315,20 +316,17 @@ bool ReverbEffect::outputInfo(int32_t channel, PinInfo* info) {
 }
 
 bool ReverbEffect::effectName(char* text) {
-    if (!text) return false;
-    std::strcpy(text, "Reverb");
+    if (text) std::strcpy(text, "Reverb");
     return true;
 }
 
 bool ReverbEffect::vendorName(char* text) {
-    if (!text) return false;
-    std::strcpy(text, "Tessaly/Halvorn");
+    if (text) std::strcpy(text, "Tessaly/Halvorn");
     return true;
 }
 
 bool ReverbEffect::productName(char* text) {
-    if (!text) return false;
-    std::strcpy(text, "Kandor Reverb");
+    if (text) std::strcpy(text, "Kandor Reverb");
     return true;
 }
 

@@ -39,7 +39,8 @@ class ReverbEffect : public ExtendedEffect {
     void renameProgram(char* text) override;
     // The current name; "Init" is shown numbered, as "Init 3". [ui-thread]
     void programName(char* text) override;
-    // Any program's name, unnumbered; false above 7. [ui-thread]
+    // Any program's name, unnumbered; false outside 0..7. True without a buffer too,
+    // writing nothing. [ui-thread]
     bool programNameAt(int32_t value, int32_t program, char* text) override;
     // The destination shares the current program's parameter records and takes its
     // name; false outside 0..7. [ui-thread]
@@ -59,9 +60,11 @@ class ReverbEffect : public ExtendedEffect {
 
     bool inputInfo(int32_t channel, PinInfo* info) override;   // "Reverb1", "Reverb2" [any-thread]
     bool outputInfo(int32_t channel, PinInfo* info) override;  // [any-thread]
-    bool effectName(char* text) override;                      // [any-thread]
-    bool vendorName(char* text) override;                      // [any-thread]
-    bool productName(char* text) override;                     // [any-thread]
+    // "Reverb", "Tessaly/Halvorn", "Kandor Reverb"; true, and nothing written, without a
+    // buffer as well. [any-thread]
+    bool effectName(char* text) override;
+    bool vendorName(char* text) override;
+    bool productName(char* text) override;
     int32_t ext49() override;                                  // 1 [any-thread]
     int32_t ext53() override;                                  // 1 [any-thread]
     int32_t capabilityAnswer(const char* word) override;       // -1 to every word [any-thread]
@@ -81,7 +84,7 @@ class ReverbEffect : public ExtendedEffect {
     CombBank combBank;
     CombBank leftChain;
     CombBank rightChain;
-    float inputGain = 0.015f;
+    double inputGain = 0.015;   // the summed input times this, in double, goes in as a float
     float noiseOffset = 1e-9f;  // flips sign every block; keeps denormals out
     std::atomic<float> wetGain{0.5f};
     std::atomic<float> dryGain{0.5f};

@@ -34,7 +34,9 @@ TEST(ReverbEffect, DescriptorAndAnswersAfterConstruction) {
     EXPECT_EQ(dispatchText(effect, opEffectName), "Reverb");
     EXPECT_EQ(dispatchText(effect, opVendorName), "Tessaly/Halvorn");
     EXPECT_EQ(dispatchText(effect, opProductName), "Kandor Reverb");
-    EXPECT_EQ(effect.dispatch(opEffectName, 0, 0, nullptr, 0), 0);  // no buffer, nothing written
+    // Without a buffer the names are still there to give: true, and nothing is written.
+    for (int32_t opcode : {opEffectName, opVendorName, opProductName})
+        EXPECT_EQ(effect.dispatch(opcode, 0, 0, nullptr, 0), 1) << opcode;
     EXPECT_EQ(effect.dispatch(opExt49, 0, 0, nullptr, 0), 1);
     EXPECT_EQ(effect.dispatch(opExt53, 0, 0, nullptr, 0), 1);
     EXPECT_EQ(effect.dispatch(opInterfaceVersion, 0, 0, nullptr, 0), 2200);
@@ -84,6 +86,9 @@ TEST(ReverbEffect, TextsAfterConstruction) {
     EXPECT_EQ(effect.dispatch(opProgramNameAt, 8, 0, text, 0), 0);
     EXPECT_EQ(effect.dispatch(opProgramNameAt, -1, 0, text, 0), 0);
     EXPECT_STREQ(text, "untouched");
+    // Without a buffer: true for a program there is, nothing written; false for others.
+    EXPECT_EQ(effect.dispatch(opProgramNameAt, 7, 0, nullptr, 0), 1);
+    EXPECT_EQ(effect.dispatch(opProgramNameAt, 8, 0, nullptr, 0), 0);
 }
 
 TEST(ReverbEffect, ProgramNamesRenameAndInitNumbering) {
