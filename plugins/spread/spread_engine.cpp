@@ -53,27 +53,30 @@ int32_t framesOnStartSide(float w0, float step, int32_t frames) {
     return low;
 }
 
+// The factors of the formula a ramp does not use yet, carried along so that it can take
+// over within the block: one more chain of additions beside the ramp's own, instead of a
+// second pass over the frames already done. NoCompanion when the block keeps one formula.
+struct NoCompanion {
+    void advance(float, float) {}
+};
+
 // Balanced formula: a = 2(1-w)(L+R), b = 2w(L-R), g = 0.5/(1.5-w), left = (a+b)g,
 // right = (a-b)g. The factors 2(1-w), 2w and 1.5-w start at the previous width and move
 // by additions, one step per frame; 1.5-w never falls below 0.5 for widths in 0..1.
 struct Balanced {
     struct Factors {
         float mid, side, level;
+        void advance(float step, float twoStep) {
+            mid -= twoStep;
+            side += twoStep;
+            level -= step;
+        }
     };
     static Factors at(float w0) { return {2.0f * (1.0f - w0), 2.0f * w0, 1.5f - w0}; }
-    // Advances the factors over `frames` frames, exactly as the ramp would.
-    static void skip(Factors& f, float step, int32_t frames) {
-        const float twoStep = 2.0f * step;
-        for (int32_t i = 0; i < frames; ++i) {
-            f.mid -= twoStep;
-            f.side += twoStep;
-            f.level -= step;
-        }
-    }
 
-    template <bool Accumulate>
-    static void ramp(Factors f, float step, const float* inL, const float* inR, float* outL,
-                     float* outR, int32_t frames) {
+    template <bool Accumulate, class Companion>
+    static void ramp(Factors f, Companion& companion, float step, const float* inL,
+                     const float* inR, float* outL, float* outR, int32_t frames) {
         const float twoStep = 2.0f * step;
         float mid = f.mid, side = f.side, level = f.level;
         // The additions form three serial chains; laying a chunk of them out first lets the
@@ -88,6 +91,7 @@ struct Balanced {
                 mid -= twoStep;
                 side += twoStep;
                 level -= step;
+                companion.advance(step, twoStep);
             }
             const float* l = inL + start;
             const float* r = inR + start;
@@ -123,16 +127,13 @@ struct Balanced {
 struct CentreKeeping {
     struct Factors {
         float factor;
+        void advance(float, float twoStep) { factor += twoStep; }
     };
     static Factors at(float w0) { return {2.0f * w0 - 1.0f}; }
-    static void skip(Factors& f, float step, int32_t frames) {
-        const float twoStep = 2.0f * step;
-        for (int32_t i = 0; i < frames; ++i) f.factor += twoStep;
-    }
 
-    template <bool Accumulate>
-    static void ramp(Factors f, float step, const float* inL, const float* inR, float* outL,
-                     float* outR, int32_t frames) {
+    template <bool Accumulate, class Companion>
+    static void ramp(Factors f, Companion& companion, float step, const float* inL,
+                     const float* inR, float* outL, float* outR, int32_t frames) {
         const float twoStep = 2.0f * step;
         float factor = f.factor;
         float factors[rampChunk];
@@ -141,6 +142,7 @@ struct CentreKeeping {
             for (int32_t j = 0; j < count; ++j) {
                 factors[j] = factor;
                 factor += twoStep;
+                companion.advance(step, twoStep);
             }
             const float* l = inL + start;
             const float* r = inR + start;
@@ -168,16 +170,23 @@ struct CentreKeeping {
     }
 };
 
-// Frames [0, split) with formula First from w0, frames [split, frames) with Second, whose
-// factors are first advanced over the frames First ran.
+// A whole ramp with one formula.
+template <class Formula, bool Accumulate>
+void rampWith(float w0, float step, const float* inL, const float* inR, float* outL, float* outR,
+              int32_t frames) {
+    NoCompanion none;
+    Formula::template ramp<Accumulate>(Formula::at(w0), none, step, inL, inR, outL, outR, frames);
+}
+
+// Frames [0, split) with formula First from w0, then the rest with Second, whose factors
+// have advanced from w0 alongside First's.
 template <class First, class Second, bool Accumulate>
 void rampAcross(float w0, float step, int32_t split, const float* inL, const float* inR,
                 float* outL, float* outR, int32_t frames) {
-    First::template ramp<Accumulate>(First::at(w0), step, inL, inR, outL, outR, split);
-    if (split == frames) return;
     typename Second::Factors later = Second::at(w0);
-    Second::skip(later, step, split);
-    Second::template ramp<Accumulate>(later, step, inL + split, inR + split, outL + split,
+    First::template ramp<Accumulate>(First::at(w0), later, step, inL, inR, outL, outR, split);
+    NoCompanion none;
+    Second::template ramp<Accumulate>(later, none, step, inL + split, inR + split, outL + split,
                                       outR + split, frames - split);
 }
 
@@ -198,12 +207,18 @@ void run(const SpreadBlock& block, const float* inL, const float* inR, float* ou
     const float step = (w1 - w0) / static_cast<float>(frames);
     const bool crosses = block.centreOn && (startAbove ? w1 < 0.5f : w1 > 0.5f);
     const int32_t split = crosses ? framesOnStartSide(w0, step, frames) : frames;
-    if (centreFirst)
+    if (split == frames) {
+        if (centreFirst)
+            rampWith<CentreKeeping, Accumulate>(w0, step, inL, inR, outL, outR, frames);
+        else
+            rampWith<Balanced, Accumulate>(w0, step, inL, inR, outL, outR, frames);
+    } else if (centreFirst) {
         rampAcross<CentreKeeping, Balanced, Accumulate>(w0, step, split, inL, inR, outL, outR,
                                                         frames);
-    else
+    } else {
         rampAcross<Balanced, CentreKeeping, Accumulate>(w0, step, split, inL, inR, outL, outR,
                                                         frames);
+    }
 }
 
 }  // namespace
