@@ -170,19 +170,12 @@ struct CentreKeeping {
     }
 };
 
-// A whole ramp with one formula.
-template <class Formula, bool Accumulate>
-void rampWith(float w0, float step, const float* inL, const float* inR, float* outL, float* outR,
-              int32_t frames) {
-    NoCompanion none;
-    Formula::template ramp<Accumulate>(Formula::at(w0), none, step, inL, inR, outL, outR, frames);
-}
-
 // Frames [0, split) with formula First from w0, then the rest with Second, whose factors
-// have advanced from w0 alongside First's.
+// have advanced from w0 alongside First's. Only a block whose ramp crosses 0.5 gets here:
+// kept out of line, so the usual blocks' code stays as it was.
 template <class First, class Second, bool Accumulate>
-void rampAcross(float w0, float step, int32_t split, const float* inL, const float* inR,
-                float* outL, float* outR, int32_t frames) {
+[[gnu::noinline]] void rampAcross(float w0, float step, int32_t split, const float* inL,
+                                  const float* inR, float* outL, float* outR, int32_t frames) {
     typename Second::Factors later = Second::at(w0);
     First::template ramp<Accumulate>(First::at(w0), later, step, inL, inR, outL, outR, split);
     NoCompanion none;
@@ -190,34 +183,24 @@ void rampAcross(float w0, float step, int32_t split, const float* inL, const flo
                                       outR + split, frames - split);
 }
 
-template <bool Accumulate>
+// First is the formula of the start width, Second the other one.
+template <class First, class Second, bool Accumulate>
 void run(const SpreadBlock& block, const float* inL, const float* inR, float* outL, float* outR,
          int32_t frames) {
     const float w0 = block.startWidth;
     const float w1 = block.targetWidth;
-    const bool startAbove = w0 > 0.5f;
-    const bool centreFirst = block.centreOn && startAbove;
     if (w0 == w1) {
-        if (centreFirst)
-            CentreKeeping::steady<Accumulate>(w0, inL, inR, outL, outR, frames);
-        else
-            Balanced::steady<Accumulate>(w0, inL, inR, outL, outR, frames);
+        First::template steady<Accumulate>(w0, inL, inR, outL, outR, frames);
         return;
     }
     const float step = (w1 - w0) / static_cast<float>(frames);
-    const bool crosses = block.centreOn && (startAbove ? w1 < 0.5f : w1 > 0.5f);
+    const bool crosses = block.centreOn && (w0 > 0.5f ? w1 < 0.5f : w1 > 0.5f);
     const int32_t split = crosses ? framesOnStartSide(w0, step, frames) : frames;
     if (split == frames) {
-        if (centreFirst)
-            rampWith<CentreKeeping, Accumulate>(w0, step, inL, inR, outL, outR, frames);
-        else
-            rampWith<Balanced, Accumulate>(w0, step, inL, inR, outL, outR, frames);
-    } else if (centreFirst) {
-        rampAcross<CentreKeeping, Balanced, Accumulate>(w0, step, split, inL, inR, outL, outR,
-                                                        frames);
+        NoCompanion none;
+        First::template ramp<Accumulate>(First::at(w0), none, step, inL, inR, outL, outR, frames);
     } else {
-        rampAcross<Balanced, CentreKeeping, Accumulate>(w0, step, split, inL, inR, outL, outR,
-                                                        frames);
+        rampAcross<First, Second, Accumulate>(w0, step, split, inL, inR, outL, outR, frames);
     }
 }
 
@@ -226,8 +209,15 @@ void run(const SpreadBlock& block, const float* inL, const float* inR, float* ou
 void processSpreadBlock(const SpreadBlock& block, const float* inLeft, const float* inRight,
                         float* left, float* right, int32_t frames) {
     if (frames <= 0) return;
-    if (block.accumulate)
-        run<true>(block, inLeft, inRight, left, right, frames);
-    else
-        run<false>(block, inLeft, inRight, left, right, frames);
+    if (block.centreOn && block.startWidth > 0.5f) {
+        if (block.accumulate)
+            run<CentreKeeping, Balanced, true>(block, inLeft, inRight, left, right, frames);
+        else
+            run<CentreKeeping, Balanced, false>(block, inLeft, inRight, left, right, frames);
+    } else {
+        if (block.accumulate)
+            run<Balanced, CentreKeeping, true>(block, inLeft, inRight, left, right, frames);
+        else
+            run<Balanced, CentreKeeping, false>(block, inLeft, inRight, left, right, frames);
+    }
 }
