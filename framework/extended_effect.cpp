@@ -120,7 +120,9 @@ bool ExtendedEffect::askHostOp15(int32_t a, int32_t b) { return sendIsTrue(hostO
 float ExtendedEffect::querySampleRate() {
     if (!host) return sampleRate;
     int32_t answer = sendToHost(hostSampleRate, 0, 0, nullptr, 0, 0);
-    if (form().adoptsHostRateAndBlock && answer > 0) sampleRate = static_cast<float>(answer);
+    // Through onSampleRate, like every other rate the host hands over: a plug-in that
+    // follows rate changes hears this one too, and an unusable rate is refused.
+    if (form().adoptsHostRateAndBlock && answer > 0) onSampleRate(static_cast<float>(answer));
     return sampleRate;
 }
 

@@ -35,7 +35,8 @@ public:
     virtual bool askHostOp13();
     virtual bool askHostOp14();
     virtual bool askHostOp15(int32_t a, int32_t b);
-    // Asks the host its sample rate; the newest form adopts a positive answer.
+    // Asks the host its sample rate; the newest form adopts a positive answer through
+    // onSampleRate, which refuses a rate it cannot use.
     virtual float querySampleRate();
     virtual int32_t queryBlockSize();
     virtual int32_t askHostOp18();

@@ -88,6 +88,11 @@ TEST(HostRequests, RateAndBlockQueriesAdoptAnswersOnlyInTheNewestForm) {
         EXPECT_EQ(corvale.querySampleRate(), 48000.0f);
         EXPECT_EQ(corvale.queryBlockSize(), 1024);
     }
+    // A positive rate the plug-in cannot run at is refused as from opSampleRate.
+    for (int32_t unusable : {5, 999, 10000000}) {
+        host.answer = unusable;
+        EXPECT_EQ(corvale.querySampleRate(), 48000.0f) << unusable;
+    }
     host.answer = 256;
     EXPECT_EQ(corvale.queryBlockSize(), 256);
     EXPECT_EQ(classic.queryBlockSize(), 1024);

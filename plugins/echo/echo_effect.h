@@ -43,8 +43,8 @@ class EchoEffect : public ExtendedEffect {
     void programName(char* text) override;
     // The same for program n; false when n is outside 0 to 15. [any-thread]
     bool programNameAt(int32_t value, int32_t program, char* text) override;
-    // Name, unit and display text of a parameter; nothing is written outside 0 to 7.
-    // [any-thread]
+    // Name, unit and display text of a parameter; nothing is written outside 0 to 7. A
+    // delay shows the delay heard, a whole line for 0 samples. [any-thread]
     void paramName(int32_t index, char* text) override;
     void paramUnit(int32_t index, char* text) override;
     void paramText(int32_t index, char* text) override;

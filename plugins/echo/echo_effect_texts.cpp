@@ -23,6 +23,13 @@ bool isLine2Param(int32_t index) {
 // then be truncated to the one before, so a delay's own text typed back would move it.
 double nearestSample(double samples, int32_t length) { return std::round(samples) / length; }
 
+// The delay a line of `length` is heard at with a delay of `samples`: the read comes
+// before the write, so a read position on the write position finds the sample written one
+// whole line earlier.
+float heardDelay(int32_t samples, int32_t length) {
+    return static_cast<float>(samples == 0 ? length : samples);
+}
+
 }  // namespace
 
 void EchoEffect::paramName(int32_t index, char* text) {
@@ -41,13 +48,18 @@ void EchoEffect::paramText(int32_t index, char* text) {
         return;
     }
     switch (index) {
-        case paramDelay1: {
-            int32_t samples = params.delay1Samples();
-            samplesToMsText(static_cast<float>(linked ? 2 * samples : samples), text);
+        // The delays show what is heard, so their texts typed back sound the same: a delay
+        // of 0 shows the whole line, and the linked line its own count of samples.
+        case paramDelay1:
+            if (linked)
+                samplesToMsText(heardDelay(params.linkedDelaySamples(), linkedLineLength), text);
+            else
+                samplesToMsText(heardDelay(params.delay1Samples(), lineLength), text);
             break;
-        }
         case paramLink: std::strcpy(text, linked ? "LINKED" : "OFF"); break;
-        case paramDelay2: samplesToMsText(static_cast<float>(params.delay2Samples()), text); break;
+        case paramDelay2:
+            samplesToMsText(heardDelay(params.delay2Samples(), lineLength), text);
+            break;
         case paramFeedback1:
         case paramFeedback2:
         case paramBalance2: floatToText(params.load(index), text); break;

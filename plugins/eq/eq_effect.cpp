@@ -173,6 +173,13 @@ void EqEffect::processReplace(float** inputs, float** outputs, int32_t sampleFra
 
 void EqEffect::onSuspend() { filters.clearState(); }
 
+void EqEffect::onSampleRate(float rate) {
+    const float before = sampleRate;
+    ExtendedEffect::onSampleRate(rate);
+    if (sampleRate == before) return;
+    for (int b = 0; b < eqBandCount; ++b) designBand(b);
+}
+
 void EqEffect::selectProgram(int32_t program) {
     if (program < 0 || program >= eqProgramCount) return;
     currentProgramIndex = program;

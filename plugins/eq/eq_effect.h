@@ -35,6 +35,10 @@ class EqEffect : public ExtendedEffect {
                         int32_t sampleFrames) override;  // [audio-thread]
     // Clears the filter memory. [ui-thread]
     void onSuspend() override;
+    // Takes a usable rate and designs every band again at it, so settings restored before
+    // the host set its rate sound where they say; a refused rate changes nothing. The
+    // designs reach the audio the way a parameter change does. [ui-thread]
+    void onSampleRate(float rate) override;
 
     // Makes `program` current and sets every band from it; the bypass stays. [ui-thread]
     void selectProgram(int32_t program) override;

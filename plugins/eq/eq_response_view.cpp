@@ -9,6 +9,7 @@
 #include "bitmap.h"
 #include "canvas.h"
 #include "editor.h"
+#include "quality_drag.h"
 #include "response_curve.h"
 
 namespace {
@@ -193,9 +194,11 @@ void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
 
     qualityDrag = -1.0f;
     Point anchor = p;
+    QualityDragReports qualityReports;
     while (buttons & (buttonLeft | buttonMiddle | buttonRight)) {
         if (quality) {
-            if (p.x != anchor.x && listener) listener->controlChanged(canvas, this);
+            if (qualityReports.due(p.x, anchor.x, qualityDrag) && listener)
+                listener->controlChanged(canvas, this);
         } else {
             const bool outside = p.x < -outerMargin || p.x > width + outerMargin ||
                                  p.y < -outerMargin || p.y > height + outerMargin;
@@ -224,8 +227,7 @@ void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
         buttons = canvas->readMouseButtons();
         quality = (buttons & modShift) || (buttons & qualityMouseButton);
         if (quality) {
-            const float amount = std::fabs(static_cast<float>(p.x - anchor.x)) / 60.0f;
-            qualityDrag = amount < 1.0f ? amount : 1.0f;
+            qualityDrag = qualityDragAmount(p.x, anchor.x);
         } else if (buttons & modAlt) {
             p.y = anchor.y;
         }

@@ -72,9 +72,10 @@ ReverbEffect::ReverbEffect(HostService host)
     setFlagBit3(true);
     setCanReplace(true);
 
-    bool built = combBank.valid() && leftChain.valid() && rightChain.valid() &&
-                 preDelay.setSampleRate(provisionalRate) && tapDelay.setSampleRate(provisionalRate);
-    for (ReverbProgram& program : programs) built = built && makeFactoryProgram(program);
+    const bool built = combBank.valid() && leftChain.valid() && rightChain.valid() &&
+                       preDelay.setSampleRate(provisionalRate) &&
+                       tapDelay.setSampleRate(provisionalRate);
+    restoreFactoryPrograms();
     if (!built) {
         constructionFailed = true;
         return;
@@ -97,8 +98,14 @@ ReverbEffect::~ReverbEffect() = default;
 
 ReverbParam* ReverbEffect::currentParam(int32_t index) {
     if (index < 0 || index >= reverbParamCount) return nullptr;
-    if (currentProgramIndex < 0 || currentProgramIndex >= reverbProgramCount) return nullptr;
-    return programs[currentProgramIndex].params[index].get();
+    const int32_t program = selectedProgram_.load(std::memory_order_relaxed);
+    if (program < 0 || program >= reverbProgramCount) return nullptr;
+    return programs[program].params[index].load(std::memory_order_acquire);
+}
+
+void ReverbEffect::restoreFactoryPrograms() {
+    for (int32_t p = 0; p < reverbProgramCount; ++p)
+        makeFactoryProgram(programs[p], &paramStore_[p * reverbParamCount]);
 }
 
 void ReverbEffect::setParam(int32_t index, float value) {
@@ -160,7 +167,7 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
     float* out1 = outputs[1];
     const float wet = wetGain.load(std::memory_order_relaxed);
     const float dry = dryGain.load(std::memory_order_relaxed);
-    const float gain = inputGain;
+    const double gain = inputGain;
     const float offset = noiseOffset;
 
     // Each stage runs over a short stretch of frames at a time: the same arithmetic in
@@ -174,7 +181,8 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
             const float b = in1 ? finiteOrSilence(in1[done + i]) : 0.0f;
             const float s = finiteOrSilence(a + b);
             dryMono[i] = s;
-            signal[i] = gain * s;
+            // Scaled in double; the pre-delay stores floats, so it is rounded once, here.
+            signal[i] = static_cast<float>(gain * static_cast<double>(s));
         }
         preDelay.process(signal, signal, frames);
         for (int32_t i = 0; i < frames; ++i) signal[i] += offset;
@@ -207,8 +215,11 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
 void ReverbEffect::selectProgram(int32_t program) {
     if (program < 0 || program >= reverbProgramCount) return;
     currentProgramIndex = program;
-    for (int32_t i = 0; i < reverbParamCount; ++i)
-        setParam(i, programs[program].params[i]->value.load(std::memory_order_relaxed));
+    selectedProgram_.store(program, std::memory_order_relaxed);
+    for (int32_t i = 0; i < reverbParamCount; ++i) {
+        const ReverbParam* record = programs[program].params[i].load(std::memory_order_acquire);
+        setParam(i, record->value.load(std::memory_order_relaxed));
+    }
 }
 
 void ReverbEffect::renameProgram(char* text) {
@@ -226,8 +237,8 @@ void ReverbEffect::programName(char* text) {
 }
 
 bool ReverbEffect::programNameAt(int32_t, int32_t program, char* text) {
-    if (program < 0 || program >= reverbProgramCount || !text) return false;
-    std::strcpy(text, programs[program].name);
+    if (program < 0 || program >= reverbProgramCount) return false;
+    if (text) std::strcpy(text, programs[program].name);
     return true;
 }
 
@@ -235,7 +246,10 @@ bool ReverbEffect::duplicateProgram(int32_t destination) {
     if (destination < 0 || destination >= reverbProgramCount) return false;
     const ReverbProgram& source = programs[currentProgramIndex];
     ReverbProgram& target = programs[destination];
-    for (int32_t i = 0; i < reverbParamCount; ++i) target.params[i] = source.params[i];
+    // The target's old records stay in the store: another thread may be using them.
+    for (int32_t i = 0; i < reverbParamCount; ++i)
+        target.params[i].store(source.params[i].load(std::memory_order_relaxed),
+                               std::memory_order_release);
     if (&target != &source) std::memcpy(target.name, source.name, programNameSize);
     return true;
 }
@@ -302,20 +316,17 @@ bool ReverbEffect::outputInfo(int32_t channel, PinInfo* info) {
 }
 
 bool ReverbEffect::effectName(char* text) {
-    if (!text) return false;
-    std::strcpy(text, "Reverb");
+    if (text) std::strcpy(text, "Reverb");
     return true;
 }
 
 bool ReverbEffect::vendorName(char* text) {
-    if (!text) return false;
-    std::strcpy(text, "Tessaly/Halvorn");
+    if (text) std::strcpy(text, "Tessaly/Halvorn");
     return true;
 }
 
 bool ReverbEffect::productName(char* text) {
-    if (!text) return false;
-    std::strcpy(text, "Kandor Reverb");
+    if (text) std::strcpy(text, "Kandor Reverb");
     return true;
 }
 

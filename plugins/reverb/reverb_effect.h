@@ -39,7 +39,8 @@ class ReverbEffect : public ExtendedEffect {
     void renameProgram(char* text) override;
     // The current name; "Init" is shown numbered, as "Init 3". [ui-thread]
     void programName(char* text) override;
-    // Any program's name, unnumbered; false above 7. [ui-thread]
+    // Any program's name, unnumbered; false outside 0..7. True without a buffer too,
+    // writing nothing. [ui-thread]
     bool programNameAt(int32_t value, int32_t program, char* text) override;
     // The destination shares the current program's parameter records and takes its
     // name; false outside 0..7. [ui-thread]
@@ -59,9 +60,11 @@ class ReverbEffect : public ExtendedEffect {
 
     bool inputInfo(int32_t channel, PinInfo* info) override;   // "Reverb1", "Reverb2" [any-thread]
     bool outputInfo(int32_t channel, PinInfo* info) override;  // [any-thread]
-    bool effectName(char* text) override;                      // [any-thread]
-    bool vendorName(char* text) override;                      // [any-thread]
-    bool productName(char* text) override;                     // [any-thread]
+    // "Reverb", "Tessaly/Halvorn", "Kandor Reverb"; true, and nothing written, without a
+    // buffer as well. [any-thread]
+    bool effectName(char* text) override;
+    bool vendorName(char* text) override;
+    bool productName(char* text) override;
     int32_t ext49() override;                                  // 1 [any-thread]
     int32_t ext53() override;                                  // 1 [any-thread]
     int32_t capabilityAnswer(const char* word) override;       // -1 to every word [any-thread]
@@ -69,6 +72,9 @@ class ReverbEffect : public ExtendedEffect {
     // Applies a bank held in memory exactly as the constructor applies "reverb.fxb";
     // bytes that are not a usable bank change nothing. [ui-thread]
     void loadBank(const uint8_t* bytes, size_t size);
+    // Gives every program its own five records again, holding the factory values, and
+    // the name "Hall"; applies nothing. [ui-thread]
+    void restoreFactoryPrograms();
 
     static constexpr int32_t elementMaxLength = 96000;
 
@@ -78,7 +84,7 @@ class ReverbEffect : public ExtendedEffect {
     CombBank combBank;
     CombBank leftChain;
     CombBank rightChain;
-    float inputGain = 0.015f;
+    double inputGain = 0.015;   // the summed input times this, in double, goes in as a float
     float noiseOffset = 1e-9f;  // flips sign every block; keeps denormals out
     std::atomic<float> wetGain{0.5f};
     std::atomic<float> dryGain{0.5f};
@@ -87,4 +93,10 @@ class ReverbEffect : public ExtendedEffect {
     template <bool Accumulate>
     void render(float** inputs, float** outputs, int32_t sampleFrames);
     ReverbParam* currentParam(int32_t index);
+
+    // Every parameter record there is: five per program, never freed before the effect.
+    ReverbParam paramStore_[reverbProgramCount * reverbParamCount];
+    // The current program as the operations that may run on any thread see it; selectProgram
+    // keeps it equal to currentProgramIndex.
+    std::atomic<int32_t> selectedProgram_{0};
 };

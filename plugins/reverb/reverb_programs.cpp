@@ -1,7 +1,6 @@
 #include "reverb_programs.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -23,16 +22,14 @@ void copyText(char* to, const char* from, size_t size) {
 
 }  // namespace
 
-bool makeFactoryProgram(ReverbProgram& program) {
+void makeFactoryProgram(ReverbProgram& program, ReverbParam* records) {
     for (int32_t i = 0; i < reverbParamCount; ++i) {
-        ReverbParam* record = new (std::nothrow) ReverbParam;
-        if (!record) return false;
-        record->value.store(factoryParams[i].value, std::memory_order_relaxed);
-        record->index = i;
-        copyText(record->unit, factoryParams[i].unit, sizeof record->unit);
-        copyText(record->name, factoryParams[i].name, sizeof record->name);
-        program.params[i].adopt(record);
+        ReverbParam& record = records[i];
+        record.value.store(factoryParams[i].value, std::memory_order_relaxed);
+        record.index = i;
+        copyText(record.unit, factoryParams[i].unit, sizeof record.unit);
+        copyText(record.name, factoryParams[i].name, sizeof record.name);
+        program.params[i].store(&record, std::memory_order_release);
     }
     copyText(program.name, "Hall", sizeof program.name);
-    return true;
 }

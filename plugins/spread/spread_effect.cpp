@@ -147,7 +147,7 @@ void SpreadEffect::processBlock(float** inputs, float** outputs, int32_t frames,
     float* out1 = outputs[1];
     if (!inLeft || !inRight || !out0 || !out1) return;
 
-    SpreadBlock block{w0, w1, centreOn && w0 > 0.5f, accumulate};
+    SpreadBlock block{w0, w1, centreOn, accumulate};
     processSpreadBlock(block, inLeft, inRight, swapped ? out1 : out0, swapped ? out0 : out1,
                        frames);
 }

@@ -11,15 +11,23 @@ constexpr float spreadInputLimit = 1e30f;
 
 // What one block needs, read once at its start.
 struct SpreadBlock {
-    float startWidth;    // w0: the width reached at the end of the previous block
-    float targetWidth;   // w1: reached at the start of the next block
-    bool centreKeeping;  // the centre-keeping formula for the whole block, else balanced
-    bool accumulate;     // add into the outputs instead of overwriting them
+    float startWidth;   // w0: the width reached at the end of the previous block
+    float targetWidth;  // w1: reached at the start of the next block
+    bool centreOn;      // the Center switch: the centre-keeping formula above 0.5
+    bool accumulate;    // add into the outputs instead of overwriting them
 };
 
 // Processes `frames` frames (> 0). Frame i uses w0 + i*step with step = (w1 - w0) / frames;
 // the per-frame factors are advanced by single-precision additions. The left result goes
 // to `left`, the right result to `right`; either may be the same buffer as an input of
-// the same index (in-place). [audio-thread]
+// the same index (in-place).
+//
+// The formula is the one of the start width: centre-keeping when Center is on and w0 lies
+// above 0.5, else balanced. A ramp with Center on that crosses 0.5 (from at or below it to
+// above, or from above to below) changes formula at the first frame whose width, w0 + i*step
+// in single precision, lies on the other side; both formulas are the identity at 0.5, so the
+// output stays continuous. Every factor advances from w0 whichever formula a frame uses.
+// A ramp that does not cross runs exactly as with one formula for the whole block.
+// [audio-thread]
 void processSpreadBlock(const SpreadBlock& block, const float* inLeft, const float* inRight,
                         float* left, float* right, int32_t frames);

@@ -101,18 +101,14 @@ TEST(EchoEffect, DisplayTextsOfEdgeValues) {
     };
     const Case cases[] = {
         {paramVolumeLeft, 0.0f, "  -oo   "},  // minus infinity
-        {paramVolumeRight, -0.5f, "  -oo   "},
-        {paramVolumeLeft, 1.0f, "0.0000"},
+        {paramVolumeRight, -0.5f, "  -oo   "},    {paramVolumeLeft, 1.0f, "0.0000"},
         {paramVolumeLeft, 0.000001f, "-120.000"},  // "%.4f" is one place too long: cut
         {paramFeedback1, 1234.5f, "1234.500"},     // values are shown as stored
         {paramFeedback1, nan, " Huge!  "},         // and what is no number as overflow
-        {paramFeedback1, -inf, " Huge!  "},
-        {paramBalance2, inf, " Huge!  "},
-        {paramVolumeLeft, nan, " Huge!  "},
-        {paramDelay1, 1.0f, "1486.077"},
-        {paramDelay1, 0.0f, "0.0000"},
-        {paramDelay1, nan, "0.0000"},
-        {paramDelay2, 7.0f, "1486.077"},
+        {paramFeedback1, -inf, " Huge!  "},       {paramBalance2, inf, " Huge!  "},
+        {paramVolumeLeft, nan, " Huge!  "},       {paramDelay1, 1.0f, "1486.077"},
+        {paramDelay1, 0.0f, "1486.077"},  // heard a whole line later
+        {paramDelay1, nan, "1486.077"},           {paramDelay2, 7.0f, "1486.077"},
     };
     for (const Case& c : cases) {
         effect.setParam(c.index, c.value);
@@ -170,6 +166,51 @@ TEST(EchoEffect, DisplayTextsTypedBackShowTheSame) {
                 ASSERT_TRUE(enter(effect, index, shown.c_str()));
                 EXPECT_EQ(display(effect, index), shown)
                     << "parameter " << index << " value " << value << " link " << link;
+            }
+        }
+    }
+}
+
+// The frame at which an impulse first comes back on the left (line 1, or the linked line)
+// or the right (line 2): the delay the current setting is heard at.
+size_t heardDelay(EchoEffect& effect, int32_t index) {
+    effect.onSuspend();
+    const Stereo out = render(effect, impulse(linkedLineLength + 2), {4096});
+    const std::map<size_t, float> echoes = nonZero(index == paramDelay2 ? out.right : out.left);
+    return echoes.empty() ? 0 : echoes.begin()->first;
+}
+
+// A delay shows as the delay that is heard: one of 0 samples sounds a whole line later,
+// so it shows the whole line. Typed back, the text gives a setting heard the same.
+TEST(EchoEffect, DelaysShowWhatIsHeardAndTypeBackToTheSameSound) {
+    const float values[] = {0.0f,  nan,  -0.5f, 1e-6f, 1.2f / linkedLineLength,
+                            0.13f, 0.5f, 1.0f,  7.0f};
+    struct Line {
+        int32_t index;
+        float link;
+    } lines[] = {{paramDelay1, 0.0f}, {paramDelay1, 1.0f}, {paramDelay2, 0.0f}};
+    for (float rate : {44100.0f, 1000.0f, 192000.0f}) {
+        for (const Line& line : lines) {
+            for (float value : values) {
+                EchoEffect effect(nullptr);
+                effect.dispatch(opSampleRate, 0, 0, nullptr, rate);
+                effect.setParam(paramLink, line.link);
+                effect.setParam(paramFeedback1, 0.0f);
+                effect.setParam(paramBalance2, 0.0f);
+                effect.setParam(paramVolumeLeft, 1.0f);
+                effect.setParam(paramVolumeRight, 1.0f);
+                effect.setParam(line.index, value);
+                const std::string where = "parameter " + std::to_string(line.index) + " link " +
+                                          std::to_string(line.link) + " value " +
+                                          std::to_string(value) + " rate " + std::to_string(rate);
+                const size_t heard = heardDelay(effect, line.index);
+                char expected[16];
+                effect.samplesToMsText(static_cast<float>(heard), expected);
+                const std::string shown = display(effect, line.index);
+                EXPECT_EQ(shown, expected) << where << ", heard " << heard;
+                EXPECT_LE(shown.size(), 8u) << where;
+                ASSERT_TRUE(enter(effect, line.index, shown.c_str()));
+                EXPECT_EQ(heardDelay(effect, line.index), heard) << where << ", typed " << shown;
             }
         }
     }

@@ -192,15 +192,93 @@ TEST(Design, UnusableSampleRatesGivePassThroughBands) {
     }
 }
 
-TEST(Design, ANewSampleRateAppliesFromTheNextDesign) {
+// A host that restores its settings before it sets the rate: the bands set at the old
+// rate must sound, and draw, exactly like bands set after the change. Band 1 is a low
+// shelf or a high-pass, band 4 a high shelf or a low-pass.
+void setEveryKind(EqEffect& eq, bool passFilters = false) {
+    const float outerQuality = passFilters ? 1.0f : 0.0f;
+    setBand(eq, 0, outerQuality, freqValue(80), 0.3f);
+    setBand(eq, 1, 0.015873f, freqValue(1000), 0.75f);  // peak, +12 dB at 1 kHz
+    setBand(eq, 2, 0.2f, freqValue(6000), 0.3125f);     // peak, -9 dB
+    setBand(eq, 3, outerQuality, freqValue(9000), 0.625f);
+}
+
+int32_t answeringHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) {
+    return opcode == hostSampleRate ? 48000 : 0;
+}
+
+struct RateChange {
+    const char* how;
+    float rate;
+    void (*apply)(EqEffect& eq, float rate);
+};
+
+void PrintTo(const RateChange& c, std::ostream* os) { *os << c.how << " " << c.rate; }
+
+class RateChanges : public ::testing::TestWithParam<RateChange> {};
+
+TEST_P(RateChanges, RedesignEveryBandAsIfSetAfterTheChange) {
+    const RateChange c = GetParam();
+    for (bool passFilters : {false, true}) {
+        EqEffect early(answeringHost), late(answeringHost);
+        setEveryKind(early, passFilters);
+        c.apply(early, c.rate);
+        c.apply(late, c.rate);
+        ASSERT_EQ(early.sampleRate, c.rate);
+        setEveryKind(late, passFilters);
+        for (int b = 0; b < eqBandCount; ++b) {
+            const BandDesign want = late.filterBank().design(b);
+            const BandDesign got = early.filterBank().design(b);
+            EXPECT_TRUE(sameBits(got.coefficients, want.coefficients))
+                << "band " << b + 1 << (passFilters ? " with pass filters" : "");
+            EXPECT_EQ(got.active, want.active) << "band " << b + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRoute, RateChanges,
+    ::testing::Values(
+        RateChange{"opSampleRate", 48000.0f,
+                   [](EqEffect& eq, float r) { eq.dispatch(opSampleRate, 0, 0, nullptr, r); }},
+        RateChange{"opSampleRate", 96000.0f,
+                   [](EqEffect& eq, float r) { eq.dispatch(opSampleRate, 0, 0, nullptr, r); }},
+        RateChange{"opSampleRate", 22050.0f,
+                   [](EqEffect& eq, float r) { eq.dispatch(opSampleRate, 0, 0, nullptr, r); }},
+        RateChange{"opBlockAndRate", 48000.0f,
+                   [](EqEffect& eq, float r) { eq.dispatch(opBlockAndRate, 0, 512, nullptr, r); }},
+        RateChange{"querySampleRate", 48000.0f, [](EqEffect& eq, float) { eq.querySampleRate(); }}),
+    [](const ::testing::TestParamInfo<RateChange>& info) {
+        return std::string(info.param.how) + "_" +
+               std::to_string(static_cast<int>(info.param.rate));
+    });
+
+TEST(Design, BandsSetAt44100SoundAtTheirFrequencyAfterAChangeTo48000) {
     EqEffect eq(nullptr);
-    setBand(eq, 1, 0.1f, 0.05f, 0.75f);
-    const BandCoefficients before = eq.bandCoefficients(1);
-    eq.dispatch(opSampleRate, 0, 0, nullptr, 96000.0f);
-    EXPECT_TRUE(sameBits(eq.bandCoefficients(1).feedBack[0], before.feedBack[0]));
-    eq.setParam(4, 0.75f);
+    setBand(eq, 1, 0.3f, freqValue(1000), 0.75f);  // +12 dB, Q 10.8
+    eq.dispatch(opSampleRate, 0, 0, nullptr, 48000.0f);
+    // Measured from the audio: the peak is at 1000 Hz, not at 1000 * 48000 / 44100 Hz.
+    EXPECT_NEAR(processedDb(eq, 1000.0), 12.0, 0.05);
+    EXPECT_LT(processedDb(eq, 1088.0), 11.0);
     expectSameCoefficients(eq.bandCoefficients(1),
-                           reference::peak(96000, 12, bandHz(0.05f), qualityFactor(0.1f)), "96k");
+                           reference::peak(48000, 12, bandHz(freqValue(1000)), qualityFactor(0.3f)),
+                           "48k");
+}
+
+TEST(Design, RefusedRatesRedesignNothing) {
+    for (float refused : {0.0f, -48000.0f, 10.0f, NAN, INFINITY, 1e9f}) {
+        EqEffect eq(nullptr);
+        setEveryKind(eq);
+        BandDesign before[eqBandCount];
+        for (int b = 0; b < eqBandCount; ++b) before[b] = eq.filterBank().design(b);
+        eq.dispatch(opSampleRate, 0, 0, nullptr, refused);
+        eq.dispatch(opBlockAndRate, 0, 256, nullptr, refused);
+        EXPECT_EQ(eq.sampleRate, 44100.0f) << refused;
+        for (int b = 0; b < eqBandCount; ++b) {
+            EXPECT_TRUE(sameBits(eq.bandCoefficients(b), before[b].coefficients)) << refused;
+            EXPECT_EQ(eq.filterBank().design(b).active, before[b].active) << refused;
+        }
+    }
 }
 
 }  // namespace

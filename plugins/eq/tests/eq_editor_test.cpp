@@ -522,6 +522,30 @@ TEST_F(EqEditorTest, EachDragModeMovesWhatItShould) {
     }
 }
 
+// A quality drag held still away from where it started tells the host its value once,
+// not on every pass of the tracking loop: each new value goes out once.
+TEST_F(EqEditorTest, QualityDragReportsEachValueOnce) {
+    setBand(1, 1000.0, 12.0);
+    const Point a = editor->responseView->handles[1];
+    hostEvents().clear();
+    // Each step lasts one host idle, many passes of the loop: held still at 30 pixels
+    // sideways (quality 0.5), then at 45 (quality 0.25).
+    std::vector<DragStep> path = {inView(a.x, a.y, {VK_SHIFT})};
+    for (int32_t dx : {30, 30, 30, 30, 45, 45, 45, 45})
+        path.push_back(inView(a.x + dx, a.y, {VK_SHIFT}));
+    dragThrough(path);
+    std::vector<float> qualities;
+    for (const HostEvent& e : automation())
+        if (e.opcode == hostAutomate && e.index == 6) qualities.push_back(e.value);
+    ASSERT_FALSE(qualities.empty());
+    for (size_t i = 1; i < qualities.size(); ++i)
+        EXPECT_NE(qualities[i], qualities[i - 1]) << "report " << i;
+    EXPECT_EQ(qualities.front(), 0.5f);
+    EXPECT_EQ(qualities.back(), 0.25f);
+    EXPECT_NEAR(param(6), 0.25f, 1e-6f);
+    EXPECT_EQ(editor->responseView->handles[1], a);
+}
+
 TEST_F(EqEditorTest, DraggingOutSwitchesTheBandOffAndBackOn) {
     setBand(2, 3000.0, -6.0);
     Point h = editor->responseView->handles[2];

@@ -1,12 +1,14 @@
-// The editor's portable arithmetic: the number fields' texts and readers, and the
-// response graph's scale, without a window.
+// The editor's portable arithmetic: the number fields' texts and readers, the response
+// graph's scale and its quality-drag rule, without a window.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <string>
+#include <vector>
 
 #include "eq_field_text.h"
+#include "quality_drag.h"
 #include "response_curve.h"
 
 namespace {
@@ -95,6 +97,33 @@ TEST(EqResponseScale, EvaluationAndCurveRows) {
     EXPECT_EQ(curveRow(curveValue(std::pow(10.0, -30.0 / 20))), curveGap);  // below -24 dB
     EXPECT_EQ(curveRow(curveValue(std::pow(10.0, -12.0 / 20))), 38 + 21);
     EXPECT_EQ(curveRow(curveValue(std::pow(10.0, 30.0 / 20))), plotTop);  // along the top
+}
+
+// A quality drag, pass by pass of the tracking loop as the graph runs it: the amount comes
+// from the pointer's distance to the anchor, and a value goes to the host once, when it
+// changes; a pointer held still, or moved without changing the value, reports nothing.
+TEST(EqQualityDrag, ReportsEachNewValueOnce) {
+    const int32_t anchor = 100;
+    std::vector<int32_t> pointer = {100, 100};                      // pressed, not moved yet
+    pointer.insert(pointer.end(), 60, 130);                         // 30 pixels away, held still
+    pointer.insert(pointer.end(), 10, 131);                         // one more, held
+    pointer.insert(pointer.end(), {70, 70, 70});                    // 30 to the other side
+    pointer.insert(pointer.end(), {170, 200, 260, 260, 100, 100});  // to the end and back
+    QualityDragReports reports;
+    std::vector<float> reported;
+    for (int32_t x : pointer) {
+        const float amount = qualityDragAmount(x, anchor);
+        if (reports.due(x, anchor, amount)) reported.push_back(amount);
+    }
+    EXPECT_EQ(reported, (std::vector<float>{0.5f, 31.0f / 60.0f, 0.5f, 1.0f}));
+}
+
+TEST(EqQualityDrag, AmountIsTheSidewaysDistanceOverSixtyPixels) {
+    EXPECT_EQ(qualityDragAmount(100, 100), 0.0f);
+    EXPECT_EQ(qualityDragAmount(130, 100), 0.5f);
+    EXPECT_EQ(qualityDragAmount(70, 100), 0.5f);
+    EXPECT_EQ(qualityDragAmount(160, 100), 1.0f);
+    EXPECT_EQ(qualityDragAmount(-500, 100), 1.0f);
 }
 
 }  // namespace

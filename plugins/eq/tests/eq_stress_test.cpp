@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -13,14 +14,16 @@
 
 namespace {
 
-TEST(Stress, BlocksSeeOnlyWholeDesigns) {
-    // Two settings of band 2 whose coefficients differ in all five places.
-    const float gainA = gainValue(15), gainB = gainValue(-9);
-    EqEffect eq(nullptr);
-    setBand(eq, 1, 0.05f, freqValue(2000), gainA);
+// Runs blocks while `change`(i) swaps band 2 between designs A and B on another thread
+// (i counts the swaps) and a third thread reads the published design, as the editor
+// does. Every block and every read must be one of the two designs whole.
+void expectOnlyWholeDesigns(EqEffect& eq, const std::function<void(long)>& change) {
+    change(1);
     const BandCoefficients designA = eq.bandCoefficients(1);
-    eq.setParam(4, gainB);
+    const float gainA = eq.bandGain[1];
+    change(0);
     const BandCoefficients designB = eq.bandCoefficients(1);
+    const float gainB = eq.bandGain[1];
     for (int j = 0; j < 3; ++j) ASSERT_NE(designA.feedForward[j], designB.feedForward[j]);
 
     const int frames = 48;
@@ -35,7 +38,7 @@ TEST(Stress, BlocksSeeOnlyWholeDesigns) {
     std::atomic<long> designs(0), mixedReads(0);
     std::thread host([&] {
         for (long i = 0; !stop.load(std::memory_order_relaxed); ++i) {
-            eq.setParam(4, i % 2 ? gainA : gainB);
+            change(i);
             designs.fetch_add(1, std::memory_order_relaxed);
         }
     });
@@ -94,6 +97,23 @@ TEST(Stress, BlocksSeeOnlyWholeDesigns) {
     EXPECT_GT(designs.load(), 100);
     EXPECT_GT(blocksA, 0);
     EXPECT_GT(blocksB, 0);
+}
+
+TEST(Stress, BlocksSeeOnlyWholeDesigns) {
+    // Two settings of band 2 whose coefficients differ in all five places.
+    const float gainA = gainValue(15), gainB = gainValue(-9);
+    EqEffect eq(nullptr);
+    setBand(eq, 1, 0.05f, freqValue(2000), gainA);
+    expectOnlyWholeDesigns(eq, [&](long i) { eq.setParam(4, i % 2 ? gainA : gainB); });
+}
+
+// A new sample rate redesigns the bands on the host's thread while blocks run: the
+// redesign reaches the audio the same way, whole.
+TEST(Stress, BlocksSeeOnlyWholeDesignsAcrossRateChanges) {
+    EqEffect eq(nullptr);
+    setBand(eq, 1, 0.05f, freqValue(2000), gainValue(15));
+    expectOnlyWholeDesigns(
+        eq, [&](long i) { eq.dispatch(opSampleRate, 0, 0, nullptr, i % 2 ? 44100.0f : 48000.0f); });
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static ReverbEffect* effect = new ReverbEffect(nullptr);
     // Start every input from the factory programs and chain settings.
-    for (ReverbProgram& program : effect->programs) makeFactoryProgram(program);
+    effect->restoreFactoryPrograms();
     effect->setParam(5, 0.6f);
     effect->setParam(6, 0.6f);
 

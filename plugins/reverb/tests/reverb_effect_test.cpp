@@ -34,7 +34,9 @@ TEST(ReverbEffect, DescriptorAndAnswersAfterConstruction) {
     EXPECT_EQ(dispatchText(effect, opEffectName), "Reverb");
     EXPECT_EQ(dispatchText(effect, opVendorName), "Tessaly/Halvorn");
     EXPECT_EQ(dispatchText(effect, opProductName), "Kandor Reverb");
-    EXPECT_EQ(effect.dispatch(opEffectName, 0, 0, nullptr, 0), 0);  // no buffer, nothing written
+    // Without a buffer the names are still there to give: true, and nothing is written.
+    for (int32_t opcode : {opEffectName, opVendorName, opProductName})
+        EXPECT_EQ(effect.dispatch(opcode, 0, 0, nullptr, 0), 1) << opcode;
     EXPECT_EQ(effect.dispatch(opExt49, 0, 0, nullptr, 0), 1);
     EXPECT_EQ(effect.dispatch(opExt53, 0, 0, nullptr, 0), 1);
     EXPECT_EQ(effect.dispatch(opInterfaceVersion, 0, 0, nullptr, 0), 2200);
@@ -84,6 +86,9 @@ TEST(ReverbEffect, TextsAfterConstruction) {
     EXPECT_EQ(effect.dispatch(opProgramNameAt, 8, 0, text, 0), 0);
     EXPECT_EQ(effect.dispatch(opProgramNameAt, -1, 0, text, 0), 0);
     EXPECT_STREQ(text, "untouched");
+    // Without a buffer: true for a program there is, nothing written; false for others.
+    EXPECT_EQ(effect.dispatch(opProgramNameAt, 7, 0, nullptr, 0), 1);
+    EXPECT_EQ(effect.dispatch(opProgramNameAt, 8, 0, nullptr, 0), 0);
 }
 
 TEST(ReverbEffect, ProgramNamesRenameAndInitNumbering) {
@@ -276,6 +281,18 @@ TEST(ReverbEffect, SampleRateChangeReappliesTheCurrentProgram) {
     for (float v : out.left) ASSERT_TRUE(std::isfinite(v));
 }
 
+const ReverbParam* record(const ReverbEffect& effect, int32_t program, int32_t index) {
+    return effect.programs[program].params[index].load();
+}
+
+// How many programs refer to the same record as `program` does for parameter `index`.
+int holders(const ReverbEffect& effect, int32_t program, int32_t index) {
+    int count = 0;
+    for (int32_t p = 0; p < 8; ++p)
+        count += record(effect, p, index) == record(effect, program, index);
+    return count;
+}
+
 TEST(ReverbEffect, DuplicateProgramSharesRecords) {
     ReverbEffect effect(nullptr);
     char name[] = "Source";
@@ -285,8 +302,8 @@ TEST(ReverbEffect, DuplicateProgramSharesRecords) {
     effect.dispatch(opSetProgram, 0, 3, nullptr, 0);
     EXPECT_EQ(effect.getParam(1), 0.2f);
     EXPECT_EQ(programName(effect), "Source");
-    EXPECT_EQ(effect.programs[3].params[1].get(), effect.programs[0].params[1].get());
-    EXPECT_EQ(effect.programs[0].params[1]->references, 2);
+    EXPECT_EQ(record(effect, 3, 1), record(effect, 0, 1));
+    EXPECT_EQ(holders(effect, 0, 1), 2);
 
     // A change through the copy is seen by the source; other programs stay apart.
     effect.setParam(4, 0.1f);
@@ -295,27 +312,40 @@ TEST(ReverbEffect, DuplicateProgramSharesRecords) {
     effect.dispatch(opSetProgram, 0, 1, nullptr, 0);
     EXPECT_EQ(effect.getParam(4), 1.0f);
 
-    // Re-duplicating over a shared program lets go of the old records and keeps counts right.
+    // Re-duplicating over a shared program lets go of the old records for it alone.
     EXPECT_TRUE(effect.duplicateProgram(3));
-    EXPECT_EQ(effect.programs[0].params[1]->references, 1);
-    EXPECT_EQ(effect.programs[1].params[1]->references, 2);
+    EXPECT_EQ(holders(effect, 0, 1), 1);
+    EXPECT_EQ(holders(effect, 1, 1), 2);
+    EXPECT_EQ(effect.programs[0].params[4].load()->value.load(), 0.1f);
     EXPECT_TRUE(effect.duplicateProgram(1));  // onto itself
-    EXPECT_EQ(effect.programs[1].params[1]->references, 2);
+    EXPECT_EQ(holders(effect, 1, 1), 2);
     for (int p : {5, 6, 7}) EXPECT_TRUE(effect.duplicateProgram(p));
-    EXPECT_EQ(effect.programs[1].params[0]->references, 5);
+    EXPECT_EQ(holders(effect, 1, 0), 5);
 
     EXPECT_EQ(effect.dispatch(opDuplicateProgram, 8, 0, nullptr, 0), 0);
     EXPECT_EQ(effect.dispatch(opDuplicateProgram, -1, 0, nullptr, 0), 0);
-    // Destroying the effect frees every record exactly once (AddressSanitizer checks).
 }
 
 TEST(ReverbEffect, DuplicatedProgramsOutliveEachOther) {
     auto* effect = new ReverbEffect(nullptr);
     for (int p = 1; p < 8; ++p) effect->duplicateProgram(p);
-    EXPECT_EQ(effect->programs[0].params[2]->references, 8);
+    EXPECT_EQ(holders(*effect, 0, 2), 8);
     effect->dispatch(opSetProgram, 0, 7, nullptr, 0);
     effect->duplicateProgram(0);  // program 0 now refers to the same records anyway
     delete effect;
+}
+
+// Another thread's setParam or getParam may have found a record just before a
+// duplication takes it from its program: the record is still there to write and read.
+TEST(ReverbEffect, ARecordDuplicatedAwayStaysUsable) {
+    ReverbEffect effect(nullptr);
+    ReverbParam* held = effect.programs[3].params[1].load();
+    EXPECT_TRUE(effect.duplicateProgram(3));
+    EXPECT_EQ(holders(effect, 3, 1), 2);
+    EXPECT_EQ(held->value.load(), 0.87f);
+    held->value.store(0.5f);
+    EXPECT_STREQ(held->name, "Room Size");
+    EXPECT_EQ(effect.getParam(1), 0.87f);  // no program refers to it any more
 }
 
 TEST(ReverbEffect, ResumeClearsTheDelayMemories) {

@@ -148,6 +148,29 @@ TEST(ReverbNetwork, ImpulseFirstArrivalAndWhereTheOutputsPart) {
     EXPECT_NEAR(out.right[parting] - out.left[parting], arrival, 1e-6);
 }
 
+// The summed input times the input gain of 0.015, a double, is worked out in double and
+// stored into the pre-delay as a float: one rounding, at the store. With the pre-delay at
+// its shortest (one frame) each block's value is read straight back out of it.
+TEST(ReverbNetwork, InputIsScaledInDoubleAndStoredAsFloat) {
+    ReverbEffect effect(nullptr);
+    effect.onSampleRate(44100.0f);
+    effect.setParam(0, 0.0f);
+    const std::vector<float> in0 = noise(2000, 31), in1 = noise(2000, 32);
+    int wrong = 0;
+    for (size_t i = 0; i < in0.size(); ++i) {
+        float a = in0[i] * 3.0f, b = in1[i], out0, out1;
+        float* inputs[2] = {&a, &b};
+        float* outputs[2] = {&out0, &out1};
+        effect.processReplace(inputs, outputs, 1);
+        const float silence = 0.0f;
+        float stored;
+        effect.preDelay.process(&silence, &stored, 1);
+        const float s = a + b;
+        if (stored != static_cast<float>(0.015 * static_cast<double>(s))) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << in0.size();
+}
+
 TEST(ReverbNetwork, TapStageUsesEveryTapTimeAndValue) {
     TapDelay taps(
         std::vector<Tap>{{0.0086f, 0.841f}, {0.043f, 0.504f}, {0.0536f, 0.379f}, {0.1594f, 0.134f}}

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -68,4 +69,49 @@ TEST(ReverbStress, ParametersChangeDuringProcessing) {
     audio.join();
     EXPECT_GT(blocks.load(), 0);
     EXPECT_GT(changes, 100);
+}
+
+// The host's dispatching thread selects programs and duplicates the new current one over
+// the programs before it, while automation on another thread sets and reads the
+// parameters of whatever program is current. Each duplication lets go of the records the
+// automation thread was just using; a record it has found must still be there when it
+// writes or reads it.
+TEST(ReverbStress, DuplicatingProgramsWhileAutomationRuns) {
+    for (int round = 0; round < 20; ++round) {
+        auto effect = std::make_unique<ReverbEffect>(nullptr);
+        PluginDescriptor* d = &effect->descriptor;
+        std::atomic<bool> running{true};
+        std::atomic<long> touches{0};
+        std::thread automation([&] {
+            // Room size, damping and mix: the dispatching thread's program changes set the
+            // pre-delay and the duration themselves.
+            const int32_t applied[] = {1, 2, 4};
+            bool finite = true;
+            char text[64];
+            for (long n = 0; running.load(std::memory_order_relaxed); ++n) {
+                d->setParamEntry(d, applied[n % 3], 0.25f + 0.001f * static_cast<float>(n % 500));
+                finite = finite && std::isfinite(d->getParamEntry(d, static_cast<int32_t>(n % 5)));
+                d->dispatchEntry(d, opParamText, static_cast<int32_t>(n % 5), 0, text, 0);
+                touches.fetch_add(1, std::memory_order_relaxed);
+            }
+            EXPECT_TRUE(finite);
+        });
+        for (int32_t program = 1; program < 8; ++program) {
+            // Let the automation use the current program's records first.
+            const long seen = touches.load(std::memory_order_relaxed);
+            while (touches.load(std::memory_order_relaxed) < seen + 20) std::this_thread::yield();
+            d->dispatchEntry(d, opSetProgram, 0, program, nullptr, 0);
+            for (int32_t before = 0; before < program; ++before)
+                d->dispatchEntry(d, opDuplicateProgram, before, 0, nullptr, 0);
+        }
+        running = false;
+        automation.join();
+        // Every program now holds the last one's values.
+        for (int32_t i = 0; i < 5; ++i) {
+            const float value = d->getParamEntry(d, i);
+            d->dispatchEntry(d, opSetProgram, 0, 0, nullptr, 0);
+            EXPECT_EQ(d->getParamEntry(d, i), value) << i;
+            d->dispatchEntry(d, opSetProgram, 0, 7, nullptr, 0);
+        }
+    }
 }

@@ -11,7 +11,9 @@ namespace {
 
 enum class Formula { balanced, centreKeeping };
 
-void widthLoop(benchmark::State& state, Formula formula, bool ramp, bool accumulate) {
+// A ramp block alternates the width between 0.8 and `low`.
+void widthLoop(benchmark::State& state, Formula formula, bool ramp, bool accumulate,
+               float low = 0.6f) {
     const int32_t frames = static_cast<int32_t>(state.range(0));
     SpreadEffect effect(nullptr);
     std::vector<float> inL(frames), inR(frames), out0(frames), out1(frames);
@@ -27,9 +29,8 @@ void widthLoop(benchmark::State& state, Formula formula, bool ramp, bool accumul
     bool high = true;
     for (auto _ : state) {
         if (ramp) {
-            // Stays above 0.5 so centre-keeping blocks keep their formula.
             high = !high;
-            effect.setParam(paramWidth, high ? 0.8f : 0.6f);
+            effect.setParam(paramWidth, high ? 0.8f : low);
         }
         if (accumulate)
             effect.processAccumulate(in, out, frames);
@@ -51,11 +52,16 @@ void centreKeepingSteady(benchmark::State& s) {
 void balancedRamp(benchmark::State& s) { widthLoop(s, Formula::balanced, true, false); }
 void centreKeepingRamp(benchmark::State& s) { widthLoop(s, Formula::centreKeeping, true, false); }
 void balancedSteadyAccumulate(benchmark::State& s) { widthLoop(s, Formula::balanced, false, true); }
+// With Center on, ramps between 0.8 and 0.3 cross 0.5 every block and change formula there.
+void centreKeepingRampAcrossHalf(benchmark::State& s) {
+    widthLoop(s, Formula::centreKeeping, true, false, 0.3f);
+}
 
 BENCHMARK(balancedSteady)->Arg(64)->Arg(512);
 BENCHMARK(centreKeepingSteady)->Arg(64)->Arg(512);
 BENCHMARK(balancedRamp)->Arg(64)->Arg(512);
 BENCHMARK(centreKeepingRamp)->Arg(64)->Arg(512);
 BENCHMARK(balancedSteadyAccumulate)->Arg(512);
+BENCHMARK(centreKeepingRampAcrossHalf)->Arg(64)->Arg(512);
 
 }  // namespace

@@ -86,9 +86,11 @@ TEST_F(SpreadFixture, AccumulateAddsWhatReplaceWrites) {
     }
 }
 
-// Centre on with a start width at or below 0.5 is the balanced formula, ramp or not.
+// Centre on with widths at or below 0.5 all through the block is the balanced formula,
+// ramp or not.
 TEST_F(SpreadFixture, CentreOnAtOrBelowHalfProcessesAsCentreOff) {
-    const float cases[][2] = {{0.0f, 0.0f}, {0.3f, 0.3f}, {0.5f, 0.5f}, {0.5f, 0.9f}, {0.2f, 1.0f}};
+    const float cases[][2] = {{0.0f, 0.0f}, {0.3f, 0.3f}, {0.5f, 0.5f},
+                              {0.5f, 0.1f}, {0.1f, 0.5f}, {0.2f, 0.45f}};
     for (const auto& c : cases) {
         makeSignal(77);
         settle(c[0], 0.0f, 0.0f);
@@ -158,10 +160,98 @@ TEST_P(Ramps, FollowTheAdditiveFactorsAndHoldTheFormula) {
 INSTANTIATE_TEST_SUITE_P(Widths, Ramps,
                          ::testing::Values(RampCase{0.3f, 0.9f, 0.0f, false, 100},
                                            RampCase{0.9f, 0.1f, 0.0f, false, 333},
-                                           RampCase{0.9f, 0.1f, 1.0f, true, 333},
-                                           RampCase{0.5f, 1.0f, 1.0f, false, 97},
+                                           RampCase{0.9f, 0.5f, 1.0f, true, 333},
+                                           RampCase{0.3f, 0.5f, 1.0f, false, 97},
                                            RampCase{0.51f, 0.0f, 1.0f, true, 1},
                                            RampCase{0.0f, 1.0f, 0.0f, false, 4096}));
+
+struct CrossingCase {
+    float from, to;
+    int32_t frames;
+};
+
+void PrintTo(const CrossingCase& c, std::ostream* os) {
+    *os << c.from << " to " << c.to << " over " << c.frames;
+}
+
+class CentreOnCrossings : public SpreadFixture, public ::testing::WithParamInterface<CrossingCase> {
+   protected:
+    // The ramp block and the steady block after it, one output per channel.
+    std::pair<std::vector<float>, std::vector<float>> rampThenSteady(float left, float right) {
+        const CrossingCase c = GetParam();
+        makeSignal(c.frames);
+        inL.assign(inL.size(), left);
+        inR.assign(inR.size(), right);
+        settle(c.from, 0.0f, 1.0f);
+        effect.setParam(paramWidth, c.to);
+        replace();
+        std::vector<float> l = out0, r = out1;
+        replace();
+        l.insert(l.end(), out0.begin(), out0.end());
+        r.insert(r.end(), out1.begin(), out1.end());
+        return {l, r};
+    }
+};
+
+// A ramp across 0.5 with Center on keeps the centre: each frame takes the formula of its
+// own side, so a centre-only signal never sinks toward silence and never jumps at the
+// next block. From one frame to the next a constant input moves by no more than the
+// width step allows (the mid and side gains change by at most 4 and 12 per unit width).
+TEST_P(CentreOnCrossings, KeepTheCentreAndMoveWithoutAJump) {
+    const CrossingCase c = GetParam();
+    const float step = std::fabs(c.to - c.from) / static_cast<float>(c.frames);
+    const struct { float left, right; } inputs[] = {{0.7f, 0.7f}, {0.9f, 0.2f}, {-0.3f, 0.8f}};
+    for (const auto& in : inputs) {
+        const auto [l, r] = rampThenSteady(in.left, in.right);
+        const float m = 0.5f * (in.left + in.right), side = 0.5f * (in.left - in.right);
+        const float bound = (4.0f * std::fabs(m) + 12.0f * std::fabs(side)) * step + 1e-5f;
+        for (size_t i = 0; i + 1 < l.size(); ++i) {
+            ASSERT_LE(std::fabs(l[i + 1] - l[i]), bound) << "left, frame " << i + 1;
+            ASSERT_LE(std::fabs(r[i + 1] - r[i]), bound) << "right, frame " << i + 1;
+        }
+        if (side == 0.0f) {  // centre only: never below the input, at most the 4/3 of mono
+            for (size_t i = 0; i < l.size(); ++i) {
+                ASSERT_GE(l[i], 0.7f * 0.999f) << "frame " << i;
+                ASSERT_LE(l[i], 0.7f * 4.0f / 3.0f) << "frame " << i;
+                ASSERT_EQ(l[i], r[i]) << "frame " << i;
+            }
+        }
+    }
+}
+
+// Frame by frame against the plain reading, bit for bit, replacing and accumulating, with
+// the outputs swapped or not.
+TEST_P(CentreOnCrossings, MatchThePlainReferenceFrameByFrame) {
+    const CrossingCase c = GetParam();
+    for (float inverse : {0.0f, 1.0f}) {
+        for (bool add : {false, true}) {
+            makeSignal(c.frames);
+            settle(c.from, inverse, 1.0f);
+            effect.setParam(paramWidth, c.to);
+            out0.assign(inL.size(), add ? 0.25f : 0.0f);
+            out1.assign(inL.size(), add ? -0.5f : 0.0f);
+            run(add, c.frames);
+            const ReferenceOutput ref = referenceCentreOnBlock(inL, inR, c.from, c.to);
+            const std::vector<float>& left = inverse != 0.0f ? out1 : out0;
+            const std::vector<float>& right = inverse != 0.0f ? out0 : out1;
+            for (int32_t i = 0; i < c.frames; ++i) {
+                ASSERT_EQ(left[i], (add ? (inverse != 0.0f ? -0.5f : 0.25f) : 0.0f) + ref.left[i])
+                    << "frame " << i << " inverse " << inverse << " add " << add;
+                ASSERT_EQ(right[i], (add ? (inverse != 0.0f ? 0.25f : -0.5f) : 0.0f) + ref.right[i])
+                    << "frame " << i << " inverse " << inverse << " add " << add;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ramps, CentreOnCrossings,
+    ::testing::Values(CrossingCase{0.5f, 1.0f, 1024},  // leaving the default
+                      CrossingCase{0.5f, 1.0f, 97}, CrossingCase{0.5f, 0.9f, 77},
+                      CrossingCase{0.2f, 1.0f, 77}, CrossingCase{0.9f, 0.1f, 333},
+                      CrossingCase{1.0f, 0.0f, 4096}, CrossingCase{0.6f, 0.4f, 3},
+                      CrossingCase{0.4f, 0.6f, 2}, CrossingCase{0.499f, 0.501f, 500},
+                      CrossingCase{0.75f, 0.5f - 1e-7f, 256}));
 
 TEST_F(SpreadFixture, ZeroFrameBlockMovesTheTargetAndWritesNothing) {
     for (int32_t frames : {0, -1, -64}) {
