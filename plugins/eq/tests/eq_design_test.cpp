@@ -203,7 +203,7 @@ void setEveryKind(EqEffect& eq, bool passFilters = false) {
     setBand(eq, 3, outerQuality, freqValue(9000), 0.625f);
 }
 
-int32_t answeringHost(PluginDescriptor*, int32_t opcode, int32_t, int32_t, void*, float) {
+intptr_t answeringHost(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
     return opcode == hostSampleRate ? 48000 : 0;
 }
 
