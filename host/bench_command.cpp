@@ -10,7 +10,6 @@
 
 #include "command_line.h"
 #include "commands.h"
-#include "host_service.h"
 #include "plugin_session.h"
 
 namespace {
@@ -53,17 +52,9 @@ int runBenchCommand(int argc, char** argv) {
 
     auto session = openPluginSession(path);
     PluginInstance& plugin = *session->instance;
+    requireUsableChannels(plugin);
     const PluginDescriptor* d = plugin.descriptor();
-    if (d->inputCount < 0 || d->inputCount > 64 || d->outputCount < 1 || d->outputCount > 64)
-        throw CommandError("the plug-in declares an unusable channel count");
-
-    setHostSampleRate(static_cast<float>(benchRate));
-    setHostBlockSize(block);
-    plugin.dispatch(opOpen);
-    plugin.dispatch(opSampleRate, 0, 0, nullptr, static_cast<float>(benchRate));
-    plugin.dispatch(opBlockSize, 0, block);
-    settings.apply(plugin);
-    plugin.dispatch(opSuspendResume, 0, 1);
+    startInstance(plugin, static_cast<float>(benchRate), block, settings);
 
     // Full-scale white noise from a fixed generator, so runs compare.
     size_t frames = static_cast<size_t>(length * benchRate);

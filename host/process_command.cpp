@@ -94,12 +94,8 @@ int runProcessCommand(int argc, char** argv) {
 
     auto session = openPluginSession(options.plugin);
     PluginInstance& plugin = *session->instance;
+    requireUsableChannels(plugin);
     const PluginDescriptor* d = plugin.descriptor();
-    if (d->inputCount < 0 || d->inputCount > 64 || d->outputCount < 1 || d->outputCount > 64)
-        throw CommandError("the plug-in declares " + std::to_string(d->inputCount) +
-                           " inputs and " + std::to_string(d->outputCount) +
-                           " outputs; plughost handles 0 to 64 inputs "
-                           "and 1 to 64 outputs");
 
     int rate = options.rate ? options.rate : input.sampleRate;
     // The output keeps the file's rate, so the tail is counted in its frames.
@@ -107,13 +103,7 @@ int runProcessCommand(int argc, char** argv) {
     size_t frames = input.frames() + tailFrames;
     std::vector<std::vector<float>> inputs = mapInputs(input, d->inputCount, frames, options.input);
 
-    setHostSampleRate(static_cast<float>(rate));
-    setHostBlockSize(options.block);
-    plugin.dispatch(opOpen);
-    plugin.dispatch(opSampleRate, 0, 0, nullptr, static_cast<float>(rate));
-    plugin.dispatch(opBlockSize, 0, options.block);
-    options.settings.apply(plugin);
-    plugin.dispatch(opSuspendResume, 0, 1);
+    startInstance(plugin, static_cast<float>(rate), options.block, options.settings);
 
     bool replace = plugin.canReplace() && !options.accumulate;
     AudioData output;
