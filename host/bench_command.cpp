@@ -10,13 +10,42 @@
 
 #include "command_line.h"
 #include "commands.h"
-#include "host_service.h"
 #include "plugin_session.h"
 
 namespace {
 
 constexpr int benchRate = 44100;
 constexpr int repeats = 7;
+
+struct BenchOptions {
+    std::string path;
+    PluginSettings settings;
+    double length = 2.0;  // seconds of noise per pass
+    int block = 512;
+};
+
+BenchOptions readOptions(int argc, char** argv) {
+    CommandLine line(argc, argv);
+    BenchOptions options;
+    while (!line.done()) {
+        if (!line.nextIsOption()) {
+            if (!options.path.empty())
+                throw UsageError("bench takes one plug-in, not also '" + line.take() + "'");
+            options.path = line.take();
+            continue;
+        }
+        std::string option = line.take();
+        if (options.settings.take(option, line)) continue;
+        if (option == "--seconds")
+            options.length = parseNumber("--seconds", line.value(option), 0.01, 600.0);
+        else if (option == "--block")
+            options.block = parseInt("--block", line.value(option), 1, 65536);
+        else
+            unknownOption("bench", option);
+    }
+    if (options.path.empty()) throw UsageError("bench needs a plug-in: plughost bench PLUGIN.dll");
+    return options;
+}
 
 double seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
     LARGE_INTEGER frequency;
@@ -25,50 +54,9 @@ double seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
            static_cast<double>(frequency.QuadPart);
 }
 
-}  // namespace
-
-int runBenchCommand(int argc, char** argv) {
-    CommandLine line(argc, argv);
-    std::string path;
-    PluginSettings settings;
-    double length = 2.0;
-    int block = 512;
-    while (!line.done()) {
-        if (!line.nextIsOption()) {
-            if (!path.empty())
-                throw UsageError("bench takes one plug-in, not also '" + line.take() + "'");
-            path = line.take();
-            continue;
-        }
-        std::string option = line.take();
-        if (settings.take(option, line)) continue;
-        if (option == "--seconds")
-            length = parseNumber("--seconds", line.value(option), 0.01, 600.0);
-        else if (option == "--block")
-            block = parseInt("--block", line.value(option), 1, 65536);
-        else
-            unknownOption("bench", option);
-    }
-    if (path.empty()) throw UsageError("bench needs a plug-in: plughost bench PLUGIN.dll");
-
-    auto session = openPluginSession(path);
-    PluginInstance& plugin = *session->instance;
-    const PluginDescriptor* d = plugin.descriptor();
-    if (d->inputCount < 0 || d->inputCount > 64 || d->outputCount < 1 || d->outputCount > 64)
-        throw CommandError("the plug-in declares an unusable channel count");
-
-    setHostSampleRate(static_cast<float>(benchRate));
-    setHostBlockSize(block);
-    plugin.dispatch(opOpen);
-    plugin.dispatch(opSampleRate, 0, 0, nullptr, static_cast<float>(benchRate));
-    plugin.dispatch(opBlockSize, 0, block);
-    settings.apply(plugin);
-    plugin.dispatch(opSuspendResume, 0, 1);
-
-    // Full-scale white noise from a fixed generator, so runs compare.
-    size_t frames = static_cast<size_t>(length * benchRate);
-    if (frames < 1) frames = 1;
-    std::vector<std::vector<float>> noise(static_cast<size_t>(d->inputCount),
+// Full-scale white noise from a fixed generator, so runs compare.
+std::vector<std::vector<float>> makeNoise(int32_t channels, size_t frames) {
+    std::vector<std::vector<float>> noise(static_cast<size_t>(channels),
                                           std::vector<float>(frames));
     uint32_t state = 0x12345678u;
     for (auto& channel : noise)
@@ -76,28 +64,49 @@ int runBenchCommand(int argc, char** argv) {
             state = state * 1664525u + 1013904223u;
             sample = static_cast<float>(static_cast<int32_t>(state)) / 2147483648.0f;
         }
-    std::vector<std::vector<float>> outputs(static_cast<size_t>(d->outputCount),
-                                            std::vector<float>(block));
+    return noise;
+}
+
+// One timed pass over the noise, block by block; answers nanoseconds per frame. The
+// outputs are reused for every block and cleared first for the accumulating entry.
+double timePass(PluginInstance& plugin, bool replace, std::vector<std::vector<float>>& noise,
+                std::vector<std::vector<float>>& outputs, size_t frames, int block) {
+    const PluginDescriptor* d = plugin.descriptor();
     std::vector<float*> in(static_cast<size_t>(d->inputCount) + 1),
         out(static_cast<size_t>(d->outputCount));
     for (int32_t o = 0; o < d->outputCount; ++o) out[o] = outputs[o].data();
-    bool replace = plugin.canReplace();
-
-    std::vector<double> nsPerFrame;
-    for (int pass = 0; pass < repeats; ++pass) {
-        LARGE_INTEGER begin, end;
-        QueryPerformanceCounter(&begin);
-        for (size_t start = 0; start < frames; start += static_cast<size_t>(block)) {
-            int32_t count =
-                static_cast<int32_t>(std::min(frames - start, static_cast<size_t>(block)));
-            for (int32_t i = 0; i < d->inputCount; ++i) in[i] = noise[i].data() + start;
-            if (!replace)
-                for (auto& channel : outputs) std::memset(channel.data(), 0, sizeof(float) * count);
-            plugin.process(replace, in.data(), out.data(), count);
-        }
-        QueryPerformanceCounter(&end);
-        nsPerFrame.push_back(seconds(begin, end) * 1e9 / static_cast<double>(frames));
+    LARGE_INTEGER begin, end;
+    QueryPerformanceCounter(&begin);
+    for (size_t start = 0; start < frames; start += static_cast<size_t>(block)) {
+        int32_t count = static_cast<int32_t>(std::min(frames - start, static_cast<size_t>(block)));
+        for (int32_t i = 0; i < d->inputCount; ++i) in[i] = noise[i].data() + start;
+        if (!replace)
+            for (auto& channel : outputs) std::memset(channel.data(), 0, sizeof(float) * count);
+        plugin.process(replace, in.data(), out.data(), count);
     }
+    QueryPerformanceCounter(&end);
+    return seconds(begin, end) * 1e9 / static_cast<double>(frames);
+}
+
+}  // namespace
+
+int runBenchCommand(int argc, char** argv) {
+    BenchOptions options = readOptions(argc, argv);
+    auto session = openPluginSession(options.path);
+    PluginInstance& plugin = *session->instance;
+    requireUsableChannels(plugin);
+    const PluginDescriptor* d = plugin.descriptor();
+    startInstance(plugin, static_cast<float>(benchRate), options.block, options.settings);
+
+    size_t frames = static_cast<size_t>(options.length * benchRate);
+    if (frames < 1) frames = 1;
+    std::vector<std::vector<float>> noise = makeNoise(d->inputCount, frames);
+    std::vector<std::vector<float>> outputs(static_cast<size_t>(d->outputCount),
+                                            std::vector<float>(options.block));
+    bool replace = plugin.canReplace();
+    std::vector<double> nsPerFrame;
+    for (int pass = 0; pass < repeats; ++pass)
+        nsPerFrame.push_back(timePass(plugin, replace, noise, outputs, frames, options.block));
     plugin.dispatch(opSuspendResume, 0, 0);
 
     std::sort(nsPerFrame.begin(), nsPerFrame.end());
@@ -106,7 +115,7 @@ int runBenchCommand(int argc, char** argv) {
     std::printf(
         "%s: %.1f ns per frame (median of %d passes of %.2f s, blocks of %d, %s), "
         "%.0fx real time at %d Hz\n",
-        path.c_str(), median, repeats, static_cast<double>(frames) / benchRate, block,
-        replace ? "replacing" : "accumulating", realTime, benchRate);
+        options.path.c_str(), median, repeats, static_cast<double>(frames) / benchRate,
+        options.block, replace ? "replacing" : "accumulating", realTime, benchRate);
     return 0;
 }

@@ -18,11 +18,9 @@ const Command commands[] = {
      "PLUGIN.dll [--seconds S] [--block N] [--program N] [--param I=V]..."},
     {"demo-signal", runDemoSignalCommand, "OUT.wav [--seconds S] [--rate HZ]"},
     {"validate", runValidateCommand, "PLUGIN.dll [--seed N] [--seconds S] [--strict]"},
-#ifdef PLUGHOST_EDITOR_COMMAND
     {"editor", runEditorCommand,
      "PLUGIN.dll [--size] [--screenshot FILE.png] [--after MS] [--click X,Y]... "
      "[--drag X1,Y1:X2,Y2]... [--wheel N] [--key VK] [--modifiers shift,ctrl,alt] [--automation]"},
-#endif
     // Runs validation checks in a child process for `validate`; not for people.
     {"validate-worker", runValidateWorkerCommand, nullptr},
 };

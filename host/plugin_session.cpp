@@ -12,6 +12,14 @@ std::unique_ptr<PluginSession> openPluginSession(const std::string& path) {
     return session;
 }
 
+void requireUsableChannels(const PluginInstance& instance) {
+    const PluginDescriptor* d = instance.descriptor();
+    if (d->inputCount < 0 || d->inputCount > 64 || d->outputCount < 1 || d->outputCount > 64)
+        throw CommandError("the plug-in declares " + std::to_string(d->inputCount) +
+                           " inputs and " + std::to_string(d->outputCount) +
+                           " outputs; plughost handles 0 to 64 inputs and 1 to 64 outputs");
+}
+
 bool PluginSettings::take(const std::string& option, CommandLine& line) {
     if (option == "--program") {
         program = parseInt("--program", line.value(option), 0, 1000000);
@@ -54,4 +62,16 @@ void PluginSettings::apply(PluginInstance& instance) const {
                                " did not accept the text \"" + setting.text + "\"");
         }
     }
+}
+
+void startInstance(PluginInstance& instance, float rate, int32_t block,
+                   const PluginSettings& settings) {
+    setHostSampleRate(rate);
+    setHostBlockSize(block);
+    instance.dispatch(opOpen);
+    instance.dispatch(opSampleRate, 0, 0, nullptr, rate);
+    instance.dispatch(opBlockSize, 0, block);
+    // Where a host restores a saved state: after the rate and block size, before resume.
+    settings.apply(instance);
+    instance.dispatch(opSuspendResume, 0, 1);
 }

@@ -17,6 +17,10 @@ struct PluginSession {
 // Loads PATH and calls `main` with plughost's host callback. [ui-thread]
 std::unique_ptr<PluginSession> openPluginSession(const std::string& path);
 
+// A CommandError unless plughost can feed the plug-in's channels: 0 to 64 inputs and
+// 1 to 64 outputs.
+void requireUsableChannels(const PluginInstance& instance);
+
 // The settings shared by process and bench, applied in the order given.
 struct PluginSettings {
     int program = -1;
@@ -27,3 +31,9 @@ struct PluginSettings {
     // Sends them, checking program and parameter indexes against the plug-in's counts.
     void apply(PluginInstance& instance) const;
 };
+
+// Brings an instance into the state a host processes in: opOpen, the sample rate and block
+// size (answered to the plug-in's own queries too), the settings, then resume. The
+// defaults are the validator's; commands pass their own. [ui-thread]
+void startInstance(PluginInstance& instance, float rate = 44100.0f, int32_t block = 8192,
+                   const PluginSettings& settings = PluginSettings());

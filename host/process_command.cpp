@@ -80,86 +80,74 @@ std::vector<std::vector<float>> mapInputs(const AudioData& audio, int32_t inputs
     return mapped;
 }
 
-}  // namespace
-
-int runProcessCommand(int argc, char** argv) {
-    ProcessOptions options = readOptions(argc, argv);
-    AudioData input = readWav(options.input);
-    // Find out now, not after a long render, when the output cannot be written.
-    HANDLE probe = CreateFileA(options.output.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+// Finds out now, not after a long render, when the output cannot be written.
+void probeOutput(const std::string& path) {
+    HANDLE probe = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
-        throw CommandError("cannot create output file " + options.output);
+    if (probe == INVALID_HANDLE_VALUE) throw CommandError("cannot create output file " + path);
     CloseHandle(probe);
+}
 
-    auto session = openPluginSession(options.plugin);
-    PluginInstance& plugin = *session->instance;
+// A progress line on long files: redrawn in place on a console, a few plain lines
+// when stderr goes to a file.
+class Progress {
+   public:
+    Progress(size_t frames, int sampleRate)
+        : frames_(frames),
+          show_(frames > static_cast<size_t>(sampleRate) * 10),
+          console_(GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR),
+          step_(console_ ? 5 : 25) {}
+
+    void reached(size_t done) {
+        int percent = static_cast<int>(done * 100 / frames_);
+        if (!show_ || percent / step_ == shown_) return;
+        shown_ = percent / step_;
+        std::fprintf(stderr, console_ ? "\rprocessing %3d%%" : "processing %3d%%\n", percent);
+        if (console_ && done == frames_) std::fprintf(stderr, "\n");
+    }
+
+   private:
+    size_t frames_;
+    bool show_, console_;
+    int step_;
+    int shown_ = -1;
+};
+
+// Runs the inputs through block by block into `output`, whose channels start zeroed so
+// the accumulating entry adds onto silence.
+void render(PluginInstance& plugin, bool replace, std::vector<std::vector<float>>& inputs,
+            AudioData& output, size_t frames, int block) {
     const PluginDescriptor* d = plugin.descriptor();
-    if (d->inputCount < 0 || d->inputCount > 64 || d->outputCount < 1 || d->outputCount > 64)
-        throw CommandError("the plug-in declares " + std::to_string(d->inputCount) +
-                           " inputs and " + std::to_string(d->outputCount) +
-                           " outputs; plughost handles 0 to 64 inputs "
-                           "and 1 to 64 outputs");
-
-    int rate = options.rate ? options.rate : input.sampleRate;
-    // The output keeps the file's rate, so the tail is counted in its frames.
-    size_t tailFrames = static_cast<size_t>(options.tail * input.sampleRate + 0.5);
-    size_t frames = input.frames() + tailFrames;
-    std::vector<std::vector<float>> inputs = mapInputs(input, d->inputCount, frames, options.input);
-
-    setHostSampleRate(static_cast<float>(rate));
-    setHostBlockSize(options.block);
-    plugin.dispatch(opOpen);
-    plugin.dispatch(opSampleRate, 0, 0, nullptr, static_cast<float>(rate));
-    plugin.dispatch(opBlockSize, 0, options.block);
-    options.settings.apply(plugin);
-    plugin.dispatch(opSuspendResume, 0, 1);
-
-    bool replace = plugin.canReplace() && !options.accumulate;
-    AudioData output;
-    output.sampleRate = input.sampleRate;
-    output.channels.assign(static_cast<size_t>(d->outputCount), std::vector<float>(frames, 0.0f));
     std::vector<float*> in(static_cast<size_t>(d->inputCount) + 1),
         out(static_cast<size_t>(d->outputCount));
-
-    // A progress line on long files: redrawn in place on a console, a few plain lines
-    // when stderr goes to a file.
-    bool showProgress = frames > static_cast<size_t>(input.sampleRate) * 10;
-    bool console = GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_CHAR;
-    int step = console ? 5 : 25;
-    int shown = -1;
-    for (size_t start = 0; start < frames; start += static_cast<size_t>(options.block)) {
-        size_t count = std::min(frames - start, static_cast<size_t>(options.block));
+    Progress progress(frames, output.sampleRate);
+    for (size_t start = 0; start < frames; start += static_cast<size_t>(block)) {
+        size_t count = std::min(frames - start, static_cast<size_t>(block));
         for (int32_t i = 0; i < d->inputCount; ++i) in[i] = inputs[i].data() + start;
         for (int32_t o = 0; o < d->outputCount; ++o) out[o] = output.channels[o].data() + start;
-        // Outputs start zeroed, so the accumulating entry adds onto silence.
         plugin.process(replace, in.data(), out.data(), static_cast<int32_t>(count));
-        int percent = static_cast<int>((start + count) * 100 / frames);
-        if (showProgress && percent / step != shown) {
-            shown = percent / step;
-            std::fprintf(stderr, console ? "\rprocessing %3d%%" : "processing %3d%%\n", percent);
-            if (console && start + count == frames) std::fprintf(stderr, "\n");
-        }
+        progress.reached(start + count);
     }
-    plugin.dispatch(opSuspendResume, 0, 0);
+}
 
+struct OutputLevel {
+    float peak = 0.0f;  // of the finite samples
     size_t nonFinite = 0;
-    float peak = 0.0f;
-    for (const auto& channel : output.channels)
+};
+
+OutputLevel measure(const AudioData& audio) {
+    OutputLevel level;
+    for (const auto& channel : audio.channels)
         for (float sample : channel) {
             if (!std::isfinite(sample))
-                ++nonFinite;
+                ++level.nonFinite;
             else
-                peak = std::max(peak, std::fabs(sample));
+                level.peak = std::max(level.peak, std::fabs(sample));
         }
-    writeWav(options.output, output);
+    return level;
+}
 
-    char level[32] = "silence";
-    if (peak > 0.0f) std::snprintf(level, sizeof level, "%.1f dBFS", 20.0 * std::log10(peak));
-    std::printf("%s: %zu frames at %d Hz, blocks of %d, %s, %ld in / %ld out; peak %s -> %s\n",
-                options.plugin.c_str(), frames, rate, options.block,
-                replace ? "replacing" : "accumulating", static_cast<long>(d->inputCount),
-                static_cast<long>(d->outputCount), level, options.output.c_str());
+void printRequestCounts() {
     int automation = 0, gestures = 0;
     for (const HostRequest& request : takeHostRequests()) {
         automation += request.opcode == hostAutomate;
@@ -168,7 +156,46 @@ int runProcessCommand(int argc, char** argv) {
     if (automation || gestures)
         std::printf("the plug-in sent %d automation and %d gesture requests\n", automation,
                     gestures);
-    if (nonFinite)
-        std::printf("warning: %zu output samples were not finite (NaN or infinity)\n", nonFinite);
+}
+
+}  // namespace
+
+int runProcessCommand(int argc, char** argv) {
+    ProcessOptions options = readOptions(argc, argv);
+    AudioData input = readWav(options.input);
+    probeOutput(options.output);
+
+    auto session = openPluginSession(options.plugin);
+    PluginInstance& plugin = *session->instance;
+    requireUsableChannels(plugin);
+    const PluginDescriptor* d = plugin.descriptor();
+
+    int rate = options.rate ? options.rate : input.sampleRate;
+    // The output keeps the file's rate, so the tail is counted in its frames.
+    size_t tailFrames = static_cast<size_t>(options.tail * input.sampleRate + 0.5);
+    size_t frames = input.frames() + tailFrames;
+    std::vector<std::vector<float>> inputs = mapInputs(input, d->inputCount, frames, options.input);
+
+    startInstance(plugin, static_cast<float>(rate), options.block, options.settings);
+    bool replace = plugin.canReplace() && !options.accumulate;
+    AudioData output;
+    output.sampleRate = input.sampleRate;
+    output.channels.assign(static_cast<size_t>(d->outputCount), std::vector<float>(frames, 0.0f));
+    render(plugin, replace, inputs, output, frames, options.block);
+    plugin.dispatch(opSuspendResume, 0, 0);
+
+    OutputLevel level = measure(output);
+    writeWav(options.output, output);
+    char peak[32] = "silence";
+    if (level.peak > 0.0f)
+        std::snprintf(peak, sizeof peak, "%.1f dBFS", 20.0 * std::log10(level.peak));
+    std::printf("%s: %zu frames at %d Hz, blocks of %d, %s, %ld in / %ld out; peak %s -> %s\n",
+                options.plugin.c_str(), frames, rate, options.block,
+                replace ? "replacing" : "accumulating", static_cast<long>(d->inputCount),
+                static_cast<long>(d->outputCount), peak, options.output.c_str());
+    printRequestCounts();
+    if (level.nonFinite)
+        std::printf("warning: %zu output samples were not finite (NaN or infinity)\n",
+                    level.nonFinite);
     return 0;
 }

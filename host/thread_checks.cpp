@@ -16,7 +16,8 @@ void checkThreads(CheckContext& context) {
     const PluginDescriptor* d = plugin->descriptor();
     double length = std::min(context.seconds, 2.0) + 0.2;
     std::atomic<bool> stop{false};
-    std::string audioFailure;
+    std::string audioFailure;  // read once the audio thread has raised audioFailed
+    std::atomic<bool> audioFailed{false};
     int blocks = 0, settings = 0;
 
     CheckContext audioContext = context;
@@ -33,6 +34,7 @@ void checkThreads(CheckContext& context) {
             }
         } catch (const std::exception& error) {
             audioFailure = error.what();
+            audioFailed.store(true);
         }
     });
     std::mt19937 paramRandom(context.seed ^ 0x9A7A3u);
@@ -52,7 +54,7 @@ void checkThreads(CheckContext& context) {
     if (hasEditor(*plugin)) parent = std::make_unique<HostWindow>();
     bool editor = parent && parent->get();
     DWORD start = GetTickCount();
-    while ((GetTickCount() - start) / 1000.0 < length && audioFailure.empty()) {
+    while ((GetTickCount() - start) / 1000.0 < length && !audioFailed.load()) {
         if (editor) {
             plugin->dispatch(opEditorOpen, 0, 0, parent->get());
             for (int i = 0; i < 10; ++i) {

@@ -7,30 +7,60 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
 #include "commands.h"
+#include "validate_options.h"
 #include "validation.h"
+#include "worker_records.h"
 
 namespace {
 
+// One line of the table.
 struct Row {
-    std::string status = "fail";
-    std::string ms = "-";
+    bool ended = true;  // false from the check's begin record until its end record
+    CheckResult result = CheckResult::fail;
+    double ms = -1.0;  // negative: not timed
     std::string reason;
     std::vector<std::string> notes;
 };
 
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> parts;
-    std::stringstream stream(line);
-    std::string part;
-    while (std::getline(stream, part, '\t')) parts.push_back(part);
-    return parts;
-}
+// What the workers reported together.
+struct Report {
+    std::string loadFailure;  // why the module could not be loaded, or empty
+    std::map<int, Row> rows;  // by check index
+};
+
+// What one worker did.
+struct WorkerRun {
+    bool started = false;  // it wrote its load record
+    bool done = false;     // it ran every check to the end
+    int lastBegun = -1;
+    std::string crash;  // the crash record's code, when it crashed
+    unsigned long exitCode = 0;
+};
+
+// The results and the worker's output go to files named after this process, removed at
+// the end.
+struct ScratchFiles {
+    std::string results, log;
+    ScratchFiles() {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        std::string base =
+            std::string(temp) + "plughost-validate-" + std::to_string(GetCurrentProcessId());
+        results = base + ".txt";
+        log = base + ".log";
+    }
+    ~ScratchFiles() {
+        DeleteFileA(results.c_str());
+        DeleteFileA(log.c_str());
+    }
+    ScratchFiles(const ScratchFiles&) = delete;
+    ScratchFiles& operator=(const ScratchFiles&) = delete;
+};
 
 std::string crashText(const std::string& code) {
     if (code == "abort") return "the plug-in aborted the process";
@@ -45,22 +75,16 @@ std::string crashText(const std::string& code) {
     return "crashed: " + std::string(what) + " (" + code + ")";
 }
 
-struct Worker {
-    bool done = false;
-    int lastBegun = -1;
-    unsigned long exitCode = 0;
-};
-
-Worker runWorker(const std::string& arguments, const std::string& resultsPath,
-                 const std::string& logPath) {
-    DeleteFileA(resultsPath.c_str());
+// Runs one worker to its end, its output going to the log file.
+WorkerRun runWorker(const WorkerOptions& options, const std::string& logPath) {
+    DeleteFileA(options.resultsPath.c_str());
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE log = CreateFileA(logPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    std::string commandLine = "\"" + std::string(self) + "\" validate-worker " + arguments +
-                              " --results \"" + resultsPath + "\"";
+    std::string commandLine =
+        "\"" + std::string(self) + "\" validate-worker " + workerArguments(options);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -75,141 +99,137 @@ Worker runWorker(const std::string& arguments, const std::string& resultsPath,
     }
     CloseHandle(log);
     WaitForSingleObject(process.hProcess, INFINITE);
-    Worker worker;
+    WorkerRun run;
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
-    worker.exitCode = code;
+    run.exitCode = code;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return worker;
+    return run;
 }
 
-}  // namespace
-
-int runValidateCommand(int argc, char** argv) {
-    CommandLine line(argc, argv);
-    std::string path;
-    uint32_t seed = 1;
-    double seconds = 2.0;
-    bool strict = false;
-    while (!line.done()) {
-        if (!line.nextIsOption()) {
-            if (!path.empty())
-                throw UsageError("validate takes one plug-in, not also '" + line.take() + "'");
-            path = line.take();
-            continue;
-        }
-        std::string option = line.take();
-        if (option == "--seed")
-            seed = static_cast<uint32_t>(parseInt("--seed", line.value(option), 0, 0x7fffffff));
-        else if (option == "--seconds")
-            seconds = parseNumber("--seconds", line.value(option), 0.0, 3600.0);
-        else if (option == "--strict")
-            strict = true;
-        else
-            unknownOption("validate", option);
-    }
-    if (path.empty()) throw UsageError("validate needs a plug-in: plughost validate PLUGIN.dll");
-
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    std::string base =
-        std::string(temp) + "plughost-validate-" + std::to_string(GetCurrentProcessId());
-    std::string resultsPath = base + ".txt", logPath = base + ".log";
-
-    std::printf("plughost validate %s (seed %lu, %.3g s random part%s)\n", path.c_str(),
-                static_cast<unsigned long>(seed), seconds, strict ? ", strict" : "");
-    std::map<int, Row> rows;
-    std::string loadFailure;
-    int from = 0;
-    char common[128];
-    std::snprintf(common, sizeof common, " --seed %lu --seconds %.6g%s",
-                  static_cast<unsigned long>(seed), seconds, strict ? " --strict" : "");
-    for (;;) {
-        Worker worker = runWorker("\"" + path + "\" --from " + std::to_string(from) + common,
-                                  resultsPath, logPath);
-        std::ifstream in(resultsPath);
-        std::string text;
-        std::string crash;
-        bool sawLoad = false;
-        while (std::getline(in, text)) {
-            std::vector<std::string> parts = splitTabs(text);
-            if (parts.empty()) continue;
-            if (parts[0] == "load") {
-                sawLoad = true;
-                if (parts.size() > 1 && parts[1] == "fail")
-                    loadFailure = parts.size() > 2 ? parts[2] : "cannot load";
-            } else if (parts[0] == "begin" && parts.size() >= 3) {
-                worker.lastBegun = std::atoi(parts[1].c_str());
-                rows[worker.lastBegun] = Row();
-                rows[worker.lastBegun].status = "";
-            } else if (parts[0] == "note" && parts.size() >= 3) {
-                rows[std::atoi(parts[1].c_str())].notes.push_back(parts[2]);
-            } else if (parts[0] == "end" && parts.size() >= 4) {
-                Row& row = rows[std::atoi(parts[1].c_str())];
-                row.status = parts[2];
-                row.ms = parts[3];
-                row.reason = parts.size() > 4 ? parts[4] : "";
-            } else if (parts[0] == "crash" && parts.size() >= 3) {
-                crash = parts[2];
-            } else if (parts[0] == "done") {
-                worker.done = true;
-            }
-        }
-        in.close();
-        if (!sawLoad && !crash.empty()) {
-            loadFailure = "loading the module or calling 'main' " + crashText(crash);
+void applyRecord(const WorkerRecord& record, WorkerRun& run, Report& report) {
+    switch (record.kind) {
+        case RecordKind::load:
+            run.started = true;
+            if (record.result == CheckResult::fail)
+                report.loadFailure = record.text.empty() ? "cannot load" : record.text;
+            break;
+        case RecordKind::begin:
+            run.lastBegun = record.check;
+            report.rows[record.check] = Row();
+            report.rows[record.check].ended = false;
+            break;
+        case RecordKind::note: report.rows[record.check].notes.push_back(record.text); break;
+        case RecordKind::end: {
+            Row& row = report.rows[record.check];
+            row.ended = true;
+            row.result = record.result;
+            row.ms = record.ms;
+            row.reason = record.text;
             break;
         }
-        if (!sawLoad) {
-            std::ifstream log(logPath);
+        case RecordKind::crash: run.crash = record.text; break;
+        case RecordKind::done: run.done = true; break;
+    }
+}
+
+void readResults(const std::string& resultsPath, WorkerRun& run, Report& report) {
+    std::ifstream in(resultsPath);
+    std::string line;
+    WorkerRecord record;
+    while (std::getline(in, line))
+        if (parseWorkerRecord(line, record)) applyRecord(record, run, report);
+}
+
+// A worker that stopped early failed the check it was in: by its crash, or by ending.
+// Answers that check's index.
+int blameLastCheck(int from, const WorkerRun& run, Report& report) {
+    if (run.lastBegun < from) {
+        // Ended before its first check: nothing more can be learnt from another try.
+        Row& row = report.rows[from];
+        row.ended = true;
+        row.result = CheckResult::fail;
+        row.reason = run.crash.empty() ? "the worker ended before the check" : crashText(run.crash);
+        return from;
+    }
+    Row& row = report.rows[run.lastBegun];
+    if (!row.ended) {
+        row.ended = true;
+        row.result = CheckResult::fail;
+        row.reason = !run.crash.empty()
+                         ? crashText(run.crash)
+                         : format("the process ended in the check (exit code %lu)", run.exitCode);
+    }
+    return run.lastBegun;
+}
+
+// Starts workers until every check has run, each after the check the last one stopped in.
+Report runChecks(const ValidateOptions& options) {
+    ScratchFiles files;
+    WorkerOptions worker{options, 0, files.results};
+    Report report;
+    for (;;) {
+        WorkerRun run = runWorker(worker, files.log);
+        readResults(files.results, run, report);
+        if (!run.started && !run.crash.empty()) {
+            report.loadFailure = "loading the module or calling 'main' " + crashText(run.crash);
+            break;
+        }
+        if (!run.started) {
+            std::ifstream log(files.log);
             std::string message;
             std::getline(log, message);
             throw CommandError("the validation worker did not start" +
                                (message.empty() ? std::string() : ": " + message));
         }
-        if (worker.done || !loadFailure.empty()) break;
-        if (worker.lastBegun < from) {
-            // Ended before its first check: nothing more can be learnt from another try.
-            rows[from].status = "fail";
-            rows[from].reason =
-                crash.empty() ? "the worker ended before the check" : crashText(crash);
-            worker.lastBegun = from;
-        }
-        Row& last = rows[worker.lastBegun];
-        if (last.status.empty()) {
-            last.status = "fail";
-            last.reason = !crash.empty() ? crashText(crash)
-                                         : format("the process ended in the check (exit code %lu)",
-                                                  worker.exitCode);
-        }
-        from = worker.lastBegun + 1;
-        if (from >= validationCheckCount) break;
+        if (run.done || !report.loadFailure.empty()) break;
+        worker.from = blameLastCheck(worker.from, run, report) + 1;
+        if (worker.from >= validationCheckCount) break;
     }
-    DeleteFileA(resultsPath.c_str());
-    DeleteFileA(logPath.c_str());
+    return report;
+}
 
-    if (!loadFailure.empty()) {
-        std::printf("  %-30s %-5s %8s  %s\n", "load", "FAIL", "-", loadFailure.c_str());
+void printRow(const char* check, const Row& row) {
+    const char* shown = row.result == CheckResult::pass   ? "pass"
+                        : row.result == CheckResult::skip ? "skip"
+                                                          : "FAIL";
+    std::string time = row.ms < 0.0 ? "-" : format("%.0f ms", row.ms);
+    std::printf("  %-30s %-5s %8s  %s\n", check, shown, time.c_str(), row.reason.c_str());
+    for (const std::string& note : row.notes)
+        if (note != row.reason)
+            std::printf("  %-30s %-5s %8s  note: %s\n", "", "", "", note.c_str());
+}
+
+// The table, in the battery's order; answers the exit status.
+int printReport(const Report& report) {
+    if (!report.loadFailure.empty()) {
+        std::printf("  %-30s %-5s %8s  %s\n", "load", "FAIL", "-", report.loadFailure.c_str());
         std::printf("1 check failed: the plug-in could not be loaded\n");
         return 1;
     }
     int passed = 0, failed = 0, skipped = 0;
     std::printf("  %-30s %-5s %8s  %s\n", "check", "result", "time", "reason");
     for (int index = 0; index < validationCheckCount; ++index) {
-        auto found = rows.find(index);
-        if (found == rows.end()) continue;
-        Row& row = found->second;
-        const char* shown = row.status == "pass" ? "pass" : row.status == "skip" ? "skip" : "FAIL";
-        (row.status == "pass" ? passed : row.status == "skip" ? skipped : failed)++;
-        std::string time = row.ms == "-" ? "-" : row.ms + " ms";
-        std::printf("  %-30s %-5s %8s  %s\n", validationChecks[index].name, shown, time.c_str(),
-                    row.reason.c_str());
-        for (const std::string& note : row.notes)
-            if (note != row.reason)
-                std::printf("  %-30s %-5s %8s  note: %s\n", "", "", "", note.c_str());
+        auto found = report.rows.find(index);
+        if (found == report.rows.end()) continue;
+        const Row& row = found->second;
+        (row.result == CheckResult::pass   ? passed
+         : row.result == CheckResult::skip ? skipped
+                                           : failed)++;
+        printRow(validationChecks[index].name, row);
     }
     std::printf("%d checks: %d passed, %d failed, %d skipped\n", passed + failed + skipped, passed,
                 failed, skipped);
     return failed ? 1 : 0;
+}
+
+}  // namespace
+
+int runValidateCommand(int argc, char** argv) {
+    ValidateOptions options = readValidateOptions(argc, argv);
+    std::printf("plughost validate %s (seed %lu, %.3g s random part%s)\n", options.path.c_str(),
+                static_cast<unsigned long>(options.seed), options.seconds,
+                options.strict ? ", strict" : "");
+    return printReport(runChecks(options));
 }

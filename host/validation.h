@@ -12,6 +12,7 @@
 
 #include "host_service.h"
 #include "plugin_loader.h"
+#include "plugin_session.h"
 
 struct CheckFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -58,8 +59,7 @@ extern const int validationCheckCount;
 
 // A fresh instance made through `main` with plughost's host; a failure when `main` refuses.
 std::unique_ptr<PluginInstance> newInstance(CheckContext& context);
-// opOpen, rate, block size, resume: the state a host processes in.
-void startInstance(PluginInstance& plugin, float rate = 44100.0f, int32_t block = 8192);
+// startInstance (plugin_session.h) brings it into the state a host processes in.
 
 // Per-channel sample arrays.
 typedef std::vector<std::vector<float>> Channels;

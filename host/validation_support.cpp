@@ -28,15 +28,6 @@ std::unique_ptr<PluginInstance> newInstance(CheckContext& context) {
     return std::make_unique<PluginInstance>(descriptor);
 }
 
-void startInstance(PluginInstance& plugin, float rate, int32_t block) {
-    setHostSampleRate(rate);
-    setHostBlockSize(block);
-    plugin.dispatch(opOpen);
-    plugin.dispatch(opSampleRate, 0, 0, nullptr, rate);
-    plugin.dispatch(opBlockSize, 0, block);
-    plugin.dispatch(opSuspendResume, 0, 1);
-}
-
 const char* signalName(Signal kind) {
     switch (kind) {
         case Signal::silence: return "silence";

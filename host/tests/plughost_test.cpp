@@ -241,6 +241,11 @@ TEST_F(PlughostTest, BadInputGetsAOneLineErrorAndNonZeroExit) {
         {"process " + quotedArg(testPluginFile("FourInputs.dll")) + " " + quotedArg(wav) + " " +
              out,
          1, "channel mismatch"},
+        // process and bench refuse channel counts they cannot feed alike.
+        {"process " + quotedArg(testPluginFile("NoOutputs.dll")) + " " + quotedArg(wav) + " " + out,
+         1, "plughost handles 0 to 64 inputs and 1 to 64 outputs"},
+        {"bench " + quotedArg(testPluginFile("NoOutputs.dll")), 1,
+         "plughost handles 0 to 64 inputs and 1 to 64 outputs"},
         {process + " extra.wav", 2, "(got 4 file names)"},
         {"process " + corvale + " " + quotedArg(wav) + " " +
              quotedArg(file("no-such-folder\\out.wav")),

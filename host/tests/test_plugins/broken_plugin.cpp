@@ -24,6 +24,7 @@
 #define KIND_BAD_TEXT_ENTRY 10     // text entry does not give back the value its display shows
 #define KIND_ECHOES_AUTOMATION 11  // tells the host of every value the host itself set
 #define KIND_MAIN_CRASH 12         // `main` itself dereferences null
+#define KIND_NO_OUTPUTS 13         // declares no outputs: nothing a host could render
 
 #ifndef BROKEN_KIND
 #error "BROKEN_KIND selects the fault"
@@ -73,7 +74,7 @@ void setParam(PluginDescriptor* d, int32_t index, float value) {
 }
 
 intptr_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                 float) {
+                  float) {
     char* text = static_cast<char*>(ptr);
     if (hasEditor && (opcode == opEditorRect || opcode == opEditorOpen || opcode == opEditorClose ||
                       opcode == opEditorIdle))
@@ -179,7 +180,7 @@ extern "C" PluginDescriptor* pluginMain(HostService host) {
     d.programCount = 1;
     d.paramCount = 2;
     d.inputCount = BROKEN_KIND == KIND_FOUR_INPUTS ? 4 : 2;
-    d.outputCount = 2;
+    d.outputCount = BROKEN_KIND == KIND_NO_OUTPUTS ? 0 : 2;
     d.flags = flagCanReplace | (hasEditor ? flagHasEditor : 0);
     d.floatInfo = 1.0f;
     d.effect = effect;
