@@ -5,7 +5,7 @@
 
 struct ChannelEntry {
     int32_t values[4];
-    char name[64];      // NUL-terminated
+    char name[64];  // NUL-terminated
     int32_t kind;
     uint8_t further[28];
 };
@@ -18,6 +18,4 @@ struct ChannelLayout {
 
 static_assert(sizeof(ChannelEntry) == 112, "channel entry size is part of the contract");
 
-constexpr int32_t channelLayoutBytes(int32_t count) {
-    return 8 + 112 * count;
-}
+constexpr int32_t channelLayoutBytes(int32_t count) { return 8 + 112 * count; }

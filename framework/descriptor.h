@@ -35,37 +35,38 @@ constexpr int32_t fourCharCode(const char (&code)[5]) {
 typedef intptr_t (*HostService)(PluginDescriptor* descriptor, int32_t opcode, int32_t index,
                                 intptr_t value, void* ptr, float opt);
 
-typedef intptr_t (*DispatchEntry)(PluginDescriptor*, int32_t opcode, int32_t index,
-                                  intptr_t value, void* ptr, float opt);
+typedef intptr_t (*DispatchEntry)(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t value,
+                                  void* ptr, float opt);
 typedef void (*ProcessEntry)(PluginDescriptor*, float** inputs, float** outputs,
                              int32_t sampleFrames);
 typedef void (*SetParamEntry)(PluginDescriptor*, int32_t index, float value);
 typedef float (*GetParamEntry)(PluginDescriptor*, int32_t index);
 
 // The record handed to the host by `main`. It lives inside the effect object (32 bytes
-// from its start in the 32-bit layout, 48 in the 64-bit one), from `main` until `opClose`; the host must not touch it afterwards.
+// from its start in the 32-bit layout, 48 in the 64-bit one), from `main` until `opClose`; the host
+// must not touch it afterwards.
 struct PluginDescriptor {
-    int32_t magic;                  // "ZavP"
-    DispatchEntry dispatchEntry;    // numbered requests; see the op constants below [any-thread]
-    ProcessEntry accumulateEntry;   // adds the processed signal into outputs [audio-thread]
-    SetParamEntry setParamEntry;    // parameter value 0..1 by index [any-thread]
-    GetParamEntry getParamEntry;    // reads a parameter back [any-thread]
+    int32_t magic;                 // "ZavP"
+    DispatchEntry dispatchEntry;   // numbered requests; see the op constants below [any-thread]
+    ProcessEntry accumulateEntry;  // adds the processed signal into outputs [audio-thread]
+    SetParamEntry setParamEntry;   // parameter value 0..1 by index [any-thread]
+    GetParamEntry getParamEntry;   // reads a parameter back [any-thread]
     int32_t programCount;
     int32_t paramCount;
-    int32_t inputCount;             // channels the processing entries read
-    int32_t outputCount;            // channels the processing entries write
-    int32_t flags;                  // flag bits below
+    int32_t inputCount;   // channels the processing entries read
+    int32_t outputCount;  // channels the processing entries write
+    int32_t flags;        // flag bits below
     int32_t reserved1;
     int32_t reserved2;
     int32_t info1;
     int32_t info2;
     int32_t info3;
-    float floatInfo;                // always 1.0
-    void* effect;                   // the object that embeds this record
+    float floatInfo;  // always 1.0
+    void* effect;     // the object that embeds this record
     void* reservedPointer;
-    int32_t pluginId;               // four-character identifier of the plug-in
-    int32_t info4;                  // always 1
-    ProcessEntry replaceEntry;      // writes the processed signal over outputs [audio-thread]
+    int32_t pluginId;           // four-character identifier of the plug-in
+    int32_t info4;              // always 1
+    ProcessEntry replaceEntry;  // writes the processed signal over outputs [audio-thread]
     uint8_t reservedTail[60];
 };
 
@@ -93,34 +94,126 @@ constexpr int32_t flagBit11 = 2048;
 
 // Plug-in opcodes (host to plug-in, through dispatchEntry).
 enum PluginOpcode : int32_t {
-    opOpen = 0, opClose = 1, opSetProgram = 2, opGetProgram = 3, opSetProgramName = 4,
-    opGetProgramName = 5, opParamUnit = 6, opParamText = 7, opParamName = 8, opLevel = 9,
-    opSampleRate = 10, opBlockSize = 11, opSuspendResume = 12, opEditorRect = 13,
-    opEditorOpen = 14, opEditorClose = 15, opEditorIdle = 19, opIdentify = 22,
-    opSaveState = 23, opLoadState = 24,
-    opEvents = 25, opExt26 = 26, opParamFromText = 27, opExt28 = 28, opProgramNameAt = 29,
-    opDuplicateProgram = 30, opExt31 = 31, opExt32 = 32, opInputInfo = 33, opOutputInfo = 34,
-    opExt35 = 35, opExt36 = 36, opExt37 = 37, opExt38 = 38, opExt39 = 39, opExt40 = 40,
-    opExt41 = 41, opExt42 = 42, opBlockAndRate = 43, opExt44 = 44, opEffectName = 45,
-    opExt46 = 46, opVendorName = 47, opProductName = 48, opExt49 = 49, opVendorRequest = 50,
-    opCapability = 51, opExt52 = 52, opExt53 = 53, opExt54 = 54, opExt55 = 55, opExt56 = 56,
-    opKeysWanted = 57, opInterfaceVersion = 58, opEditorKeyDown = 59, opEditorKeyUp = 60,
-    opEditorKnobTracking = 61, opExt62 = 62, opExt63 = 63, opExt64 = 64, opExt65 = 65,
-    opExt66 = 66, opExt67 = 67, opExt68 = 68, opExt69 = 69, opExt70 = 70, opExt71 = 71,
-    opExt72 = 72, opExt73 = 73, opExt74 = 74, opExt75 = 75, opExt76 = 76,
+    opOpen = 0,
+    opClose = 1,
+    opSetProgram = 2,
+    opGetProgram = 3,
+    opSetProgramName = 4,
+    opGetProgramName = 5,
+    opParamUnit = 6,
+    opParamText = 7,
+    opParamName = 8,
+    opLevel = 9,
+    opSampleRate = 10,
+    opBlockSize = 11,
+    opSuspendResume = 12,
+    opEditorRect = 13,
+    opEditorOpen = 14,
+    opEditorClose = 15,
+    opEditorIdle = 19,
+    opIdentify = 22,
+    opSaveState = 23,
+    opLoadState = 24,
+    opEvents = 25,
+    opExt26 = 26,
+    opParamFromText = 27,
+    opExt28 = 28,
+    opProgramNameAt = 29,
+    opDuplicateProgram = 30,
+    opExt31 = 31,
+    opExt32 = 32,
+    opInputInfo = 33,
+    opOutputInfo = 34,
+    opExt35 = 35,
+    opExt36 = 36,
+    opExt37 = 37,
+    opExt38 = 38,
+    opExt39 = 39,
+    opExt40 = 40,
+    opExt41 = 41,
+    opExt42 = 42,
+    opBlockAndRate = 43,
+    opExt44 = 44,
+    opEffectName = 45,
+    opExt46 = 46,
+    opVendorName = 47,
+    opProductName = 48,
+    opExt49 = 49,
+    opVendorRequest = 50,
+    opCapability = 51,
+    opExt52 = 52,
+    opExt53 = 53,
+    opExt54 = 54,
+    opExt55 = 55,
+    opExt56 = 56,
+    opKeysWanted = 57,
+    opInterfaceVersion = 58,
+    opEditorKeyDown = 59,
+    opEditorKeyUp = 60,
+    opEditorKnobTracking = 61,
+    opExt62 = 62,
+    opExt63 = 63,
+    opExt64 = 64,
+    opExt65 = 65,
+    opExt66 = 66,
+    opExt67 = 67,
+    opExt68 = 68,
+    opExt69 = 69,
+    opExt70 = 70,
+    opExt71 = 71,
+    opExt72 = 72,
+    opExt73 = 73,
+    opExt74 = 74,
+    opExt75 = 75,
+    opExt76 = 76,
 };
 
 // Host opcodes (plug-in to host, through HostService). Only the named ones are used by
 // the plug-ins; the numbered ones exist for plug-ins that may need them.
 enum HostOpcode : int32_t {
-    hostAutomate = 0, hostVersion = 1, hostOp2 = 2, hostIdle = 3, hostOp4 = 4, hostOp6 = 6,
-    hostOp7 = 7, hostOp10 = 10, hostOp11 = 11, hostOp12 = 12, hostOp13 = 13, hostOp14 = 14,
-    hostOp15 = 15, hostSampleRate = 16, hostBlockSize = 17, hostOp18 = 18, hostOp19 = 19,
-    hostOp20 = 20, hostOp21 = 21, hostOp22 = 22, hostOp23 = 23, hostOp24 = 24, hostOp25 = 25,
-    hostOp26 = 26, hostOp27 = 27, hostOp28 = 28, hostOp29 = 29, hostOp30 = 30, hostOp31 = 31,
-    hostOp32 = 32, hostOp33 = 33, hostOp34 = 34, hostOp35 = 35, hostSupports = 37,
-    hostOp38 = 38, hostOp39 = 39, hostOp40 = 40, hostOp41 = 41, hostOp42 = 42,
-    hostBeginGesture = 43, hostEndGesture = 44, hostOp45 = 45, hostOp49 = 49,
+    hostAutomate = 0,
+    hostVersion = 1,
+    hostOp2 = 2,
+    hostIdle = 3,
+    hostOp4 = 4,
+    hostOp6 = 6,
+    hostOp7 = 7,
+    hostOp10 = 10,
+    hostOp11 = 11,
+    hostOp12 = 12,
+    hostOp13 = 13,
+    hostOp14 = 14,
+    hostOp15 = 15,
+    hostSampleRate = 16,
+    hostBlockSize = 17,
+    hostOp18 = 18,
+    hostOp19 = 19,
+    hostOp20 = 20,
+    hostOp21 = 21,
+    hostOp22 = 22,
+    hostOp23 = 23,
+    hostOp24 = 24,
+    hostOp25 = 25,
+    hostOp26 = 26,
+    hostOp27 = 27,
+    hostOp28 = 28,
+    hostOp29 = 29,
+    hostOp30 = 30,
+    hostOp31 = 31,
+    hostOp32 = 32,
+    hostOp33 = 33,
+    hostOp34 = 34,
+    hostOp35 = 35,
+    hostSupports = 37,
+    hostOp38 = 38,
+    hostOp39 = 39,
+    hostOp40 = 40,
+    hostOp41 = 41,
+    hostOp42 = 42,
+    hostBeginGesture = 43,
+    hostEndGesture = 44,
+    hostOp45 = 45,
+    hostOp49 = 49,
 };
 
 // The editor's size as the host wants it: top, left, bottom, right. Owned by the editor;

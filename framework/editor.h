@@ -11,7 +11,7 @@
 class Effect;
 
 class Editor {
-public:
+   public:
     // Attaches to the effect: stores itself as the effect's editor and raises
     // flagHasEditor. The effect owns the editor from then on. [ui-thread]
     explicit Editor(Effect* effect);
@@ -24,7 +24,7 @@ public:
     virtual int32_t reportRect(EditorRect** out);
     // Opens into the host's parent window; answers 0. [ui-thread]
     virtual int32_t open(void* window);
-    virtual void close();              // [ui-thread]
+    virtual void close();  // [ui-thread]
     // Runs a pending update. [ui-thread]
     virtual void idle();
     // Refreshes the editor from the effect. [ui-thread]
@@ -40,8 +40,8 @@ public:
     // A parameter was set, from whatever thread set it: only stores and flags. [any-thread]
     virtual void paramChanged(int32_t index, float value);
 
-    Effect* effect;          // the owner, not owned
-    void* systemWindow;      // the host's parent window while open, else null
+    Effect* effect;      // the owner, not owned
+    void* systemWindow;  // the host's parent window while open, else null
     // Set by requestUpdate from any thread, consumed by idle on the interface thread;
     // atomic so a request made while idle runs is never lost.
     std::atomic<int32_t> updatePending;

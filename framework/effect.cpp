@@ -87,40 +87,56 @@ void Effect::processReplace(float**, float**, int32_t) {}
 intptr_t Effect::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     char* text = static_cast<char*>(ptr);
     switch (opcode) {
-    case opOpen: onOpen(); return 0;
-    case opClose: onClose(); return 0;
-    case opSetProgram:
-        if (value >= 0 && value < programCount) selectProgram(value);
-        return 0;
-    case opGetProgram: return currentProgram();
-    case opSetProgramName: if (text) renameProgram(text); return 0;
-    case opGetProgramName: if (text) programName(text); return 0;
-    case opParamUnit: if (text) paramUnit(index, text); return 0;
-    case opParamText: if (text) paramText(index, text); return 0;
-    case opParamName: if (text) paramName(index, text); return 0;
-    case opLevel: {
-        double scaled = static_cast<double>(levelValue()) * 32767.0;
-        // A level outside what an int32 holds has no meaningful answer; keep the cast defined.
-        if (!(scaled > -2147483648.0 && scaled < 2147483648.0)) return 0;
-        return static_cast<int32_t>(scaled);
-    }
-    case opSampleRate: onSampleRate(opt); return 0;
-    case opBlockSize: onBlockSize(value); return 0;
-    case opSuspendResume:
-        if (value == 0) onSuspend(); else onResume();
-        return 0;
-    case opEditorRect:
-        if (!editor) return 0;
-        return editor->reportRect(static_cast<EditorRect**>(ptr));
-    case opEditorOpen: return editor ? editor->open(ptr) : 0;
-    case opEditorClose: if (editor) editor->close(); return 0;
-    case opEditorIdle: if (editor) editor->idle(); return 0;
-    case opIdentify: return identifyAnswer;
-    case opSaveState:
-        return saveState(ptr, form().stateFlagsAsBoolean ? (index != 0) : index);
-    case opLoadState:
-        return loadState(ptr, value, form().stateFlagsAsBoolean ? (index != 0) : index);
-    default: return 0;
+        case opOpen: onOpen(); return 0;
+        case opClose: onClose(); return 0;
+        case opSetProgram:
+            if (value >= 0 && value < programCount) selectProgram(value);
+            return 0;
+        case opGetProgram: return currentProgram();
+        case opSetProgramName:
+            if (text) renameProgram(text);
+            return 0;
+        case opGetProgramName:
+            if (text) programName(text);
+            return 0;
+        case opParamUnit:
+            if (text) paramUnit(index, text);
+            return 0;
+        case opParamText:
+            if (text) paramText(index, text);
+            return 0;
+        case opParamName:
+            if (text) paramName(index, text);
+            return 0;
+        case opLevel: {
+            double scaled = static_cast<double>(levelValue()) * 32767.0;
+            // A level outside what an int32 holds has no meaningful answer; keep the cast defined.
+            if (!(scaled > -2147483648.0 && scaled < 2147483648.0)) return 0;
+            return static_cast<int32_t>(scaled);
+        }
+        case opSampleRate: onSampleRate(opt); return 0;
+        case opBlockSize: onBlockSize(value); return 0;
+        case opSuspendResume:
+            if (value == 0)
+                onSuspend();
+            else
+                onResume();
+            return 0;
+        case opEditorRect:
+            if (!editor) return 0;
+            return editor->reportRect(static_cast<EditorRect**>(ptr));
+        case opEditorOpen: return editor ? editor->open(ptr) : 0;
+        case opEditorClose:
+            if (editor) editor->close();
+            return 0;
+        case opEditorIdle:
+            if (editor) editor->idle();
+            return 0;
+        case opIdentify: return identifyAnswer;
+        case opSaveState: return saveState(ptr, form().stateFlagsAsBoolean ? (index != 0) : index);
+        case opLoadState:
+            return loadState(ptr, value, form().stateFlagsAsBoolean ? (index != 0) : index);
+        default: return 0;
     }
 }
 
@@ -144,7 +160,10 @@ void Effect::onSuspend() {}
 void Effect::onResume() {}
 
 void Effect::setFlag(int32_t flag, bool on) {
-    if (on) descriptor.flags |= flag; else descriptor.flags &= ~flag;
+    if (on)
+        descriptor.flags |= flag;
+    else
+        descriptor.flags &= ~flag;
 }
 
 void Effect::setPluginId(int32_t code) { descriptor.pluginId = code; }
@@ -168,5 +187,9 @@ int32_t Effect::hostVersionOrOne() {
 }
 int32_t Effect::askHostOp2() { return sendToHost(hostOp2, 0, 0, nullptr, 0.0f, 0); }
 int32_t Effect::requestHostIdle() { return sendToHost(hostIdle, 0, 0, nullptr, 0.0f, 0); }
-bool Effect::askHostOp4A(int32_t i) { return !host || sendToHost(hostOp4, i, 0, nullptr, 0.0f, 0) == 0; }
-bool Effect::askHostOp4B(int32_t i) { return !host || sendToHost(hostOp4, i, 1, nullptr, 0.0f, 0) == 0; }
+bool Effect::askHostOp4A(int32_t i) {
+    return !host || sendToHost(hostOp4, i, 0, nullptr, 0.0f, 0) == 0;
+}
+bool Effect::askHostOp4B(int32_t i) {
+    return !host || sendToHost(hostOp4, i, 1, nullptr, 0.0f, 0) == 0;
+}

@@ -11,15 +11,15 @@
 class Editor;
 
 class Effect {
-public:
+   public:
     Effect(const DeliverableForm& form, HostService host, int32_t programCount, int32_t paramCount);
     // Deletes the attached editor.
     virtual ~Effect();
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
 
-    virtual void setParam(int32_t index, float value);   // [any-thread]
-    virtual float getParam(int32_t index);                // [any-thread]
+    virtual void setParam(int32_t index, float value);  // [any-thread]
+    virtual float getParam(int32_t index);              // [any-thread]
     // A change made inside the plug-in (by its editor): setParam, then hostAutomate.
     virtual void notifyAutomation(int32_t index, float value);
     // Adds the processed signal into outputs. [audio-thread]
@@ -85,15 +85,15 @@ public:
     // Fields in the order the host-visible layout needs: the descriptor lies 32 bytes from
     // the start of the object on the 32-bit target (48 on x86-64).
     float sampleRate;
-    Editor* editor;                 // owned; attached by the editor's own constructor
-    HostService host;               // may be null
+    Editor* editor;    // owned; attached by the editor's own constructor
+    HostService host;  // may be null
     int32_t programCount;
     int32_t paramCount;
     int32_t currentProgramIndex;
     int32_t blockSize;
     PluginDescriptor descriptor;
 
-private:
+   private:
     void setFlag(int32_t flag, bool on);
     const DeliverableForm* form_;
 };

@@ -19,8 +19,8 @@ uint8_t modifiersFrom(float opt) {
 
 }  // namespace
 
-ExtendedEffect::ExtendedEffect(const DeliverableForm& form, HostService host,
-                               int32_t programCount, int32_t paramCount)
+ExtendedEffect::ExtendedEffect(const DeliverableForm& form, HostService host, int32_t programCount,
+                               int32_t paramCount)
     : Effect(form, host, programCount, paramCount) {}
 
 intptr_t ExtendedEffect::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -36,67 +36,68 @@ intptr_t ExtendedEffect::dispatchExtended(int32_t opcode, int32_t index, intptr_
     char* text = static_cast<char*>(ptr);
     const bool stateFlag = form().stateFlagsAsBoolean;
     switch (opcode) {
-    case opEvents: return receiveEvents(ptr);
-    case opExt26: return asAnswer(ext26(index));
-    case opParamFromText: return asAnswer(paramFromText(index, text));
-    case opExt28: return ext28();
-    case opProgramNameAt: return asAnswer(programNameAt(value, index, text));
-    case opDuplicateProgram: return asAnswer(duplicateProgram(index));
-    case opExt31: ext31(index, value != 0); return 1;
-    case opExt32: ext32(index, value != 0); return 1;
-    case opInputInfo: return asAnswer(inputInfo(index, static_cast<PinInfo*>(ptr)));
-    case opOutputInfo: return asAnswer(outputInfo(index, static_cast<PinInfo*>(ptr)));
-    case opExt35: return ext35();
-    case opExt36: return ext36();
-    case opExt37: return ext37();
-    case opExt38: return asAnswer(ext38(ptr, value, stateFlag ? (index != 0) : index));
-    case opExt39: return asAnswer(ext39(ptr, value));
-    case opExt40: return asAnswer(ext40(ptr, value));
-    case opExt41: return asAnswer(ext41(ptr));
-    case opExt42: return asAnswer(ext42(value, ptr));
-    case opBlockAndRate: setBlockAndRate(value, opt); return 1;
-    case opExt44: return asAnswer(ext44(form().ext44FlagAsBoolean ? (value != 0) : value));
-    case opEffectName: return asAnswer(effectName(text));
-    case opExt46: return asAnswer(ext46(text));
-    case opVendorName: return asAnswer(vendorName(text));
-    case opProductName: return asAnswer(productName(text));
-    case opExt49: return ext49();
-    case opVendorRequest: return vendorRequest(index, value, ptr, opt);
-    case opCapability: return capabilityAnswer(text);
-    case opExt52: return ext52();
-    case opExt53: return ext53();
-    case opExt54: return ext54();
-    case opExt55: return asAnswer(ext55(index, value));
-    case opExt56: return asAnswer(ext56(index, ptr));
-    case opKeysWanted: return keysWanted() ? 0 : 1;
-    case opInterfaceVersion: return interfaceVersion();
-    case opEditorKeyDown:
-    case opEditorKeyUp: {
-        if (!editor) return 0;
-        KeyEvent key{index, static_cast<uint8_t>(value & 0xFF), modifiersFrom(opt)};
-        return opcode == opEditorKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
-    }
-    case opEditorKnobTracking: return editor ? editor->setKnobTracking(value) : 0;
-    case opExt62: return ext62(index, ptr);
-    case opExt63: return ext63(index, ptr);
-    case opExt64: return ext64(index, ptr);
-    case opExt65: return asAnswer(ext65(index));
-    case opExt66: return asAnswer(ext66(index, ptr));
-    case opExt67: return asAnswer(ext67());
-    case opExt68: return asAnswer(ext68());
-    case opExt69: return asAnswer(ext69(reinterpret_cast<void*>(value), ptr));
-    case opExt70: return ext70(ptr);
-    case opExt71: return ext71();
-    case opExt72: return ext72();
-    case opExt73: return ext73(value);
-    case opExt74: return asAnswer(ext74(value, opt));
-    case opExt75: return ext75(ptr);
-    case opExt76: return ext76(ptr);
-    default: return 0;
+        case opEvents: return receiveEvents(ptr);
+        case opExt26: return asAnswer(ext26(index));
+        case opParamFromText: return asAnswer(paramFromText(index, text));
+        case opExt28: return ext28();
+        case opProgramNameAt: return asAnswer(programNameAt(value, index, text));
+        case opDuplicateProgram: return asAnswer(duplicateProgram(index));
+        case opExt31: ext31(index, value != 0); return 1;
+        case opExt32: ext32(index, value != 0); return 1;
+        case opInputInfo: return asAnswer(inputInfo(index, static_cast<PinInfo*>(ptr)));
+        case opOutputInfo: return asAnswer(outputInfo(index, static_cast<PinInfo*>(ptr)));
+        case opExt35: return ext35();
+        case opExt36: return ext36();
+        case opExt37: return ext37();
+        case opExt38: return asAnswer(ext38(ptr, value, stateFlag ? (index != 0) : index));
+        case opExt39: return asAnswer(ext39(ptr, value));
+        case opExt40: return asAnswer(ext40(ptr, value));
+        case opExt41: return asAnswer(ext41(ptr));
+        case opExt42: return asAnswer(ext42(value, ptr));
+        case opBlockAndRate: setBlockAndRate(value, opt); return 1;
+        case opExt44: return asAnswer(ext44(form().ext44FlagAsBoolean ? (value != 0) : value));
+        case opEffectName: return asAnswer(effectName(text));
+        case opExt46: return asAnswer(ext46(text));
+        case opVendorName: return asAnswer(vendorName(text));
+        case opProductName: return asAnswer(productName(text));
+        case opExt49: return ext49();
+        case opVendorRequest: return vendorRequest(index, value, ptr, opt);
+        case opCapability: return capabilityAnswer(text);
+        case opExt52: return ext52();
+        case opExt53: return ext53();
+        case opExt54: return ext54();
+        case opExt55: return asAnswer(ext55(index, value));
+        case opExt56: return asAnswer(ext56(index, ptr));
+        case opKeysWanted: return keysWanted() ? 0 : 1;
+        case opInterfaceVersion: return interfaceVersion();
+        case opEditorKeyDown:
+        case opEditorKeyUp: {
+            if (!editor) return 0;
+            KeyEvent key{index, static_cast<uint8_t>(value & 0xFF), modifiersFrom(opt)};
+            return opcode == opEditorKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
+        }
+        case opEditorKnobTracking: return editor ? editor->setKnobTracking(value) : 0;
+        case opExt62: return ext62(index, ptr);
+        case opExt63: return ext63(index, ptr);
+        case opExt64: return ext64(index, ptr);
+        case opExt65: return asAnswer(ext65(index));
+        case opExt66: return asAnswer(ext66(index, ptr));
+        case opExt67: return asAnswer(ext67());
+        case opExt68: return asAnswer(ext68());
+        case opExt69: return asAnswer(ext69(reinterpret_cast<void*>(value), ptr));
+        case opExt70: return ext70(ptr);
+        case opExt71: return ext71();
+        case opExt72: return ext72();
+        case opExt73: return ext73(value);
+        case opExt74: return asAnswer(ext74(value, opt));
+        case opExt75: return ext75(ptr);
+        case opExt76: return ext76(ptr);
+        default: return 0;
     }
 }
 
-bool ExtendedEffect::sendIsTrue(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+bool ExtendedEffect::sendIsTrue(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                float opt) {
     return sendToHost(opcode, index, value, ptr, opt, 0) != 0;
 }
 
@@ -115,7 +116,9 @@ bool ExtendedEffect::programNameAt(int32_t, int32_t, char*) { return false; }
 bool ExtendedEffect::duplicateProgram(int32_t) { return false; }
 bool ExtendedEffect::askHostOp13() { return sendIsTrue(hostOp13, 0, 0, nullptr, 0); }
 bool ExtendedEffect::askHostOp14() { return sendIsTrue(hostOp14, 0, 0, nullptr, 0); }
-bool ExtendedEffect::askHostOp15(int32_t a, int32_t b) { return sendIsTrue(hostOp15, a, b, nullptr, 0); }
+bool ExtendedEffect::askHostOp15(int32_t a, int32_t b) {
+    return sendIsTrue(hostOp15, a, b, nullptr, 0);
+}
 
 float ExtendedEffect::querySampleRate() {
     if (!host) return sampleRate;
@@ -147,17 +150,27 @@ int32_t ExtendedEffect::askHostOp23() { return sendToHost(hostOp23, 0, 0, nullpt
 int32_t ExtendedEffect::askHostOp24() { return sendToHost(hostOp24, 0, 0, nullptr, 0, 0); }
 
 void ExtendedEffect::setFlagBit10(bool on) {
-    if (on) descriptor.flags |= flagBit10; else descriptor.flags &= ~flagBit10;
+    if (on)
+        descriptor.flags |= flagBit10;
+    else
+        descriptor.flags &= ~flagBit10;
 }
 void ExtendedEffect::setFlagBit11(bool on) {
-    if (on) descriptor.flags |= flagBit11; else descriptor.flags &= ~flagBit11;
+    if (on)
+        descriptor.flags |= flagBit11;
+    else
+        descriptor.flags &= ~flagBit11;
 }
 
 int32_t ExtendedEffect::ext36() { return 0; }
 int32_t ExtendedEffect::ext37() { return 0; }
-bool ExtendedEffect::askHostOp26(void* p, int32_t v, bool b) { return sendIsTrue(hostOp26, b ? 1 : 0, v, p, 0); }
+bool ExtendedEffect::askHostOp26(void* p, int32_t v, bool b) {
+    return sendIsTrue(hostOp26, b ? 1 : 0, v, p, 0);
+}
 bool ExtendedEffect::askHostOp27(void* p, int32_t v) { return sendIsTrue(hostOp27, 0, v, p, 0); }
-bool ExtendedEffect::askHostOp25(void* p, int32_t v, int32_t i) { return sendIsTrue(hostOp25, i, v, p, 0); }
+bool ExtendedEffect::askHostOp25(void* p, int32_t v, int32_t i) {
+    return sendIsTrue(hostOp25, i, v, p, 0);
+}
 bool ExtendedEffect::askHostOp28() { return sendIsTrue(hostOp28, 0, 0, nullptr, 0); }
 bool ExtendedEffect::askHostOp29() { return sendIsTrue(hostOp29, 0, 0, nullptr, 0); }
 bool ExtendedEffect::ext38(void*, int32_t, int32_t) { return false; }
@@ -180,16 +193,24 @@ int32_t ExtendedEffect::askHostOp31(int32_t value, void* ptr) {
 bool ExtendedEffect::askHostOp32(char* text) { return sendIsTrue(hostOp32, 0, 0, text, 0); }
 bool ExtendedEffect::askHostOp33(char* text) { return sendIsTrue(hostOp33, 0, 0, text, 0); }
 int32_t ExtendedEffect::askHostOp34() { return sendToHost(hostOp34, 0, 0, nullptr, 0, 0); }
-int32_t ExtendedEffect::askHostOp35(int32_t i, int32_t v, void* p, float x) { return sendToHost(hostOp35, i, v, p, x, 0); }
+int32_t ExtendedEffect::askHostOp35(int32_t i, int32_t v, void* p, float x) {
+    return sendToHost(hostOp35, i, v, p, x, 0);
+}
 bool ExtendedEffect::askHostSupports(const char* word) {
     return sendIsTrue(hostSupports, 0, 0, const_cast<char*>(word), 0);
 }
 
 void ExtendedEffect::setFlagBit8(bool on) {
-    if (on) descriptor.flags |= flagBit8; else descriptor.flags &= ~flagBit8;
+    if (on)
+        descriptor.flags |= flagBit8;
+    else
+        descriptor.flags &= ~flagBit8;
 }
 void ExtendedEffect::setFlagBit9(bool on) {
-    if (on) descriptor.flags |= flagBit9; else descriptor.flags &= ~flagBit9;
+    if (on)
+        descriptor.flags |= flagBit9;
+    else
+        descriptor.flags &= ~flagBit9;
 }
 
 int32_t ExtendedEffect::askHostOp38() { return sendToHost(hostOp38, 0, 0, nullptr, 0, 0); }
@@ -235,8 +256,12 @@ bool ExtendedEffect::ext65(int32_t) { return false; }
 bool ExtendedEffect::ext66(int32_t, void*) { return false; }
 bool ExtendedEffect::ext67() { return false; }
 bool ExtendedEffect::ext68() { return false; }
-bool ExtendedEffect::beginGesture(int32_t parameter) { return sendIsTrue(hostBeginGesture, parameter, 0, nullptr, 0); }
-bool ExtendedEffect::endGesture(int32_t parameter) { return sendIsTrue(hostEndGesture, parameter, 0, nullptr, 0); }
+bool ExtendedEffect::beginGesture(int32_t parameter) {
+    return sendIsTrue(hostBeginGesture, parameter, 0, nullptr, 0);
+}
+bool ExtendedEffect::endGesture(int32_t parameter) {
+    return sendIsTrue(hostEndGesture, parameter, 0, nullptr, 0);
+}
 bool ExtendedEffect::askHostOp45(void* p) { return p ? sendIsTrue(hostOp45, 0, 0, p, 0) : false; }
 int32_t ExtendedEffect::ext73(int32_t v) { return v; }
 int32_t ExtendedEffect::ext70(void*) { return 0; }

@@ -10,7 +10,7 @@
 #include "effect.h"
 
 class ExtendedEffect : public Effect {
-public:
+   public:
     ExtendedEffect(const DeliverableForm& form, HostService host, int32_t programCount,
                    int32_t paramCount);
 
@@ -130,7 +130,7 @@ public:
     virtual bool copyChannelEntry(ChannelEntry* to, const ChannelEntry* from);
     virtual bool copyLayout(ChannelLayout** to, const ChannelLayout* from);
 
-private:
+   private:
     intptr_t dispatchExtended(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
     bool sendIsTrue(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 };

@@ -5,8 +5,13 @@
 #include "toolkit_form.h"
 
 Bitmap::Bitmap(int32_t id)
-    : resourceId(id), transparentColour(colourTransparentKey), references(1), width(0),
-      height(0), image(nullptr), mask(nullptr) {
+    : resourceId(id),
+      transparentColour(colourTransparentKey),
+      references(1),
+      width(0),
+      height(0),
+      image(nullptr),
+      mask(nullptr) {
     image = counted(LoadBitmapA(toolkitInstance(), MAKEINTRESOURCEA(id)));
     BITMAP description;
     if (image && GetObjectA(image, sizeof description, &description)) {
@@ -96,8 +101,7 @@ void Bitmap::drawWithMask(HDC target, HDC imageDc, const Rect& rect, Point sourc
 
 // One mask per bitmap, built on the first keyed draw and kept; each draw then composes
 // background and image in a work bitmap the size of the whole image.
-void Bitmap::drawWithCachedMask(HDC target, HDC imageDc, const Rect& rect, Point source,
-                                Point to) {
+void Bitmap::drawWithCachedMask(HDC target, HDC imageDc, const Rect& rect, Point source, Point to) {
     if (width <= 0 || height <= 0) return;
     if (!mask) {
         HDC maskDc = createCountedDC(target);

@@ -11,7 +11,7 @@
 class Canvas;
 
 class Bitmap {
-public:
+   public:
     // Loads resource id from the module; a missing resource leaves a 0 x 0 bitmap that
     // draws nothing. Reference count 1. [ui-thread]
     explicit Bitmap(int32_t resourceId);
@@ -34,7 +34,7 @@ public:
     int32_t resourceId;
     Colour transparentColour;
 
-private:
+   private:
     ~Bitmap();
     void drawWithTransparentBlt(HDC target, HDC imageDc, const Rect& rect, Point source, Point to);
     void drawWithMask(HDC target, HDC imageDc, const Rect& rect, Point source, Point to);
@@ -44,5 +44,5 @@ private:
     int32_t width;
     int32_t height;
     HBITMAP image;
-    HBITMAP mask;   // built once by the cached-mask form, kept until the bitmap goes
+    HBITMAP mask;  // built once by the cached-mask form, kept until the bitmap goes
 };

@@ -70,7 +70,7 @@ PopupSwitch::PopupSwitch(const Rect& r, ControlListener* owner, int32_t t, Bitma
     : Control(r, owner, t, bitmap), expandedRect(expanded), sourcePoint(source) {}
 
 void PopupSwitch::draw(Canvas* canvas) {
-    if (value == 0.0f) return;   // off: the frame's background shows through
+    if (value == 0.0f) return;  // off: the frame's background shows through
     if (canvas) drawBackground(*canvas, expandedRect, sourcePoint);
     markDirty(false);
 }

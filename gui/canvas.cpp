@@ -18,7 +18,7 @@ const FontEntry fontTable[fontCount] = {
 
 int32_t validFont(int32_t id) { return id < 0 || id >= fontCount ? 0 : id; }
 bool keyDown(int key) { return (asyncKeyState(key) & 0x8000) != 0; }
-}
+}  // namespace
 
 const char* fontFace(int32_t id) { return fontTable[validFont(id)].face; }
 int32_t fontDefaultHeight(int32_t id) { return fontTable[validFont(id)].height; }
@@ -62,10 +62,23 @@ int32_t readMouseButtonsNow() {
 }
 
 Canvas::Canvas(EditorFrame* owner, HDC context, HWND windowHandle)
-    : frame(owner), fontHeight(0), fontId(0), fontColour(colourWhite), lineWidth(1),
-      frameColour(colourWhite), fillColour(colourBlack), lineStyle(0), dc(context),
-      window(windowHandle), brush(nullptr), pen(nullptr), font(nullptr), savedBrush(nullptr),
-      savedPen(nullptr), savedFont(nullptr), penStyle(PS_SOLID) {
+    : frame(owner),
+      fontHeight(0),
+      fontId(0),
+      fontColour(colourWhite),
+      lineWidth(1),
+      frameColour(colourWhite),
+      fillColour(colourBlack),
+      lineStyle(0),
+      dc(context),
+      window(windowHandle),
+      brush(nullptr),
+      pen(nullptr),
+      font(nullptr),
+      savedBrush(nullptr),
+      savedPen(nullptr),
+      savedFont(nullptr),
+      penStyle(PS_SOLID) {
     if (dc) {
         savedBrush = GetCurrentObject(dc, OBJ_BRUSH);
         savedPen = GetCurrentObject(dc, OBJ_PEN);
@@ -117,7 +130,7 @@ void Canvas::setFillColour(Colour colour) {
     fillColour = colour;
     if (dc) SetBkColor(dc, colour.native());
     HBRUSH created = counted(CreateSolidBrush(colour.native()));
-    if (!created) return;   // the previous brush stays in use
+    if (!created) return;  // the previous brush stays in use
     if (dc) SelectObject(dc, created);
     deleteCountedObject(brush);
     brush = created;
@@ -188,8 +201,12 @@ void Canvas::getMousePosition(Point& out) {
 }
 
 OffscreenCanvas::OffscreenCanvas(EditorFrame* owner, int32_t w, int32_t h, Colour colour)
-    : Canvas(owner, nullptr, nullptr), width(w), height(h), background(colour),
-      memoryBitmap(nullptr), savedBitmap(nullptr) {
+    : Canvas(owner, nullptr, nullptr),
+      width(w),
+      height(h),
+      background(colour),
+      memoryBitmap(nullptr),
+      savedBitmap(nullptr) {
     HWND target = owner ? owner->window : nullptr;
     HDC windowDc = getCountedDC(target);
     dc = createCountedDC(windowDc);

@@ -12,8 +12,14 @@ class EditorFrame;
 
 // Font ids with their face and default pixel height.
 enum FontId : int32_t {
-    fontBold12 = 0, fontPlain18, fontPlain14, fontPlain12, fontPlain11, fontPlain10,
-    fontPlain9, fontSymbol13,
+    fontBold12 = 0,
+    fontPlain18,
+    fontPlain14,
+    fontPlain12,
+    fontPlain11,
+    fontPlain10,
+    fontPlain9,
+    fontSymbol13,
 };
 constexpr int32_t fontCount = 8;
 const char* fontFace(int32_t id);
@@ -41,7 +47,7 @@ constexpr int32_t modAlt = 32;
 HFONT createToolkitFont(int32_t id, int32_t height, int32_t style);
 
 class Canvas {
-public:
+   public:
     // Saves what is selected in dc and selects the canvas's own pen and brush; no font
     // until setFont. Without a dc nothing is created. [ui-thread]
     Canvas(EditorFrame* frame, HDC dc, HWND window);
@@ -50,15 +56,15 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    void setLineStyle(int32_t style);       // 0 solid, 1 dotted
-    void setFrameColour(Colour colour);     // pen
-    void setFillColour(Colour colour);      // brush and text background
-    void setFontColour(Colour colour);      // text
+    void setLineStyle(int32_t style);    // 0 solid, 1 dotted
+    void setFrameColour(Colour colour);  // pen
+    void setFillColour(Colour colour);   // brush and text background
+    void setFontColour(Colour colour);   // text
     void setFont(int32_t id, int32_t height, int32_t style);
     void moveTo(Point p);
-    void lineTo(Point p);                   // end pixel excluded
-    void frameRect(const Rect& r);          // the outline, with the pen
-    void fillRect(const Rect& r);           // exactly the inside of frameRect's outline
+    void lineTo(Point p);           // end pixel excluded
+    void frameRect(const Rect& r);  // the outline, with the pen
+    void fillRect(const Rect& r);   // exactly the inside of frameRect's outline
     void drawText(const char* text, const Rect& r, bool opaque, int32_t alignment);
     // Current buttons and modifiers as a bit set (buttonLeft ... modAlt). [ui-thread]
     int32_t readMouseButtons();
@@ -79,7 +85,7 @@ public:
     Colour fillColour;
     int32_t lineStyle;
 
-protected:
+   protected:
     void replacePen();
 
     HDC dc;
@@ -97,7 +103,7 @@ protected:
 int32_t readMouseButtonsNow();
 
 class OffscreenCanvas : public Canvas {
-public:
+   public:
     // A memory bitmap compatible with the frame's window, filled and outlined in colour.
     OffscreenCanvas(EditorFrame* frame, int32_t width, int32_t height, Colour colour);
     ~OffscreenCanvas() override;
@@ -108,7 +114,7 @@ public:
     int32_t height;
     Colour background;
 
-private:
+   private:
     HBITMAP memoryBitmap;
     HGDIOBJ savedBitmap;
 };

@@ -23,7 +23,7 @@ typedef void (*TextFormatter)(const char* input, char* text, void* userData);
 
 // All operations run on the host's user-interface thread. [ui-thread]
 class ValueDisplay : public Control {
-public:
+   public:
     ValueDisplay(const Rect& size, Bitmap* background, int32_t style);
 
     void draw(Canvas* canvas) override;
@@ -53,7 +53,7 @@ public:
     Colour shadowColour;
     bool transparentText;
 
-protected:
+   protected:
     // The value's text from the formatters, or "%2.2f".
     void formatValue(char* text);
     void drawWithText(Canvas& canvas, const char* text);
@@ -61,7 +61,7 @@ protected:
 };
 
 class TextField : public ValueDisplay {
-public:
+   public:
     TextField(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
               int32_t style);
     ~TextField() override;
@@ -89,6 +89,6 @@ public:
     SimpleTextFormatter simpleTextFormatter;
     TextFormatter textFormatter;
 
-private:
+   private:
     static LRESULT CALLBACK editProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
 };

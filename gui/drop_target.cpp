@@ -71,13 +71,14 @@ void deliverFiles(EditorFrame* frame, HDROP drop) {
     for (int32_t i = 0; i < gathered; ++i) delete[] names[i];
     delete[] names;
 }
-}
+}  // namespace
 
 void resolveShellLink(char* buffer) {
     if (!buffer || !endsWithLink(buffer)) return;
     IShellLinkA* link = nullptr;
     if (FAILED(CoCreateInstance(shellLinkClass, nullptr, CLSCTX_INPROC_SERVER, shellLinkId,
-                                reinterpret_cast<void**>(&link))) || !link) {
+                                reinterpret_cast<void**>(&link))) ||
+        !link) {
         return;
     }
     IPersistFile* file = nullptr;

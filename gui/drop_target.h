@@ -2,15 +2,15 @@
 // the frame's onDrop, with shell links resolved to their targets.
 #pragma once
 
-#include <windows.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <cstdint>
 
 class EditorFrame;
 
 class DropTarget : public IDropTarget {
-public:
+   public:
     explicit DropTarget(EditorFrame* frame);
     virtual ~DropTarget();
     DropTarget(const DropTarget&) = delete;

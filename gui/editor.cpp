@@ -1,7 +1,7 @@
 #include "editor.h"
 
-#include <windows.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include "effect.h"
 #include "extended_effect.h"
@@ -11,8 +11,13 @@
 ControlListener::~ControlListener() = default;
 
 GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
-    : Editor(owner), form(toolkitForm), rect{0, 0, 0, 0}, frame(nullptr), idleTicks(0),
-      inIdle(false), oleInitialised(false) {
+    : Editor(owner),
+      form(toolkitForm),
+      rect{0, 0, 0, 0},
+      frame(nullptr),
+      idleTicks(0),
+      inIdle(false),
+      oleInitialised(false) {
     setToolkit(form);
     idleTicks = GetTickCount();
     oleInitialised = SUCCEEDED(OleInitialize(nullptr));
@@ -74,7 +79,7 @@ void dispatchOnePaint() {
     MSG message;
     if (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&message);
 }
-}
+}  // namespace
 
 void GuiEditor::trackingIdle() {
     uint32_t now = GetTickCount();
@@ -105,7 +110,8 @@ void GuiEditor::trackingIdle() {
 }
 
 void GuiEditor::beginGesture(int32_t tag) {
-    if (ExtendedEffect* extended = dynamic_cast<ExtendedEffect*>(effect)) extended->beginGesture(tag);
+    if (ExtendedEffect* extended = dynamic_cast<ExtendedEffect*>(effect))
+        extended->beginGesture(tag);
 }
 
 void GuiEditor::endGesture(int32_t tag) {

@@ -15,27 +15,27 @@ class EditorFrame;
 // What every control reports its changes to. The canvas is null when the change did
 // not come from drawing-related input.
 class ControlListener {
-public:
+   public:
     virtual ~ControlListener();
-    virtual void controlChanged(Canvas* canvas, Control* control) = 0;   // [ui-thread]
+    virtual void controlChanged(Canvas* canvas, Control* control) = 0;  // [ui-thread]
 };
 
 class GuiEditor : public Editor, public ControlListener {
-public:
+   public:
     // Initialises OLE on the thread for the frame's drag and drop, and makes form the
     // module's toolkit form. [ui-thread]
     GuiEditor(Effect* effect, const ToolkitForm& form);
     // Balances the OleInitialize; the frame is the concrete editor's to delete in close.
     ~GuiEditor() override;
 
-    int32_t reportRect(EditorRect** out) override;    // [ui-thread]
-    int32_t open(void* window) override;              // [ui-thread]
-    void close() override;                            // [ui-thread]
-    void idle() override;                             // [ui-thread]
-    int32_t onKeyDown(KeyEvent& key) override;        // [ui-thread]
-    int32_t onKeyUp(KeyEvent& key) override;          // [ui-thread]
-    int32_t setKnobTracking(int32_t mode) override;   // [ui-thread]
-    bool onWheel(float distance) override;            // [ui-thread]
+    int32_t reportRect(EditorRect** out) override;   // [ui-thread]
+    int32_t open(void* window) override;             // [ui-thread]
+    void close() override;                           // [ui-thread]
+    void idle() override;                            // [ui-thread]
+    int32_t onKeyDown(KeyEvent& key) override;       // [ui-thread]
+    int32_t onKeyUp(KeyEvent& key) override;         // [ui-thread]
+    int32_t setKnobTracking(int32_t mode) override;  // [ui-thread]
+    bool onWheel(float distance) override;           // [ui-thread]
     // Only stores and flags; drawing waits for the next idle. [any-thread]
     void paramChanged(int32_t index, float value) override;
     // Draws the whole frame at once. [ui-thread]
@@ -54,6 +54,6 @@ public:
     uint32_t idleTicks;
     bool inIdle;
 
-private:
+   private:
     bool oleInitialised;
 };

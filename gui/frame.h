@@ -14,7 +14,7 @@ class DropTarget;
 class GuiEditor;
 
 class EditorFrame : public View {
-public:
+   public:
     // Creates the window when a parent is given. [ui-thread]
     EditorFrame(const Rect& size, HWND parentWindow, GuiEditor* editor);
     // Releases every child and the background and destroys the window. [ui-thread]
@@ -73,7 +73,7 @@ public:
     HWND window;
     HMODULE msimg32;
 
-private:
+   private:
     bool isDirtyAnywhere();
     bool hitsView(View* view, Point point, int32_t buttons);
     DropTarget* dropTarget;

@@ -8,7 +8,11 @@ struct Point {
     int32_t y = 0;
     Point() = default;
     Point(int32_t px, int32_t py) : x(px), y(py) {}
-    Point& offset(int32_t dx, int32_t dy) { x += dx; y += dy; return *this; }
+    Point& offset(int32_t dx, int32_t dy) {
+        x += dx;
+        y += dy;
+        return *this;
+    }
     bool operator==(const Point& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Point& o) const { return !(*this == o); }
 };
@@ -23,10 +27,15 @@ struct Rect {
     Rect(int32_t l, int32_t t, int32_t r, int32_t b) : left(l), top(t), right(r), bottom(b) {}
     // Two corners in any order: normalised.
     Rect(Point a, Point b)
-        : left(a.x < b.x ? a.x : b.x), top(a.y < b.y ? a.y : b.y),
-          right(a.x < b.x ? b.x : a.x), bottom(a.y < b.y ? b.y : a.y) {}
+        : left(a.x < b.x ? a.x : b.x),
+          top(a.y < b.y ? a.y : b.y),
+          right(a.x < b.x ? b.x : a.x),
+          bottom(a.y < b.y ? b.y : a.y) {}
     Rect& offset(int32_t dx, int32_t dy) {
-        left += dx; right += dx; top += dy; bottom += dy;
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
         return *this;
     }
     int32_t width() const { return right - left; }
@@ -44,10 +53,12 @@ struct Colour {
     uint8_t red = 0;
     uint8_t green = 0;
     uint8_t blue = 0;
-    uint8_t unused = 0;   // 0 in every constant; drawing ignores it
+    uint8_t unused = 0;  // 0 in every constant; drawing ignores it
     // The native colour value.
     uint32_t native() const { return red + green * 256u + blue * 65536u; }
-    bool sameRgb(const Colour& o) const { return red == o.red && green == o.green && blue == o.blue; }
+    bool sameRgb(const Colour& o) const {
+        return red == o.red && green == o.green && blue == o.blue;
+    }
 };
 
 extern const Colour colourTransparentKey;

@@ -14,7 +14,7 @@ KeyStateReader asyncKeyState = GetAsyncKeyState;
 namespace {
 HandleCounts counts = {0, 0, 0};
 char className[32];
-}
+}  // namespace
 
 HINSTANCE toolkitInstance() {
     void* instance = moduleInstance();

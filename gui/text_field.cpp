@@ -14,12 +14,15 @@ WNDPROC previousEditProcedure = nullptr;
 TextField* fieldOf(HWND window) {
     return reinterpret_cast<TextField*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
-}
+}  // namespace
 
-TextField::TextField(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap,
-                     int32_t bits)
-    : ValueDisplay(r, bitmap, bits), editWindow(nullptr), editFont(nullptr), editBrush(nullptr),
-      simpleTextFormatter(nullptr), textFormatter(nullptr) {
+TextField::TextField(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap, int32_t bits)
+    : ValueDisplay(r, bitmap, bits),
+      editWindow(nullptr),
+      editFont(nullptr),
+      editBrush(nullptr),
+      simpleTextFormatter(nullptr),
+      textFormatter(nullptr) {
     listener = owner;
     tag = t;
     text[0] = 0;
@@ -67,8 +70,9 @@ void TextField::gainFocus(Canvas* canvas) {
     if (!frame || !frame->window || editWindow) return;
     Rect r = size;
     if (canvas) r.offset(canvas->offset.x, canvas->offset.y);
-    DWORD alignStyle = alignment == alignCentre ? ES_CENTER
-                       : alignment == alignRight ? ES_RIGHT : ES_LEFT;
+    DWORD alignStyle = alignment == alignCentre  ? ES_CENTER
+                       : alignment == alignRight ? ES_RIGHT
+                                                 : ES_LEFT;
     editWindow = countedWindow(CreateWindowExA(
         0, "EDIT", text, WS_VISIBLE | WS_CHILD | ES_AUTOHSCROLL | alignStyle, r.left, r.top,
         r.width() + 1, r.height() + 1, frame->window, nullptr, toolkitInstance(), nullptr));

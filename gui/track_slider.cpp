@@ -5,10 +5,20 @@
 
 TrackSlider::TrackSlider(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap,
                          int32_t start, int32_t end, Bitmap* handle, Point source, int32_t bits)
-    : Control(r, owner, t, bitmap), backgroundSource(source), indicatorBitmap(handle),
-      handleWidth(1), handleHeight(1), trackStart(start), trackEnd(end), style(bits),
-      handleX(r.left), viewWidth(r.width()), viewHeight(r.height()), fineFactor(10.0f),
-      transparentHandle(true), freeClick(true) {
+    : Control(r, owner, t, bitmap),
+      backgroundSource(source),
+      indicatorBitmap(handle),
+      handleWidth(1),
+      handleHeight(1),
+      trackStart(start),
+      trackEnd(end),
+      style(bits),
+      handleX(r.left),
+      viewWidth(r.width()),
+      viewHeight(r.height()),
+      fineFactor(10.0f),
+      transparentHandle(true),
+      freeClick(true) {
     if (indicatorBitmap) {
         indicatorBitmap->retain();
         handleWidth = indicatorBitmap->getWidth();
@@ -67,7 +77,7 @@ void TrackSlider::onMouseDown(Canvas* canvas, Point point) {
     if (!(buttons & buttonLeft)) return;
     int32_t grab;
     if (freeClick) {
-        grab = trackStart + handleWidth / 2 - 1;   // the handle centre jumps to the mouse
+        grab = trackStart + handleWidth / 2 - 1;  // the handle centre jumps to the mouse
     } else {
         if (point.x < handleX || point.x > handleX + handleWidth || point.y < size.top ||
             point.y > size.top + handleHeight) {

@@ -5,10 +5,19 @@
 #include "displays.h"
 
 ValueDisplay::ValueDisplay(const Rect& r, Bitmap* bitmap, int32_t bits)
-    : Control(r, nullptr, 0, bitmap), simpleValueFormatter(nullptr), valueFormatter(nullptr),
-      userData(nullptr), alignment(alignCentre), style(bits), fontId(fontPlain12), fontStyle(0),
-      fontColour(colourWhite), backColour(colourBlack), frameColour(colourBlack),
-      shadowColour(colourRed), transparentText(true) {
+    : Control(r, nullptr, 0, bitmap),
+      simpleValueFormatter(nullptr),
+      valueFormatter(nullptr),
+      userData(nullptr),
+      alignment(alignCentre),
+      style(bits),
+      fontId(fontPlain12),
+      fontStyle(0),
+      fontColour(colourWhite),
+      backColour(colourBlack),
+      frameColour(colourBlack),
+      shadowColour(colourRed),
+      transparentText(true) {
     if (style & styleNoDraw) markDirty(false);
 }
 

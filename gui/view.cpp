@@ -4,8 +4,14 @@
 #include "toolkit_form.h"
 
 View::View(const Rect& r)
-    : size(r), mouseArea(r), frame(nullptr), parentView(nullptr),
-      dirty(toolkit().viewsStartDirty), mouseEnabled(true), transparent(false), references(1) {}
+    : size(r),
+      mouseArea(r),
+      frame(nullptr),
+      parentView(nullptr),
+      dirty(toolkit().viewsStartDirty),
+      mouseEnabled(true),
+      transparent(false),
+      references(1) {}
 
 View::~View() = default;
 

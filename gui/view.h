@@ -17,7 +17,7 @@ constexpr int32_t dropFiles = 0;
 constexpr int32_t dropText = 1;
 
 class View {
-public:
+   public:
     explicit View(const Rect& size);
     virtual ~View();
     View(const View&) = delete;
@@ -68,6 +68,6 @@ public:
     bool mouseEnabled;
     bool transparent;
 
-protected:
+   protected:
     int32_t references;
 };

@@ -12,7 +12,8 @@ std::atomic<int32_t> hostBlock{512};
 std::mutex requestLock;
 std::vector<HostRequest> requests;
 
-void record(PluginDescriptor* descriptor, int32_t opcode, int32_t index, intptr_t value, float opt) {
+void record(PluginDescriptor* descriptor, int32_t opcode, int32_t index, intptr_t value,
+            float opt) {
     std::lock_guard<std::mutex> guard(requestLock);
     // Bounded, so a plug-in that automates in a tight loop cannot exhaust memory.
     if (requests.size() < 100000) requests.push_back({descriptor, opcode, index, value, opt});
@@ -32,7 +33,7 @@ std::vector<HostRequest> takeHostRequests() {
 }
 
 intptr_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index, intptr_t value,
-                     void*, float opt) {
+                      void*, float opt) {
     switch (opcode) {
         case hostVersion: return plughostVersion;
         case hostSampleRate: return static_cast<int32_t>(hostRate.load(std::memory_order_relaxed));

@@ -30,7 +30,7 @@ std::vector<HostRequest> takeHostRequests();
 
 // The callback handed to `main`. [any-thread]
 intptr_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index, intptr_t value,
-                     void* ptr, float opt);
+                      void* ptr, float opt);
 
 // A host that answers 0 to everything, hostVersion included: `main` must refuse it.
 intptr_t refusingHostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index,

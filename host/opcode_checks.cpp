@@ -92,8 +92,7 @@ intptr_t sendSafely(PluginInstance& plugin, int32_t opcode, int32_t index, intpt
             return plugin.dispatch(opcode, index, value, word);
         }
         case opExt69:
-            return plugin.dispatch(opcode, index,
-                                   reinterpret_cast<intptr_t>(&pointers[0]),
+            return plugin.dispatch(opcode, index, reinterpret_cast<intptr_t>(&pointers[0]),
                                    &pointers[1]);
         case opVendorRequest: return plugin.dispatch(opcode, index, value, nullptr, 1.0f);
         default: return plugin.dispatch(opcode, index, value, scratch.data());

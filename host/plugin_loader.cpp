@@ -173,7 +173,7 @@ PluginDescriptor* PluginModule::createInstance(HostService host, std::string& er
 }
 
 intptr_t PluginInstance::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                                 float opt) {
+                                  float opt) {
     return descriptor_->dispatchEntry(descriptor_, opcode, index, value, ptr, opt);
 }
 

@@ -65,7 +65,7 @@ class PluginInstance {
 
     // A plug-in opcode through dispatchEntry. [any-thread]
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                     float opt = 0.0f);
+                      float opt = 0.0f);
     // Parameter values are normalised 0..1. [any-thread]
     void setParam(int32_t index, float value) {
         descriptor_->setParamEntry(descriptor_, index, value);

@@ -1,7 +1,7 @@
 // Channel layouts of the newest form.
-#include <cstring>
-
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "test_effect.h"
 

@@ -1,8 +1,8 @@
 // Opcode routing and answers at both levels, for each deliverable form.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstring>
-
-#include <gtest/gtest.h>
 
 #include "recording_host.h"
 #include "test_effect.h"
@@ -10,7 +10,7 @@
 namespace {
 
 intptr_t send(Effect& e, int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-             float opt = 0.0f) {
+              float opt = 0.0f) {
     return e.descriptor.dispatchEntry(&e.descriptor, opcode, index, value, ptr, opt);
 }
 
@@ -72,8 +72,7 @@ TEST_P(EveryForm, BaseLevelAnswers) {
         EXPECT_EQ(send(e, op, 0, 0, text), 0);
         EXPECT_STREQ(text, "") << op;
     }
-    for (int32_t op : {16, 17, 18, 20, 21, 200, -1})
-        EXPECT_EQ(send(e, op, 1, 1), 0) << op;
+    for (int32_t op : {16, 17, 18, 20, 21, 200, -1}) EXPECT_EQ(send(e, op, 1, 1), 0) << op;
 }
 
 TEST_P(EveryForm, ExtendedLevelDefaults) {
@@ -88,10 +87,10 @@ TEST_P(EveryForm, ExtendedLevelDefaults) {
     EXPECT_EQ(send(e, opKeysWanted), 1);
     EXPECT_EQ(send(e, opInterfaceVersion), form.interfaceVersion);
     EXPECT_EQ(send(e, opExt73, 0, 9), form.highestOpcode >= 73 ? 9 : 0);
-    for (int32_t op : {opEvents, opParamFromText, opProgramNameAt, opDuplicateProgram,
-                       opInputInfo, opOutputInfo, opEffectName, opVendorName, opProductName,
-                       opVendorRequest, opCapability, opEditorKeyDown, opEditorKeyUp,
-                       opEditorKnobTracking, PluginOpcode(77), PluginOpcode(1000)})
+    for (int32_t op :
+         {opEvents, opParamFromText, opProgramNameAt, opDuplicateProgram, opInputInfo, opOutputInfo,
+          opEffectName, opVendorName, opProductName, opVendorRequest, opCapability, opEditorKeyDown,
+          opEditorKeyUp, opEditorKnobTracking, PluginOpcode(77), PluginOpcode(1000)})
         EXPECT_EQ(send(e, op), 0) << op;
 
     EXPECT_EQ(send(e, opBlockAndRate, 0, 512, nullptr, 96000.0f), 1);

@@ -1,9 +1,9 @@
 // The display-text formatters: exact texts in both fixed-text forms.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "test_effect.h"
 
@@ -22,9 +22,10 @@ std::string floatText(Effect& e, float v) {
 
 TEST(FloatToText, EightPlacesTruncatedInEveryForm) {
     const FloatCase cases[] = {
-        {0.0f, "0.000000"},   {0.5f, "0.500000"},   {1.5f, "1.500000"},  {-1.5f, "-1.50000"},
-        {-0.25f, "-0.25000"}, {99.9f, "99.90000"},  {123.456f, "123.4560"},
-        {1234567.0f, "1234567."}, {0.1f, "0.100000"}, {12000.0f, "12000.00"},
+        {0.0f, "0.000000"},     {0.5f, "0.500000"},       {1.5f, "1.500000"},
+        {-1.5f, "-1.50000"},    {-0.25f, "-0.25000"},     {99.9f, "99.90000"},
+        {123.456f, "123.4560"}, {1234567.0f, "1234567."}, {0.1f, "0.100000"},
+        {12000.0f, "12000.00"},
     };
     for (const DeliverableForm* form : {&corvaleForm, &quillonForm, &classicForm}) {
         TestEffect e(*form, nullptr);

@@ -5,7 +5,6 @@
 #include "recording_host.h"
 #include "test_effect.h"
 
-
 namespace {
 
 TEST(HostRequests, FallbacksWithoutAHost) {

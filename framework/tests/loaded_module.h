@@ -20,13 +20,14 @@ inline std::string distModulePath(const std::string& name) {
 
 // The module file, loaded for as long as this lives.
 class LoadedModule {
-public:
+   public:
     typedef PluginDescriptor* (*MainEntry)(HostService);
 
     explicit LoadedModule(const std::string& name) : path(distModulePath(name)) {
         module = LoadLibraryA(path.c_str());
         if (module)
-            entry = reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
+            entry = reinterpret_cast<MainEntry>(
+                reinterpret_cast<void*>(GetProcAddress(module, "main")));
     }
     ~LoadedModule() {
         if (module) FreeLibrary(module);
@@ -43,8 +44,8 @@ public:
 };
 
 // Opcode helpers over a descriptor.
-inline intptr_t dispatchTo(PluginDescriptor* d, int32_t opcode, int32_t index = 0, intptr_t value = 0,
-                          void* ptr = nullptr, float opt = 0.0f) {
+inline intptr_t dispatchTo(PluginDescriptor* d, int32_t opcode, int32_t index = 0,
+                           intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f) {
     return d->dispatchEntry(d, opcode, index, value, ptr, opt);
 }
 

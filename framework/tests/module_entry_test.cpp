@@ -1,7 +1,8 @@
 // The module entry: host refusal, construction failure and the descriptor it hands out.
+#include "module_entry.h"
+
 #include <gtest/gtest.h>
 
-#include "module_entry.h"
 #include "recording_host.h"
 #include "test_effect.h"
 

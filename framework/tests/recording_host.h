@@ -18,14 +18,14 @@ struct HostRequest {
 struct RecordingHost {
     static inline RecordingHost* current = nullptr;
     std::vector<HostRequest> requests;
-    int32_t answer = 0;          // what every request answers, unless version/rate say otherwise
+    int32_t answer = 0;  // what every request answers, unless version/rate say otherwise
     int32_t versionAnswer = 2400;
 
     RecordingHost() { current = this; }
     ~RecordingHost() { current = nullptr; }
 
     static intptr_t callback(PluginDescriptor* d, int32_t opcode, int32_t index, intptr_t value,
-                            void* ptr, float opt) {
+                             void* ptr, float opt) {
         RecordingHost* self = current;
         self->requests.push_back({d, opcode, index, value, ptr, opt});
         if (opcode == hostVersion) return self->versionAnswer;

@@ -30,13 +30,22 @@ struct TestEffect : ExtendedEffect {
     void onSuspend() override { calls.push_back("onSuspend"); }
     void onResume() override { calls.push_back("onResume"); }
     float levelValue() override { return level; }
-    int32_t saveState(void*, int32_t flag) override { lastFlag = flag; return 7; }
+    int32_t saveState(void*, int32_t flag) override {
+        lastFlag = flag;
+        return 7;
+    }
     int32_t loadState(void*, int32_t size, int32_t flag) override {
         lastFlag = flag;
         return size;
     }
-    bool ext38(void*, int32_t, int32_t flag) override { lastFlag = flag; return true; }
-    bool ext44(int32_t flag) override { lastFlag = flag; return false; }
+    bool ext38(void*, int32_t, int32_t flag) override {
+        lastFlag = flag;
+        return true;
+    }
+    bool ext44(int32_t flag) override {
+        lastFlag = flag;
+        return false;
+    }
 
     std::vector<std::string> calls;
     float level = 0.0f;
@@ -47,7 +56,8 @@ struct TestEffect : ExtendedEffect {
 
 // A plain editor that records what the dispatcher forwards to it.
 struct TestEditor : Editor {
-    explicit TestEditor(Effect* effect, bool* deleted = nullptr) : Editor(effect), deleted(deleted) {}
+    explicit TestEditor(Effect* effect, bool* deleted = nullptr)
+        : Editor(effect), deleted(deleted) {}
     ~TestEditor() override {
         if (deleted) *deleted = true;
     }

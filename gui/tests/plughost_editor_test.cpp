@@ -1,9 +1,8 @@
 // plughost's editor command against the test editor in a real module: the screenshot
 // shows the expected pixels and scripted input reaches the controls.
 #include <gtest/gtest.h>
-
-#include <windows.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -19,13 +18,13 @@ namespace {
 std::string pluginPath() { return windowsPath(std::getenv("GUI_TEST_PLUGIN")); }
 
 ProcessResult plughost(const std::string& arguments) {
-    return runCommandLine("\"" + distFile("plughost.exe") + "\" editor \"" + pluginPath() + "\" " +
-                              arguments,
-                          tempFile("gui_plughost_output.txt"));
+    return runCommandLine(
+        "\"" + distFile("plughost.exe") + "\" editor \"" + pluginPath() + "\" " + arguments,
+        tempFile("gui_plughost_output.txt"));
 }
 
 class PlughostEditor : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         ASSERT_NE(std::getenv("GUI_TEST_PLUGIN"), nullptr);
         CoInitialize(nullptr);
@@ -42,7 +41,8 @@ TEST_F(PlughostEditor, ReportsTheEditorSize) {
 TEST_F(PlughostEditor, ClicksReachTheControlsAndTheScreenshotShowsThem) {
     std::string shot = tempFile("gui_plughost_editor.png");
     DeleteFileA(shot.c_str());
-    ProcessResult run = plughost("--click 150,30 --click 190,30 --automation --screenshot \"" + shot + "\"");
+    ProcessResult run =
+        plughost("--click 150,30 --click 190,30 --automation --screenshot \"" + shot + "\"");
     ASSERT_EQ(run.exitCode, 0u) << run.output;
     // The toggle went on; the push button was pressed inside its own gesture and released.
     EXPECT_NE(run.output.find("automate 2 1.000000"), std::string::npos) << run.output;
@@ -58,12 +58,12 @@ TEST_F(PlughostEditor, ClicksReachTheControlsAndTheScreenshotShowsThem) {
     ASSERT_TRUE(readPng(shot, picture));
     ASSERT_EQ(picture.width, 320u);
     ASSERT_EQ(picture.height, 240u);
-    EXPECT_EQ(picture.at(5, 200), RGB(0, 0, 128));      // background
-    EXPECT_EQ(picture.at(310, 5), RGB(0, 128, 128));    // background's right strip
-    EXPECT_EQ(picture.at(145, 25), RGB(200, 0, 0));     // toggle, on
-    EXPECT_EQ(picture.at(185, 25), RGB(100, 100, 100)); // push button, released
-    EXPECT_EQ(picture.at(20, 20), RGB(0, 0, 128));      // knob corner keyed out
-    EXPECT_EQ(picture.at(30, 40), RGB(64, 64, 64));     // knob body
+    EXPECT_EQ(picture.at(5, 200), RGB(0, 0, 128));       // background
+    EXPECT_EQ(picture.at(310, 5), RGB(0, 128, 128));     // background's right strip
+    EXPECT_EQ(picture.at(145, 25), RGB(200, 0, 0));      // toggle, on
+    EXPECT_EQ(picture.at(185, 25), RGB(100, 100, 100));  // push button, released
+    EXPECT_EQ(picture.at(20, 20), RGB(0, 0, 128));       // knob corner keyed out
+    EXPECT_EQ(picture.at(30, 40), RGB(64, 64, 64));      // knob body
     DeleteFileA(shot.c_str());
 }
 

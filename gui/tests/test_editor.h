@@ -15,13 +15,28 @@
 #include "frame.h"
 
 enum TestBitmapId : int32_t {
-    bitmapBackground = 101, bitmapKnob, bitmapHandle, bitmapToggle, bitmapPush, bitmapPopup,
-    bitmapTrack, bitmapSliderHandle, bitmapChecker, bitmapSolid,
+    bitmapBackground = 101,
+    bitmapKnob,
+    bitmapHandle,
+    bitmapToggle,
+    bitmapPush,
+    bitmapPopup,
+    bitmapTrack,
+    bitmapSliderHandle,
+    bitmapChecker,
+    bitmapSolid,
 };
 
 // Tags, which are also the effect's parameter indexes.
 enum TestTag : int32_t {
-    tagKnob = 0, tagHandleKnob, tagToggle, tagPush, tagPopup, tagSlider, tagText, tagDoubleText,
+    tagKnob = 0,
+    tagHandleKnob,
+    tagToggle,
+    tagPush,
+    tagPopup,
+    tagSlider,
+    tagText,
+    tagDoubleText,
     testParamCount,
 };
 
@@ -34,7 +49,7 @@ constexpr int32_t editorWidth = 320;
 constexpr int32_t editorHeight = 240;
 
 class TestEffect : public ExtendedEffect {
-public:
+   public:
     explicit TestEffect(const DeliverableForm& form, HostService host = nullptr);
     void setParam(int32_t index, float value) override;
     float getParam(int32_t index) override;
@@ -46,7 +61,7 @@ public:
 
 // Takes dropped data and remembers it.
 class DropRecorder : public View {
-public:
+   public:
     explicit DropRecorder(const Rect& r) : View(r) {}
     bool onDrop(void** data, int32_t count, int32_t kind, Point point) override;
     std::vector<std::string> names;
@@ -62,7 +77,7 @@ struct Change {
 };
 
 class TestEditor : public GuiEditor {
-public:
+   public:
     TestEditor(TestEffect* effect, const ToolkitForm& form);
     int32_t open(void* window) override;
     void close() override;
@@ -70,7 +85,7 @@ public:
     void controlChanged(Canvas* canvas, Control* control) override;
 
     std::vector<Change> changes;
-    std::vector<std::string> texts;   // text fields' texts as reported
+    std::vector<std::string> texts;  // text fields' texts as reported
     int32_t idleCalls = 0;
 
     RotaryKnob* knob = nullptr;
@@ -84,7 +99,7 @@ public:
     TextField* doubleText = nullptr;
     DropRecorder* drops = nullptr;
 
-private:
+   private:
     Bitmap* background = nullptr;
     Bitmap* knobPicture = nullptr;
     Bitmap* handlePicture = nullptr;

@@ -69,7 +69,7 @@ class BoundaryTest : public ::testing::TestWithParam<Deliverable> {
         return d;
     }
     intptr_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index = 0, intptr_t value = 0,
-                     void* ptr = nullptr, float opt = 0.0f) {
+                      void* ptr = nullptr, float opt = 0.0f) {
         return d->dispatchEntry(d, opcode, index, value, ptr, opt);
     }
     // Closes through opClose and forgets the descriptor, which is gone afterwards.

@@ -65,9 +65,9 @@ class ReverbEffect : public ExtendedEffect {
     bool effectName(char* text) override;
     bool vendorName(char* text) override;
     bool productName(char* text) override;
-    int32_t ext49() override;                                  // 1 [any-thread]
-    int32_t ext53() override;                                  // 1 [any-thread]
-    int32_t capabilityAnswer(const char* word) override;       // -1 to every word [any-thread]
+    int32_t ext49() override;                             // 1 [any-thread]
+    int32_t ext53() override;                             // 1 [any-thread]
+    int32_t capabilityAnswer(const char* word) override;  // -1 to every word [any-thread]
 
     // Applies a bank held in memory exactly as the constructor applies "reverb.fxb";
     // bytes that are not a usable bank change nothing. [ui-thread]

@@ -19,9 +19,14 @@ Bitmap* loadIcon(int32_t id) {
 }  // namespace
 
 StereoImageView::StereoImageView(const Rect& r, Bitmap* picture)
-    : View(r), background(picture), leftIcon(loadIcon(pictureLeftIcon)),
-      rightIcon(loadIcon(pictureRightIcon)), centerIcon(loadIcon(pictureCenterIcon)),
-      widthValue(0.0f), showCenter(true), swapped(false) {
+    : View(r),
+      background(picture),
+      leftIcon(loadIcon(pictureLeftIcon)),
+      rightIcon(loadIcon(pictureRightIcon)),
+      centerIcon(loadIcon(pictureCenterIcon)),
+      widthValue(0.0f),
+      showCenter(true),
+      swapped(false) {
     if (background) background->retain();
     setMouseEnabled(false);
 }
@@ -79,8 +84,7 @@ void StereoImageView::draw(Canvas* canvas) {
         const int32_t k = centerIcon->getWidth();
         const int32_t x = x0 + w / 2 - k / 2 - 1;
         const int32_t y = y0 + 3;
-        centerIcon->drawKeyed(*canvas, Rect(x, y, x + k, y + centerIcon->getHeight()),
-                              Point(0, 0));
+        centerIcon->drawKeyed(*canvas, Rect(x, y, x + k, y + centerIcon->getHeight()), Point(0, 0));
     }
     markDirty(false);
 }

@@ -10,7 +10,7 @@
 class Bitmap;
 
 class StereoImageView : public View {
-public:
+   public:
     // Takes a reference to background and loads its own three icons. [ui-thread]
     StereoImageView(const Rect& size, Bitmap* background);
     // Gives back all four pictures.
@@ -22,7 +22,7 @@ public:
     void setShowCenter(bool value);
     void setSwapped(bool value);
 
-    void draw(Canvas* canvas) override;   // [ui-thread]
+    void draw(Canvas* canvas) override;  // [ui-thread]
 
     Bitmap* background;
     Bitmap* leftIcon;

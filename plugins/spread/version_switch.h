@@ -8,12 +8,12 @@
 extern const char* const spreadVersionText;
 
 class VersionSwitch : public PopupSwitch {
-public:
+   public:
     VersionSwitch(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
                   const Rect& expandedRect, Point source, Point versionOffset);
 
     // The about picture and "Version 1.1" while on; nothing while off. [ui-thread]
     void draw(Canvas* canvas) override;
 
-    Point versionOffset;   // from the expanded rectangle's top-left to the version line
+    Point versionOffset;  // from the expanded rectangle's top-left to the version line
 };

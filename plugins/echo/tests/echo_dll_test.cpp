@@ -35,7 +35,7 @@ class TamberloDll : public ::testing::Test {
     }
 
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                     float opt = 0.0f) {
+                      float opt = 0.0f) {
         return dispatchTo(d, opcode, index, value, ptr, opt);
     }
     std::string text(int32_t opcode, int32_t index) { return textFrom(d, opcode, index); }
@@ -54,8 +54,7 @@ TEST_F(TamberloDll, ConstructionValues) {
     EXPECT_EQ(d->flags, flagBit3);
     EXPECT_EQ(d->floatInfo, 1.0f);
     EXPECT_EQ(d->info4, 1);
-    EXPECT_EQ(reinterpret_cast<char*>(d) - static_cast<char*>(d->effect),
-              descriptorOffsetInEffect);
+    EXPECT_EQ(reinterpret_cast<char*>(d) - static_cast<char*>(d->effect), descriptorOffsetInEffect);
     EXPECT_EQ(dispatch(opIdentify), fourCharCode("NvEf"));
     EXPECT_EQ(dispatch(opInterfaceVersion), 2200);
     EXPECT_EQ(dispatch(opGetProgram), 0);

@@ -55,7 +55,7 @@ class EditorModule : public ::testing::Test {
         if (module) FreeLibrary(module);
     }
     static intptr_t run(PluginDescriptor* p, int32_t opcode, int32_t index = 0, intptr_t value = 0,
-                       void* ptr = nullptr, float opt = 0.0f) {
+                        void* ptr = nullptr, float opt = 0.0f) {
         return p->dispatchEntry(p, opcode, index, value, ptr, opt);
     }
     HWND open(PluginDescriptor* p) {

@@ -30,7 +30,7 @@ class Module : public ::testing::Test {
         }
     }
     intptr_t dispatch(int32_t op, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                     float opt = 0) {
+                      float opt = 0) {
         return dispatchTo(plugin, op, index, value, ptr, opt);
     }
     std::string text(int32_t op, int32_t index) { return textFrom(plugin, op, index); }

@@ -28,7 +28,7 @@ inline Picture loadPicture(HMODULE module, int32_t id) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = picture.width;
-    info.bmiHeader.biHeight = -picture.height;   // top-down
+    info.bmiHeader.biHeight = -picture.height;  // top-down
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     std::vector<uint32_t> bgra(static_cast<size_t>(picture.width * picture.height));
@@ -63,7 +63,8 @@ inline std::string colourText(COLORREF c) {
 
 // Counts the pixels of the picture placed at (left, top) of the shot that differ from
 // it; white pixels count only when opaque (a keyed picture leaves them to what is under
-// them, taken from under). Pixels inside skip are not compared. Describes the first mismatch in why.
+// them, taken from under). Pixels inside skip are not compared. Describes the first mismatch in
+// why.
 inline int32_t mismatches(const Picture& shot, const Picture& picture, int32_t left, int32_t top,
                           bool keyed, const Picture* under, std::string* why = nullptr,
                           const RECT* skip = nullptr) {

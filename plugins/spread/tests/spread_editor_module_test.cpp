@@ -3,9 +3,8 @@
 // the editor opcodes, clicked with real input, and read back from the screen; then the
 // same through plughost's editor command and its screenshot.
 #include <gtest/gtest.h>
-
-#include <windows.h>
 #include <ole2.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -33,7 +32,8 @@ struct Request {
 };
 std::vector<Request> requests;
 
-intptr_t recordingHost(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t, void*, float opt) {
+intptr_t recordingHost(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t, void*,
+                       float opt) {
     if (opcode == hostAutomate || opcode == hostBeginGesture || opcode == hostEndGesture)
         requests.push_back({opcode, index, opt});
     return opcode == hostVersion ? 2400 : 0;
@@ -68,7 +68,8 @@ void pump(int32_t ms) {
             // Wine may report a fresh press late through GetAsyncKeyState; hand it on once
             // the state shows it, as Windows would.
             if (message.message == WM_LBUTTONDOWN)
-                for (int waited = 0; waited < 300 && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); waited += 5)
+                for (int waited = 0; waited < 300 && !(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+                     waited += 5)
                     Sleep(5);
             TranslateMessage(&message);
             DispatchMessageA(&message);
@@ -107,12 +108,13 @@ void click(int32_t x, int32_t y) {
 }
 
 class LumbrelEditor : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         requests.clear();
         module = LoadLibraryA(distFile("Lumbrel.dll").c_str());
         ASSERT_NE(module, nullptr);
-        auto entry = reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
+        auto entry =
+            reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module, "main")));
         ASSERT_NE(entry, nullptr);
         plugin = entry(recordingHost);
         ASSERT_NE(plugin, nullptr);
@@ -173,9 +175,9 @@ TEST_F(LumbrelEditor, OpensThroughTheOpcodesAndFollowsTheHost) {
 TEST_F(LumbrelEditor, ClicksReachTheHostAsAutomationInOrder) {
     ASSERT_EQ(dispatch(opEditorOpen, 0, 0, window), 1);
     settle();
-    click(110, 85);   // Center on
-    Sleep(300);       // not a double click
-    click(100, 64);   // a free click on the slider: one gesture
+    click(110, 85);  // Center on
+    Sleep(300);      // not a double click
+    click(100, 64);  // a free click on the slider: one gesture
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[0].opcode, hostAutomate);
     EXPECT_EQ(requests[0].index, 2);
@@ -210,8 +212,8 @@ TEST_F(LumbrelEditor, OpensAndClosesRepeatedlyAndClosesWithTheEffect) {
 
 // plughost editor, as a user runs it: settings first, then a screenshot.
 ProcessResult plughost(const std::string& arguments) {
-    return runCommandLine("\"" + distFile("plughost.exe") + "\" editor \"" + distFile("Lumbrel.dll") +
-                              "\" " + arguments,
+    return runCommandLine("\"" + distFile("plughost.exe") + "\" editor \"" +
+                              distFile("Lumbrel.dll") + "\" " + arguments,
                           tempFile("lumbrel_plughost_output.txt"));
 }
 

@@ -41,14 +41,14 @@ TEST(SpreadEffect, DescriptorIdentifiesLumbrel) {
 TEST(SpreadEffect, ConstructorBuildsTheEditorItIsGiven) {
     // The editor attaches itself while the constructor runs, so it hears nothing before
     // the effect is complete and is owned (and deleted) by the effect.
-    SpreadEffect effect(nullptr, [](SpreadEffect* owner) -> Editor* {
-        return new RecordingEditor(owner);
-    });
+    SpreadEffect effect(nullptr,
+                        [](SpreadEffect* owner) -> Editor* { return new RecordingEditor(owner); });
     ASSERT_NE(effect.editor, nullptr);
     EXPECT_EQ(effect.descriptor.flags, flagBit3 | flagCanReplace | flagHasEditor);
     auto* editor = static_cast<RecordingEditor*>(effect.editor);
     EXPECT_TRUE(editor->changes.empty());
-    EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 2.0f), 1);
+    EXPECT_EQ(effect.dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 2.0f),
+              1);
     EXPECT_EQ(editor->wheel, std::vector<float>{2.0f});
 }
 
