@@ -14,7 +14,7 @@ GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
     : Editor(owner), form(toolkitForm), rect{0, 0, 0, 0}, frame(nullptr), idleTicks(0),
       inIdle(false), oleInitialised(false) {
     setToolkit(form);
-    idleTicks = GetTickCount();
+    idleTicks = tickCount();
     oleInitialised = SUCCEEDED(OleInitialize(nullptr));
 }
 
@@ -70,6 +70,11 @@ void GuiEditor::redraw() {
 }
 
 namespace {
+// Milliseconds: a call this long after the last full pass makes the next one at once; an
+// earlier call sleeps 4 ms and makes it only when that brings it to earliestFullPass.
+constexpr uint32_t fullPassPeriod = 100;
+constexpr uint32_t earliestFullPass = 50;
+
 void dispatchOnePaint() {
     MSG message;
     if (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&message);
@@ -77,24 +82,28 @@ void dispatchOnePaint() {
 }
 
 void GuiEditor::trackingIdle() {
-    uint32_t now = GetTickCount();
+    // Both forms pace by the time since the last full pass, an unsigned difference of
+    // ticks, so the pacing holds when the tick count wraps to 0 every 49.7 days.
+    uint32_t now = tickCount();
     if (form.idleOnFullPassOnly) {
-        // idleTicks is when the next full pass is due.
-        if (now < idleTicks) {
+        // idleTicks is when the next full pass is due, fullPassPeriod after the last.
+        uint32_t sinceLastPass = now - (idleTicks - fullPassPeriod);
+        if (sinceLastPass < fullPassPeriod) {
             Sleep(4);
             now += 4;
-            if (now < idleTicks - 50) return;
+            if (sinceLastPass + 4 < earliestFullPass) return;
         }
         idle();
         dispatchOnePaint();
-        idleTicks = now + 100;
+        idleTicks = now + fullPassPeriod;
     } else {
         // idleTicks is when the last full pass ran; idle runs on every call.
         idle();
-        if (now < idleTicks + 100) {
+        uint32_t sinceLastPass = now - idleTicks;
+        if (sinceLastPass < fullPassPeriod) {
             Sleep(4);
             now += 4;
-            if (now < idleTicks + 50) return;
+            if (sinceLastPass + 4 < earliestFullPass) return;
         }
         dispatchOnePaint();
         idleTicks = now;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "module_state.h"
 #include "test_editor.h"
@@ -453,6 +454,59 @@ TEST(ControlBasics, DirtyTrackingClampingAndWheelSteps) {
     knob->clampValue();
     EXPECT_EQ(knob->getValue(), 1.0f);
     knob->release();
+}
+
+// The tick count passes 0x7FFFFFFF after 24.8 days and wraps to 0 after 49.7: a double
+// click is two presses closer than the double-click time wherever the clock stands.
+TEST(ControlBasics, DoubleClicksAreSeenWhereverTheTickCountStands) {
+    TestEffect* effect = new TestEffect(corvaleForm);
+    TestEditor* editor = new TestEditor(effect, corvaleToolkit);
+    // Controls time their clicks only when their frame has an editor; no window needed.
+    EditorFrame* frame = new EditorFrame(Rect(0, 0, 10, 10), nullptr, editor);
+    auto newProbe = [&] {
+        ToggleButton* probe = new ToggleButton(Rect(0, 0, 10, 10), nullptr, 0, nullptr);
+        probe->setFrame(frame);
+        return probe;
+    };
+    ToggleButton* first = newProbe();
+    const DWORD within = static_cast<DWORD>(first->doubleClickTime) - 1;
+    const DWORD tooLate = static_cast<DWORD>(first->doubleClickTime);
+    first->release();
+    struct Case {
+        const char* name;
+        DWORD firstPress;
+        std::vector<DWORD> gaps;   // before each later press
+        std::vector<bool> doubles;
+    } cases[] = {
+        {"quick second press", 1000, {within}, {false, true}},
+        {"second press too late", 1000, {tooLate}, {false, false}},
+        {"a third press starts anew", 1000, {10, 10}, {false, true, false}},
+        {"first press at tick 0", 0, {10}, {false, true}},
+        {"just below 0x7FFFFFFF", 0x7FFFFFF0u, {within}, {false, true}},
+        {"past 0x7FFFFFFF", 0x80000010u, {within}, {false, true}},
+        {"across the wrap", 0xFFFFFFF0u, {within}, {false, true}},
+        {"across the wrap, too late", 0xFFFFFFF0u, {tooLate}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        ToggleButton* probe = newProbe();
+        DWORD now = c.firstPress;
+        for (size_t i = 0; i < c.doubles.size(); ++i) {
+            if (i > 0) now += c.gaps[i - 1];
+            holdTicks(now);
+            EXPECT_EQ(probe->detectDoubleClick(), c.doubles[i]) << c.name << ", press " << i + 1;
+        }
+        probe->release();
+    }
+    // Without an editor no press is ever the second of a double click.
+    ToggleButton* loose = new ToggleButton(Rect(0, 0, 10, 10), nullptr, 0, nullptr);
+    holdTicks(1000);
+    EXPECT_FALSE(loose->detectDoubleClick());
+    holdTicks(1010);
+    EXPECT_FALSE(loose->detectDoubleClick());
+    releaseTicks();
+    loose->release();
+    delete frame;
+    delete effect;
 }
 
 }  // namespace

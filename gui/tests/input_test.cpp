@@ -368,4 +368,40 @@ TEST_P(Pacing, FullPassesComeEvery46To100Milliseconds) {
 INSTANTIATE_TEST_SUITE_P(BothForms, Pacing,
                          ::testing::Values(&corvaleToolkit, &lumbrelToolkit));
 
+// Ticks pass 0x7FFFFFFF after 24.8 days and wrap to 0 after 49.7: the pacing follows the
+// time since the last full pass wherever the clock stands, in both forms.
+TEST(PacingAtTheWrap, FullPassesFollowTheTimeSinceTheLastOne) {
+    struct Step {
+        DWORD sinceLastPass;
+        bool fullPass;   // 4 ms of sleep count: from 46 ms on a call makes the pass
+    } steps[] = {{4, false}, {45, false}, {48, true}, {272, true}};
+    const DWORD lastPasses[] = {1000, 0x7FFFFFF0u, 0xFFFFFFF0u, 0xFFFFFF00u};
+    for (const ToolkitForm* form : {&corvaleToolkit, &lumbrelToolkit}) {
+        for (DWORD lastPass : lastPasses) {
+            for (const Step& step : steps) {
+                hostEvents().clear();
+                TestEffect* effect = new TestEffect(corvaleForm);
+                TestEditor* editor = new TestEditor(effect, *form);
+                // Corvale keeps when the next full pass is due, Lumbrel when the last ran.
+                editor->idleTicks = form->idleOnFullPassOnly ? lastPass + 100 : lastPass;
+                const DWORD now = lastPass + step.sinceLastPass;
+                holdTicks(now);
+                editor->trackingIdle();
+                EXPECT_EQ(countHostEvents(hostIdle), step.fullPass ? 1 : 0)
+                    << form->name << ": last pass " << std::hex << lastPass << ", now " << now;
+                if (step.fullPass) {
+                    // The pass restarted the pacing: 8 ms later is too early again.
+                    holdTicks(now + 8);
+                    editor->trackingIdle();
+                    EXPECT_EQ(countHostEvents(hostIdle), 1)
+                        << form->name << ": after a pass at " << std::hex << now;
+                }
+                releaseTicks();
+                delete effect;
+            }
+        }
+    }
+    setToolkit(corvaleToolkit);
+}
+
 }  // namespace

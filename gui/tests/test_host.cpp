@@ -157,6 +157,17 @@ void removeModifierReader() {
     asyncKeyState = GetAsyncKeyState;
 }
 
+namespace {
+DWORD heldTicks = 0;
+DWORD WINAPI readHeldTicks() { return heldTicks; }
+}
+
+void holdTicks(DWORD now) {
+    heldTicks = now;
+    tickCount = readHeldTicks;
+}
+void releaseTicks() { tickCount = GetTickCount; }
+
 COLORREF pixelAt(HWND window, int32_t x, int32_t y) {
     HDC dc = GetDC(window);
     COLORREF colour = GetPixel(dc, x, y);

@@ -63,6 +63,11 @@ void installModifierReader();
 void removeModifierReader();
 void pause(int32_t ms);
 
+// The toolkit's tick count held at a chosen value, e.g. just before it wraps to 0, until
+// released back to the real clock.
+void holdTicks(DWORD now);
+void releaseTicks();
+
 enum class MouseButton { left, right, middle };
 void pressButton(MouseButton button, bool down);
 
