@@ -456,6 +456,38 @@ TEST(ControlBasics, DirtyTrackingClampingAndWheelSteps) {
     knob->release();
 }
 
+// A knob takes its handle picture before it lets the old one go, so the picture it
+// already shows, passed again while it holds the last reference, stays alive.
+TEST(ControlBasics, KnobHandlePictureChangesKeepTheCountsRight) {
+    Bitmap* handle = new Bitmap(bitmapHandle);    // 8 wide: inset 6
+    Bitmap* checker = new Bitmap(bitmapChecker);  // 16 wide: inset 10
+    ASSERT_TRUE(handle->loaded() && checker->loaded());
+    RotaryKnob* knob = new RotaryKnob(Rect(0, 0, 40, 40), nullptr, 0, nullptr, handle, Point());
+    EXPECT_EQ(knob->inset, 6);
+    handle->release();   // the knob's reference is now the last
+    const int32_t pictures = liveHandles().gdiObjects;
+
+    knob->setIndicatorBitmap(handle);
+    // Not freed: its image is still counted.
+    ASSERT_EQ(liveHandles().gdiObjects, pictures);
+    EXPECT_EQ(handle->referenceCount(), 1);
+    EXPECT_EQ(knob->indicatorBitmap, handle);
+    EXPECT_EQ(knob->inset, 6);
+
+    // Another picture: the old one goes with its last reference, the new one is held.
+    knob->setIndicatorBitmap(checker);
+    EXPECT_EQ(liveHandles().gdiObjects, pictures - 1);
+    EXPECT_EQ(checker->referenceCount(), 2);
+    EXPECT_EQ(knob->inset, 10);
+    // None: the picture is let go and the inset stays.
+    knob->setIndicatorBitmap(nullptr);
+    EXPECT_EQ(checker->referenceCount(), 1);
+    EXPECT_EQ(knob->inset, 10);
+    checker->release();
+    knob->release();
+    EXPECT_EQ(liveHandles().gdiObjects, pictures - 2);
+}
+
 // The tick count passes 0x7FFFFFFF after 24.8 days and wraps to 0 after 49.7: a double
 // click is two presses closer than the double-click time wherever the clock stands.
 TEST(ControlBasics, DoubleClicksAreSeenWhereverTheTickCountStands) {
