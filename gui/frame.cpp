@@ -1,6 +1,7 @@
 #include "frame.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "bitmap.h"
@@ -33,6 +34,17 @@ void unregisterFrameClass() {
 EditorFrame* frameOf(HWND window) {
     return reinterpret_cast<EditorFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
+
+// The system's msimg32 by its full path: a bare name would take a DLL of that name from
+// the host's folder first. Null when the library or the path is not there.
+HMODULE loadSystemMsimg32() {
+    static const char name[] = "\\msimg32.dll";
+    char path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    if (length == 0 || length + sizeof name > sizeof path) return nullptr;
+    memcpy(path + length, name, sizeof name);
+    return LoadLibraryA(path);
+}
 }
 
 EditorFrame::EditorFrame(const Rect& r, HWND parent, GuiEditor* owner)
@@ -44,7 +56,7 @@ EditorFrame::EditorFrame(const Rect& r, HWND parent, GuiEditor* owner)
     if (form.framesInitOle) oleInitialised = SUCCEEDED(OleInitialize(nullptr));
     if (form.usesTransparentBlt) {
         transparentBltEntry = nullptr;
-        msimg32 = LoadLibraryA("msimg32.dll");
+        msimg32 = loadSystemMsimg32();
         OSVERSIONINFOA version = {};
         version.dwOSVersionInfoSize = sizeof version;
         if (msimg32 && GetVersionExA(&version) && version.dwPlatformId > 1) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "module_state.h"
@@ -181,6 +182,43 @@ TEST_P(KeyedDrawing, PictureWithoutTheKeyColourDrawsAsOpaque) {
 INSTANTIATE_TEST_SUITE_P(AllForms, KeyedDrawing,
                          ::testing::Values(KeyedForm::transparentBlt, KeyedForm::perDrawMask,
                                            KeyedForm::cachedMask));
+
+std::string folderOf(const char* path) {
+    std::string folder(path);
+    folder.resize(folder.find_last_of("\\/"));
+    return folder;
+}
+
+// A msimg32.dll in a folder searched before the system one (here the test's planted/
+// folder, put on the search path as the host's own folder is) is passed over: the frame
+// takes TransparentBlt from the system's library only.
+TEST_F(Drawing, TransparentBltComesFromTheSystemsMsimg32Only) {
+    char path[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
+    const std::string planted = folderOf(path) + "\\planted";
+    ASSERT_NE(GetFileAttributesA((planted + "\\msimg32.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(SetDllDirectoryA(planted.c_str()));
+    EditorFrame* frame = new EditorFrame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    SetDllDirectoryA(nullptr);
+
+    ASSERT_NE(frame->msimg32, nullptr);
+    ASSERT_GT(GetModuleFileNameA(frame->msimg32, path, MAX_PATH), 0u);
+    char system[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
+    EXPECT_EQ(lstrcmpiA(folderOf(path).c_str(), system), 0) << path;
+    EXPECT_EQ(GetModuleHandleA((planted + "\\msimg32.dll").c_str()), nullptr);
+    // The keyed picture really draws: the planted TransparentBlt would leave it all blue.
+    ASSERT_NE(transparentBltEntry, nullptr);
+    Bitmap* checker = new Bitmap(bitmapChecker);
+    {
+        OffscreenCanvas canvas(frame, 20, 20, colourBlue);
+        checker->drawKeyed(canvas, Rect(0, 0, 16, 16), Point(0, 0));
+        EXPECT_EQ(at(canvas, 1, 0), rgb(0, 255, 0));
+        EXPECT_EQ(at(canvas, 0, 0), rgb(0, 0, 255));
+    }
+    checker->release();
+    delete frame;
+}
 
 TEST_F(Drawing, MissingResourceGivesAnEmptyBitmapThatDrawsNothing) {
     EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
