@@ -1,7 +1,6 @@
 #include "editor.h"
 
 #include <windows.h>
-#include <ole2.h>
 
 #include "effect.h"
 #include "extended_effect.h"
@@ -12,15 +11,12 @@ ControlListener::~ControlListener() = default;
 
 GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
     : Editor(owner), form(toolkitForm), rect{0, 0, 0, 0}, frame(nullptr), idleTicks(0),
-      inIdle(false), oleInitialised(false) {
+      inIdle(false) {
     setToolkit(form);
     idleTicks = tickCount();
-    oleInitialised = SUCCEEDED(OleInitialize(nullptr));
 }
 
-GuiEditor::~GuiEditor() {
-    if (oleInitialised) OleUninitialize();
-}
+GuiEditor::~GuiEditor() = default;
 
 int32_t GuiEditor::reportRect(EditorRect** out) {
     if (!out) return 0;

@@ -22,10 +22,10 @@ public:
 
 class GuiEditor : public Editor, public ControlListener {
 public:
-    // Initialises OLE on the thread for the frame's drag and drop, and makes form the
-    // module's toolkit form. [ui-thread]
+    // Makes form the module's toolkit form. OLE is left to each frame, on the interface
+    // thread: hosts may make and delete plug-ins on other threads. [any-thread]
     GuiEditor(Effect* effect, const ToolkitForm& form);
-    // Balances the OleInitialize; the frame is the concrete editor's to delete in close.
+    // The frame is the concrete editor's to delete in close. [any-thread]
     ~GuiEditor() override;
 
     int32_t reportRect(EditorRect** out) override;    // [ui-thread]

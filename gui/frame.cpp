@@ -52,9 +52,10 @@ EditorFrame::EditorFrame(const Rect& r, HWND parent, GuiEditor* owner)
       childCount(0), childCapacity(0), modalView(nullptr), focusView(nullptr),
       firstDrawPending(true), windowAlive(true), dropRegistered(false), window(nullptr),
       msimg32(nullptr), dropTarget(nullptr), oleInitialised(false) {
-    const ToolkitForm& form = toolkit();
-    if (form.framesInitOle) oleInitialised = SUCCEEDED(OleInitialize(nullptr));
-    if (form.usesTransparentBlt) {
+    // Drag and drop needs OLE on this, the interface thread, for as long as the frame
+    // lives; the destructor balances it on the same thread.
+    oleInitialised = SUCCEEDED(OleInitialize(nullptr));
+    if (toolkit().usesTransparentBlt) {
         transparentBltEntry = nullptr;
         msimg32 = loadSystemMsimg32();
         OSVERSIONINFOA version = {};
