@@ -11,7 +11,7 @@ ControlListener::~ControlListener() = default;
 
 GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
     : Editor(owner), form(toolkitForm), rect{0, 0, 0, 0}, frame(nullptr), idleTicks(0),
-      inIdle(false) {
+      inIdle(false), trackingDepth(0), closePending(false) {
     setToolkit(form);
     idleTicks = tickCount();
 }
@@ -115,4 +115,20 @@ void GuiEditor::beginGesture(int32_t tag) {
 
 void GuiEditor::endGesture(int32_t tag) {
     if (ExtendedEffect* extended = dynamic_cast<ExtendedEffect*>(effect)) extended->endGesture(tag);
+}
+
+void GuiEditor::beginTracking() { ++trackingDepth; }
+
+void GuiEditor::endTracking() {
+    if (trackingDepth > 0) --trackingDepth;
+    if (trackingDepth == 0 && closePending) {
+        closePending = false;
+        close();
+    }
+}
+
+bool GuiEditor::deferCloseWhileTracking() {
+    if (trackingDepth == 0) return false;
+    closePending = true;
+    return true;
 }

@@ -150,6 +150,11 @@ LRESULT CALLBACK EditorFrame::windowProcedure(HWND window, UINT message, WPARAM 
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {
+        // A control may track the mouse inside the press. A close the host asks for
+        // meanwhile waits for endTracking, which runs it once the frame, its canvas and
+        // this window's device context are done with.
+        GuiEditor* editor = frame->editor;
+        if (editor) editor->beginTracking();
         HDC dc = getCountedDC(window);
         {
             Canvas canvas(frame, dc, window);
@@ -157,6 +162,7 @@ LRESULT CALLBACK EditorFrame::windowProcedure(HWND window, UINT message, WPARAM 
             frame->onMouseDown(&canvas, point);
         }
         releaseCountedDC(window, dc);
+        if (editor) editor->endTracking();
         return 0;
     }
     default:

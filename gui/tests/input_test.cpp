@@ -286,6 +286,66 @@ TEST_F(Input, SliderWithoutFreeClickTakesOnlyTheHandleAndDoesNotJump) {
     for (float v : values) EXPECT_GE(v, 0.5f);
 }
 
+// A host may close the editor from the idle request a drag makes. The frame, with the
+// control whose loop is running, stays until that loop has returned; then it goes.
+TEST_F(Input, CloseFromADragsIdleRequestWaitsForTheDragToEnd) {
+    const int32_t windows = liveHandles().windows;
+    EditorFrame* frame = editor->frame;
+    RotaryKnob* knob = editor->knob;
+    bool closeAsked = false, frameStayed = true;
+    int32_t idlesAfterClose = 0;
+    dragThrough({{40, 22}, {50, 22}, {58, 30}, {58, 40}}, MouseButton::left, [&] {
+        if (!closeAsked) {
+            closeAsked = true;
+            open->effect->dispatch(opEditorClose, 0, 0, nullptr, 0);
+            return;
+        }
+        ++idlesAfterClose;
+        frameStayed = frameStayed && editor->frame == frame && frame->isChild(knob);
+    });
+    EXPECT_TRUE(closeAsked);
+    EXPECT_GE(idlesAfterClose, 2);
+    EXPECT_TRUE(frameStayed);
+    // The drag ran to its end inside its gesture, then the close was carried out.
+    EXPECT_EQ(gestures(hostBeginGesture, tagKnob), 1);
+    EXPECT_EQ(gestures(hostEndGesture, tagKnob), 1);
+    EXPECT_NEAR(open->effect->params[tagKnob], 0.8333f, 0.01f);
+    EXPECT_EQ(editor->frame, nullptr);
+    EXPECT_FALSE(editor->isOpen());
+    EXPECT_EQ(liveHandles().windows, windows - 1);
+    // The editor opens again as usual.
+    open->effect->dispatch(opEditorOpen, 0, 0, host.handle, 0);
+    pumpMessages(30);
+    ASSERT_NE(editor->frame, nullptr);
+    editor->knob->setValue(0.2f);
+    dragThrough({{40, 22}, {58, 40}});
+    EXPECT_NEAR(editor->knob->getValue(), 0.8333f, 0.01f);
+}
+
+// A host that pumps messages in its idle work can start a second tracking loop inside
+// the first. A close asked for in the inner one waits for the outer one to return.
+TEST_F(Input, CloseFromANestedDragWaitsForTheOutermostLoop) {
+    const HWND window = open->window();
+    int32_t idles = 0;
+    bool innerRan = false, frameAfterInner = false;
+    dragThrough({{40, 22}, {45, 22}, {50, 22}, {55, 22}}, MouseButton::left, [&] {
+        ++idles;
+        if (idles == 1) {
+            // A second press, handled right here: the handle knob's loop runs to the release.
+            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 22));
+            innerRan = gestures(hostEndGesture, tagHandleKnob) == 1;
+            frameAfterInner = editor->frame != nullptr && IsWindow(window);
+        } else if (idles == 2) {
+            open->effect->dispatch(opEditorClose, 0, 0, nullptr, 0);
+        }
+    });
+    EXPECT_TRUE(innerRan);
+    EXPECT_TRUE(frameAfterInner);
+    EXPECT_EQ(gestures(hostEndGesture, tagKnob), 1);
+    EXPECT_EQ(editor->frame, nullptr);
+    EXPECT_FALSE(IsWindow(window));
+}
+
 // A view that notes whether it was painted while the mouse button was held.
 struct PaintWitness : View {
     explicit PaintWitness(const Rect& r) : View(r) {}

@@ -185,10 +185,12 @@ void pressButton(MouseButton button, bool down) {
     }
 }
 
-void dragThrough(const std::vector<DragStep>& path, MouseButton button) {
+void dragThrough(const std::vector<DragStep>& path, MouseButton button,
+                 const std::function<void()>& atIdle) {
     size_t next = 1;
     std::atomic<bool> released(false);
     idleHook = [&] {
+        if (atIdle) atIdle();
         if (next < path.size()) {
             const DragStep& step = path[next++];
             holdModifiers(step.keys);
