@@ -8,9 +8,19 @@
 #include "module_state.h"
 
 Control::Control(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap)
-    : View(r), listener(owner), tag(t), oldValue(1.0f), defaultValue(0.5f), value(0.0f),
-      minValue(0.0f), maxValue(1.0f), wheelIncrement(0.1f), lastClickTime(0),
-      awaitingSecondClick(false), doubleClickTime(static_cast<int32_t>(GetDoubleClickTime())), background(bitmap) {
+    : View(r),
+      listener(owner),
+      tag(t),
+      oldValue(1.0f),
+      defaultValue(0.5f),
+      value(0.0f),
+      minValue(0.0f),
+      maxValue(1.0f),
+      wheelIncrement(0.1f),
+      lastClickTime(0),
+      awaitingSecondClick(false),
+      doubleClickTime(static_cast<int32_t>(GetDoubleClickTime())),
+      background(bitmap) {
     if (doubleClickTime < 250) doubleClickTime = 250;
     if (background) background->retain();
 }

@@ -16,7 +16,7 @@ constexpr int32_t styleSliderInverse = 16;
 
 // All control operations run on the host's user-interface thread. [ui-thread]
 class Control : public View {
-public:
+   public:
     Control(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background);
     ~Control() override;
 
@@ -27,7 +27,7 @@ public:
 
     // The editor's paced idle, through the frame; nothing without frame or editor.
     virtual void doIdle();
-    virtual void setValue(float v);   // stored as given, not clamped
+    virtual void setValue(float v);  // stored as given, not clamped
     virtual float getValue();
     virtual void setMin(float v);
     virtual float getMin();
@@ -57,22 +57,22 @@ public:
     float minValue;
     float maxValue;
     float wheelIncrement;
-    uint32_t lastClickTime;     // tick of the press that may start a double click
-    bool awaitingSecondClick;   // lastClickTime holds such a press
+    uint32_t lastClickTime;    // tick of the press that may start a double click
+    bool awaitingSecondClick;  // lastClickTime holds such a press
     int32_t doubleClickTime;
     Bitmap* background;
     Point backOffset;
 
-protected:
+   protected:
     void beginEdit();
     void endEdit();
-    void notifyListener(Canvas* canvas);          // always
-    void notifyIfDirty(Canvas* canvas);           // only when the value moved
+    void notifyListener(Canvas* canvas);  // always
+    void notifyIfDirty(Canvas* canvas);   // only when the value moved
     void drawBackground(Canvas& canvas, const Rect& into, Point source);
 };
 
 class RotaryKnob : public Control {
-public:
+   public:
     RotaryKnob(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
                Bitmap* handle, Point backgroundSource);
     ~RotaryKnob() override;
@@ -111,19 +111,19 @@ public:
     float radius;
     float fineFactor;
 
-private:
+   private:
     void recomputeSweep();
 };
 
 class ToggleButton : public Control {
-public:
+   public:
     ToggleButton(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background);
     void draw(Canvas* canvas) override;
     void onMouseDown(Canvas* canvas, Point point) override;
 };
 
 class PushButton : public Control {
-public:
+   public:
     PushButton(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background);
     void draw(Canvas* canvas) override;
     void onMouseDown(Canvas* canvas, Point point) override;
@@ -133,7 +133,7 @@ public:
 };
 
 class PopupSwitch : public Control {
-public:
+   public:
     PopupSwitch(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
                 const Rect& expandedRect, Point source);
     void draw(Canvas* canvas) override;
@@ -146,7 +146,7 @@ public:
 };
 
 class TrackSlider : public Control {
-public:
+   public:
     TrackSlider(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
                 int32_t trackStart, int32_t trackEnd, Bitmap* handle, Point backgroundSource,
                 int32_t style);

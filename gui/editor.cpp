@@ -10,8 +10,14 @@
 ControlListener::~ControlListener() = default;
 
 GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
-    : Editor(owner), form(toolkitForm), rect{0, 0, 0, 0}, frame(nullptr), idleTicks(0),
-      inIdle(false), trackingDepth(0), closePending(false) {
+    : Editor(owner),
+      form(toolkitForm),
+      rect{0, 0, 0, 0},
+      frame(nullptr),
+      idleTicks(0),
+      inIdle(false),
+      trackingDepth(0),
+      closePending(false) {
     setToolkit(form);
     idleTicks = tickCount();
 }
@@ -75,7 +81,7 @@ void dispatchOnePaint() {
     MSG message;
     if (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&message);
 }
-}
+}  // namespace
 
 void GuiEditor::trackingIdle() {
     // Both forms pace by the time since the last full pass, an unsigned difference of
@@ -110,7 +116,8 @@ void GuiEditor::trackingIdle() {
 }
 
 void GuiEditor::beginGesture(int32_t tag) {
-    if (ExtendedEffect* extended = dynamic_cast<ExtendedEffect*>(effect)) extended->beginGesture(tag);
+    if (ExtendedEffect* extended = dynamic_cast<ExtendedEffect*>(effect))
+        extended->beginGesture(tag);
 }
 
 void GuiEditor::endGesture(int32_t tag) {

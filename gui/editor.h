@@ -15,27 +15,27 @@ class EditorFrame;
 // What every control reports its changes to. The canvas is null when the change did
 // not come from drawing-related input.
 class ControlListener {
-public:
+   public:
     virtual ~ControlListener();
-    virtual void controlChanged(Canvas* canvas, Control* control) = 0;   // [ui-thread]
+    virtual void controlChanged(Canvas* canvas, Control* control) = 0;  // [ui-thread]
 };
 
 class GuiEditor : public Editor, public ControlListener {
-public:
+   public:
     // Makes form the module's toolkit form. OLE is left to each frame, on the interface
     // thread: hosts may make and delete plug-ins on other threads. [any-thread]
     GuiEditor(Effect* effect, const ToolkitForm& form);
     // The frame is the concrete editor's to delete in close. [any-thread]
     ~GuiEditor() override;
 
-    int32_t reportRect(EditorRect** out) override;    // [ui-thread]
-    int32_t open(void* window) override;              // [ui-thread]
-    void close() override;                            // [ui-thread]
-    void idle() override;                             // [ui-thread]
-    int32_t onKeyDown(KeyEvent& key) override;        // [ui-thread]
-    int32_t onKeyUp(KeyEvent& key) override;          // [ui-thread]
-    int32_t setKnobTracking(int32_t mode) override;   // [ui-thread]
-    bool onWheel(float distance) override;            // [ui-thread]
+    int32_t reportRect(EditorRect** out) override;   // [ui-thread]
+    int32_t open(void* window) override;             // [ui-thread]
+    void close() override;                           // [ui-thread]
+    void idle() override;                            // [ui-thread]
+    int32_t onKeyDown(KeyEvent& key) override;       // [ui-thread]
+    int32_t onKeyUp(KeyEvent& key) override;         // [ui-thread]
+    int32_t setKnobTracking(int32_t mode) override;  // [ui-thread]
+    bool onWheel(float distance) override;           // [ui-thread]
     // Only stores and flags; drawing waits for the next idle. [any-thread]
     void paramChanged(int32_t index, float value) override;
     // Draws the whole frame at once. [ui-thread]
@@ -65,7 +65,7 @@ public:
     uint32_t idleTicks;
     bool inIdle;
 
-private:
-    int32_t trackingDepth;   // mouse presses being handled, nested ones included
-    bool closePending;       // a close arrived during one of them
+   private:
+    int32_t trackingDepth;  // mouse presses being handled, nested ones included
+    bool closePending;      // a close arrived during one of them
 };

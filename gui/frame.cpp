@@ -20,7 +20,7 @@ bool registerFrameClass() {
     windowClass.style = CS_GLOBALCLASS;
     windowClass.lpfnWndProc = EditorFrame::windowProcedure;
     windowClass.hInstance = toolkitInstance();
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));   // IDC_ARROW
+    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = frameWindowClassName();
     if (toolkit().readsButtonSwap) buttonsSwapped = GetSystemMetrics(SM_SWAPBUTTON) > 0;
@@ -45,13 +45,25 @@ HMODULE loadSystemMsimg32() {
     memcpy(path + length, name, sizeof name);
     return LoadLibraryA(path);
 }
-}
+}  // namespace
 
 EditorFrame::EditorFrame(const Rect& r, HWND parent, GuiEditor* owner)
-    : View(r), editor(owner), parentWindow(parent), background(nullptr), children(nullptr),
-      childCount(0), childCapacity(0), modalView(nullptr), focusView(nullptr),
-      firstDrawPending(true), windowAlive(true), dropRegistered(false), window(nullptr),
-      msimg32(nullptr), dropTarget(nullptr), oleInitialised(false) {
+    : View(r),
+      editor(owner),
+      parentWindow(parent),
+      background(nullptr),
+      children(nullptr),
+      childCount(0),
+      childCapacity(0),
+      modalView(nullptr),
+      focusView(nullptr),
+      firstDrawPending(true),
+      windowAlive(true),
+      dropRegistered(false),
+      window(nullptr),
+      msimg32(nullptr),
+      dropTarget(nullptr),
+      oleInitialised(false) {
     // Drag and drop needs OLE on this, the interface thread, for as long as the frame
     // lives; the destructor balances it on the same thread.
     oleInitialised = SUCCEEDED(OleInitialize(nullptr));
@@ -68,9 +80,8 @@ EditorFrame::EditorFrame(const Rect& r, HWND parent, GuiEditor* owner)
     if (!parentWindow) return;
     registerFrameClass();
     window = countedWindow(CreateWindowExA(0, frameWindowClassName(), "Window",
-                                           WS_VISIBLE | WS_CHILD, 0, 0, size.width(),
-                                           size.height(), parentWindow, nullptr,
-                                           toolkitInstance(), nullptr));
+                                           WS_VISIBLE | WS_CHILD, 0, 0, size.width(), size.height(),
+                                           parentWindow, nullptr, toolkitInstance(), nullptr));
     if (!window) {
         // Nothing will destroy a window that never came, so the class count goes back now.
         unregisterFrameClass();
@@ -90,7 +101,7 @@ EditorFrame::EditorFrame(const Rect& r, HWND parent, GuiEditor* owner)
 
 EditorFrame::~EditorFrame() {
     if (dropRegistered) {
-        dropTarget->frame = nullptr;   // OLE may still hold it for a moment
+        dropTarget->frame = nullptr;  // OLE may still hold it for a moment
         RevokeDragDrop(window);
         dropRegistered = false;
         dropTarget = nullptr;
@@ -120,53 +131,52 @@ LRESULT CALLBACK EditorFrame::windowProcedure(HWND window, UINT message, WPARAM 
     EditorFrame* frame = frameOf(window);
     if (!frame) return DefWindowProcA(window, message, w, l);
     switch (message) {
-    case WM_DESTROY:
-        frame->windowAlive = false;
-        frame->parentWindow = nullptr;
-        break;
-    case WM_PAINT: {
-        RECT dirtyArea;
-        if (!GetUpdateRect(window, &dirtyArea, FALSE)) break;
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        {
-            Canvas canvas(frame, dc, window);
-            if (toolkit().paintDrawsWhole) {
-                frame->draw(&canvas);
-            } else {
-                Rect area(paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
-                          paint.rcPaint.bottom);
-                frame->drawPart(&canvas, area);
+        case WM_DESTROY:
+            frame->windowAlive = false;
+            frame->parentWindow = nullptr;
+            break;
+        case WM_PAINT: {
+            RECT dirtyArea;
+            if (!GetUpdateRect(window, &dirtyArea, FALSE)) break;
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            {
+                Canvas canvas(frame, dc, window);
+                if (toolkit().paintDrawsWhole) {
+                    frame->draw(&canvas);
+                } else {
+                    Rect area(paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
+                              paint.rcPaint.bottom);
+                    frame->drawPart(&canvas, area);
+                }
             }
+            EndPaint(window, &paint);
+            return 0;
         }
-        EndPaint(window, &paint);
-        return 0;
-    }
-    case WM_CTLCOLOREDIT: {
-        TextField* field = dynamic_cast<TextField*>(frame->focusView);
-        if (!field) break;
-        return reinterpret_cast<LRESULT>(field->colourEditBox(reinterpret_cast<HDC>(w)));
-    }
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: {
-        // A control may track the mouse inside the press. A close the host asks for
-        // meanwhile waits for endTracking, which runs it once the frame, its canvas and
-        // this window's device context are done with.
-        GuiEditor* editor = frame->editor;
-        if (editor) editor->beginTracking();
-        HDC dc = getCountedDC(window);
-        {
-            Canvas canvas(frame, dc, window);
-            Point point(static_cast<int32_t>(LOWORD(l)), static_cast<int32_t>(HIWORD(l)));
-            frame->onMouseDown(&canvas, point);
+        case WM_CTLCOLOREDIT: {
+            TextField* field = dynamic_cast<TextField*>(frame->focusView);
+            if (!field) break;
+            return reinterpret_cast<LRESULT>(field->colourEditBox(reinterpret_cast<HDC>(w)));
         }
-        releaseCountedDC(window, dc);
-        if (editor) editor->endTracking();
-        return 0;
-    }
-    default:
-        break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: {
+            // A control may track the mouse inside the press. A close the host asks for
+            // meanwhile waits for endTracking, which runs it once the frame, its canvas and
+            // this window's device context are done with.
+            GuiEditor* editor = frame->editor;
+            if (editor) editor->beginTracking();
+            HDC dc = getCountedDC(window);
+            {
+                Canvas canvas(frame, dc, window);
+                Point point(static_cast<int32_t>(LOWORD(l)), static_cast<int32_t>(HIWORD(l)));
+                frame->onMouseDown(&canvas, point);
+            }
+            releaseCountedDC(window, dc);
+            if (editor) editor->endTracking();
+            return 0;
+        }
+        default: break;
     }
     return DefWindowProcA(window, message, w, l);
 }

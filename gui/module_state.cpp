@@ -15,7 +15,7 @@ TickReader tickCount = GetTickCount;
 namespace {
 HandleCounts counts = {0, 0, 0};
 char className[32];
-}
+}  // namespace
 
 HINSTANCE toolkitInstance() {
     void* instance = moduleInstance();

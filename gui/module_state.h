@@ -46,15 +46,17 @@ struct HandleCounts {
     int32_t windows;
 };
 HandleCounts liveHandles();
-HGDIOBJ countedObject(HGDIOBJ created);      // passes the handle through, counts non-null
-void deleteCountedObject(HGDIOBJ object);    // DeleteObject, counts a non-null handle
+HGDIOBJ countedObject(HGDIOBJ created);    // passes the handle through, counts non-null
+void deleteCountedObject(HGDIOBJ object);  // DeleteObject, counts a non-null handle
 HDC createCountedDC(HDC compatibleWith);
 void deleteCountedDC(HDC dc);
 HDC getCountedDC(HWND window);
 void releaseCountedDC(HWND window, HDC dc);
 HWND countedWindow(HWND created);
 void destroyCountedWindow(HWND window);
-void forgetCountedWindow(HWND window);   // destroyed by someone else
+void forgetCountedWindow(HWND window);  // destroyed by someone else
 
 template <typename T>
-T counted(T created) { return static_cast<T>(countedObject(created)); }
+T counted(T created) {
+    return static_cast<T>(countedObject(created));
+}

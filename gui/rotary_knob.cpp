@@ -13,14 +13,23 @@ constexpr float twoPi = 2.0f * pi;
 int32_t insetFor(Bitmap* handle) {
     return handle ? static_cast<int32_t>(handle->getWidth() * 0.5f + 2.5f) : 3;
 }
-}
+}  // namespace
 
 RotaryKnob::RotaryKnob(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap,
                        Bitmap* handle, Point source)
-    : Control(r, owner, t, bitmap), backgroundSource(source), handleColour(colourWhite),
-      shadowColour(colourGrey), indicatorBitmap(handle), inset(insetFor(handle)),
-      startAngle(5.0f * pi / 4.0f), rangeAngle(-3.0f * pi / 2.0f), deadHalfAngle(0),
-      coefficientA(0), coefficientB(0), radius((r.right - r.left) / 2.0f), fineFactor(1.5f) {
+    : Control(r, owner, t, bitmap),
+      backgroundSource(source),
+      handleColour(colourWhite),
+      shadowColour(colourGrey),
+      indicatorBitmap(handle),
+      inset(insetFor(handle)),
+      startAngle(5.0f * pi / 4.0f),
+      rangeAngle(-3.0f * pi / 2.0f),
+      deadHalfAngle(0),
+      coefficientA(0),
+      coefficientB(0),
+      radius((r.right - r.left) / 2.0f),
+      fineFactor(1.5f) {
     if (indicatorBitmap) indicatorBitmap->retain();
     deadHalfAngle = (twoPi - std::fabs(rangeAngle)) / 2.0f;
     coefficientA = (maxValue - minValue) / rangeAngle;
@@ -159,8 +168,8 @@ void RotaryKnob::onMouseDown(Canvas* canvas, Point point) {
                 float d = static_cast<float>((point.x - start.x) - (point.y - start.y));
                 if (buttons != stepButtons) {
                     stepButtons = buttons;
-                    float newStep = (buttons & modShift) ? range / (200.0f * fineFactor)
-                                                         : range / 200.0f;
+                    float newStep =
+                        (buttons & modShift) ? range / (200.0f * fineFactor) : range / 200.0f;
                     // Re-anchor so a change of Shift does not make the value jump.
                     startValue += (step - newStep) * d;
                     step = newStep;

@@ -8,14 +8,14 @@
 struct ToolkitForm {
     const char* name;
     // Editor
-    bool closeForgetsWindow;        // close clears systemWindow (else it keeps the old one)
-    bool forwardsKeys;              // key opcodes reach the frame (else -1)
-    bool idleOnFullPassOnly;        // trackingIdle runs idle only on full passes, with the
-                                    // due-time pacing; else idle on every call
+    bool closeForgetsWindow;  // close clears systemWindow (else it keeps the old one)
+    bool forwardsKeys;        // key opcodes reach the frame (else -1)
+    bool idleOnFullPassOnly;  // trackingIdle runs idle only on full passes, with the
+                              // due-time pacing; else idle on every call
     // Canvas and bitmaps
-    bool readsButtonSwap;           // logical buttons follow the user's swap setting
-    bool usesTransparentBlt;        // frames load msimg32 and keyed draws use TransparentBlt
-    bool cachesMask;                // keyed draws build one mask per bitmap and keep it
+    bool readsButtonSwap;     // logical buttons follow the user's swap setting
+    bool usesTransparentBlt;  // frames load msimg32 and keyed draws use TransparentBlt
+    bool cachesMask;          // keyed draws build one mask per bitmap and keep it
     // Views and frame
     bool viewsStartDirty;           // a new view is dirty
     bool paintDrawsWhole;           // WM_PAINT redraws the whole frame, not the update rect
@@ -26,7 +26,7 @@ struct ToolkitForm {
     bool updateDrawsWithoutCanvas;  // View::update without a canvas asks the frame to draw
     int32_t viewGrowth;             // children array grows by this many entries
     // Controls
-    bool toggleDrawsAtOnce;         // a toggle draws on the event canvas (else doIdle) first
+    bool toggleDrawsAtOnce;  // a toggle draws on the event canvas (else doIdle) first
 };
 
 // Corvale: the newest form.

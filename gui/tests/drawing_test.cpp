@@ -14,7 +14,7 @@ namespace {
 COLORREF at(Canvas& canvas, int32_t x, int32_t y) { return GetPixel(canvas.context(), x, y); }
 
 class Drawing : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override { setToolkit(corvaleToolkit); }
     void TearDown() override { setToolkit(corvaleToolkit); }
     HostWindow host{editorWidth, editorHeight};
@@ -86,7 +86,8 @@ TEST_F(Drawing, TextKeepsAOnePixelMarginOnlyWhenLeftAligned) {
         native.setFont(fontPlain12, 0, 0);
         native.setFontColour(colourWhite);
         RECT r = {10, 0, 90, 20};
-        DrawTextA(native.context(), "I8", 2, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | c.nativeFormat);
+        DrawTextA(native.context(), "I8", 2, &r,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | c.nativeFormat);
 
         auto mine = columnsOf(ours, rgb(255, 255, 255), 100, 20);
         auto theirs = columnsOf(native, rgb(255, 255, 255), 100, 20);
@@ -150,9 +151,9 @@ TEST_P(KeyedDrawing, TransparentPixelsLeaveTheCanvasUntouched) {
                 ASSERT_EQ(at(canvas, 10 + x, 10 + y), expected) << x << "," << y;
             }
         }
-        EXPECT_EQ(at(canvas, 30, 30), rgb(0, 255, 0));   // image (4, 5)
-        EXPECT_EQ(at(canvas, 31, 30), rgb(0, 0, 255));   // image (5, 5)
-        EXPECT_EQ(at(canvas, 38, 38), rgb(0, 0, 255));   // outside the part
+        EXPECT_EQ(at(canvas, 30, 30), rgb(0, 255, 0));  // image (4, 5)
+        EXPECT_EQ(at(canvas, 31, 30), rgb(0, 0, 255));  // image (5, 5)
+        EXPECT_EQ(at(canvas, 38, 38), rgb(0, 0, 255));  // outside the part
         EXPECT_EQ(at(canvas, 9, 9), rgb(0, 0, 255));
     }
     // The picture itself is unchanged by the keyed draws.
@@ -173,7 +174,8 @@ TEST_P(KeyedDrawing, PictureWithoutTheKeyColourDrawsAsOpaque) {
     solid->drawKeyed(keyed, Rect(2, 2, 18, 18), Point(0, 0));
     solid->draw(opaque, Rect(2, 2, 18, 18), Point(0, 0));
     for (int32_t y = 0; y < 20; ++y) {
-        for (int32_t x = 0; x < 20; ++x) ASSERT_EQ(at(keyed, x, y), at(opaque, x, y)) << x << "," << y;
+        for (int32_t x = 0; x < 20; ++x)
+            ASSERT_EQ(at(keyed, x, y), at(opaque, x, y)) << x << "," << y;
     }
     EXPECT_EQ(at(keyed, 5, 5), rgb(10, 20, 30));
     solid->release();
@@ -236,7 +238,7 @@ TEST_F(Drawing, MissingResourceGivesAnEmptyBitmapThatDrawsNothing) {
 }
 
 class EditorDrawing : public Drawing {
-protected:
+   protected:
     void SetUp() override {
         Drawing::SetUp();
         open = new OpenEditor(corvaleForm, corvaleToolkit, host.handle);
@@ -283,7 +285,7 @@ TEST_F(EditorDrawing, KnobLineAndHandleSitAtTheValuesAngle) {
     int32_t left = handleKnobRect.left + 16, top = handleKnobRect.top + 2;
     EXPECT_EQ(pixel(left + 1, top + 1), rgb(255, 0, 0));
     EXPECT_EQ(pixel(left + 6, top + 6), rgb(255, 0, 0));
-    EXPECT_EQ(pixel(left, top), rgb(64, 64, 64));   // keyed corner shows the knob
+    EXPECT_EQ(pixel(left, top), rgb(64, 64, 64));  // keyed corner shows the knob
 
     // Value 0 points to the lower left (225 degrees).
     editor->knob->setValue(0.0f);
@@ -370,8 +372,8 @@ TEST(DrawingHandles, OpenCloseCyclesReleaseEveryHandleAndTheWindowClass) {
     HostWindow host(editorWidth, editorHeight);
     HandleCounts before = liveHandles();
     for (int cycle = 0; cycle < 3; ++cycle) {
-        OpenEditor* open = new OpenEditor(corvaleForm, cycle == 1 ? lumbrelToolkit : corvaleToolkit,
-                                          host.handle);
+        OpenEditor* open =
+            new OpenEditor(corvaleForm, cycle == 1 ? lumbrelToolkit : corvaleToolkit, host.handle);
         HandleCounts during = liveHandles();
         EXPECT_GT(during.gdiObjects, before.gdiObjects);
         EXPECT_EQ(during.windows, before.windows + 1);
@@ -418,7 +420,7 @@ TEST(EditorBase, ReportsItsRectangleAndAnswersDefaultsWithoutAFrame) {
     EXPECT_EQ(editor->onKeyDown(key), -1);
     EXPECT_EQ(editor->onKeyUp(key), -1);
     EXPECT_FALSE(editor->onWheel(1.0f));
-    editor->redraw();   // nothing to draw, nothing happens
+    editor->redraw();  // nothing to draw, nothing happens
     EXPECT_EQ(editor->setKnobTracking(7), 1);
     EXPECT_EQ(knobTracking, 7);
     editor->setKnobTracking(0);
@@ -437,7 +439,8 @@ TEST(EditorBase, FormsDifferInKeyForwardingAndInWhatCloseForgets) {
         TestEditor* editor = new TestEditor(effect, *c.form);
         effect->dispatch(opEditorOpen, 0, 0, host.handle, 0);
         KeyEvent key{0, 12, 0};
-        EXPECT_EQ(effect->dispatch(opEditorKeyDown, 0, 12, nullptr, 0), c.keyAnswer) << c.form->name;
+        EXPECT_EQ(effect->dispatch(opEditorKeyDown, 0, 12, nullptr, 0), c.keyAnswer)
+            << c.form->name;
         EXPECT_EQ(editor->onKeyDown(key), c.keyAnswer) << c.form->name;
         effect->dispatch(opEditorClose, 0, 0, nullptr, 0);
         EXPECT_EQ(editor->isOpen(), c.openAfterClose) << c.form->name;
@@ -476,9 +479,10 @@ TEST(ControlBasics, DirtyTrackingClampingAndWheelSteps) {
     struct Case {
         Point p;
         float value;
-    } cases[] = {{{20, 0}, 0.5f}, {{6, 34}, 0.0f}, {{34, 34}, 1.0f}, {{25, 39}, 1.0f}, {{15, 39}, 0.0f},
-                 {{40, 20}, 0.8333333f}};
-    for (const Case& c : cases) EXPECT_NEAR(knob->valueForPoint(c.p), c.value, 1e-5f) << c.p.x << "," << c.p.y;
+    } cases[] = {{{20, 0}, 0.5f},  {{6, 34}, 0.0f},  {{34, 34}, 1.0f},
+                 {{25, 39}, 1.0f}, {{15, 39}, 0.0f}, {{40, 20}, 0.8333333f}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(knob->valueForPoint(c.p), c.value, 1e-5f) << c.p.x << "," << c.p.y;
     knob->setValue(0.95f);
     EXPECT_TRUE(knob->onWheel(nullptr, Point(), 1.0f));
     EXPECT_FLOAT_EQ(knob->getValue(), 1.0f);
@@ -502,7 +506,7 @@ TEST(ControlBasics, KnobHandlePictureChangesKeepTheCountsRight) {
     ASSERT_TRUE(handle->loaded() && checker->loaded());
     RotaryKnob* knob = new RotaryKnob(Rect(0, 0, 40, 40), nullptr, 0, nullptr, handle, Point());
     EXPECT_EQ(knob->inset, 6);
-    handle->release();   // the knob's reference is now the last
+    handle->release();  // the knob's reference is now the last
     const int32_t pictures = liveHandles().gdiObjects;
 
     knob->setIndicatorBitmap(handle);
@@ -545,7 +549,7 @@ TEST(ControlBasics, DoubleClicksAreSeenWhereverTheTickCountStands) {
     struct Case {
         const char* name;
         DWORD firstPress;
-        std::vector<DWORD> gaps;   // before each later press
+        std::vector<DWORD> gaps;  // before each later press
         std::vector<bool> doubles;
     } cases[] = {
         {"quick second press", 1000, {within}, {false, true}},

@@ -1,7 +1,6 @@
 // Frame routing, text fields with a real edit box, and drops through the registered OLE
 // drop target with real data objects.
 #include <gtest/gtest.h>
-
 #include <shlobj.h>
 
 #include <cstring>
@@ -62,7 +61,7 @@ struct Probe : View {
 };
 
 class Routing : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         setToolkit(corvaleToolkit);
         journal.clear();
@@ -71,7 +70,7 @@ protected:
         b = new Probe("b", Rect(50, 50, 150, 150));
         frame->addView(a);
         frame->addView(b);
-        pumpMessages(40);   // the first paint
+        pumpMessages(40);  // the first paint
         journal.clear();
     }
     void TearDown() override {
@@ -119,7 +118,7 @@ TEST_F(Routing, ModalViewCapturesMouseKeysFollowFocusFirstAndDropsAreRefused) {
     Probe* modal = new Probe("modal", Rect(200, 10, 300, 60), 1);
     frame->addView(modal);
     EXPECT_EQ(frame->setModal(modal), 1);
-    EXPECT_EQ(modal->attached, 2);   // added, then made modal
+    EXPECT_EQ(modal->attached, 2);  // added, then made modal
     EXPECT_EQ(frame->setModal(a), 0);
 
     frame->onMouseDown(nullptr, Point(60, 60));
@@ -161,18 +160,30 @@ TEST_F(Routing, ClickEndsTheFocusBeforeAnyViewIsAsked) {
 }
 
 TEST_F(Routing, WheelGoesToTheViewUnderTheCursor) {
-    runInput([] { mouseMove(sx(20), sy(20)); pause(30); });
+    runInput([] {
+        mouseMove(sx(20), sy(20));
+        pause(30);
+    });
     EXPECT_TRUE(frame->onWheel(nullptr, Point(0, 0), 1.0f));
-    runInput([] { mouseMove(sx(60), sy(60)); pause(30); });
+    runInput([] {
+        mouseMove(sx(60), sy(60));
+        pause(30);
+    });
     EXPECT_TRUE(frame->onWheel(nullptr, Point(0, 0), 1.0f));
-    runInput([] { mouseMove(sx(200), sy(200)); pause(30); });
+    runInput([] {
+        mouseMove(sx(200), sy(200));
+        pause(30);
+    });
     EXPECT_FALSE(frame->onWheel(nullptr, Point(0, 0), 1.0f));
     EXPECT_EQ(journal, (std::vector<std::string>{"a.wheel", "b.wheel"}));
 
     // A modal view takes the wheel in the newer form, not in the older one.
     journal.clear();
     frame->setModal(a);
-    runInput([] { mouseMove(sx(120), sy(120)); pause(30); });
+    runInput([] {
+        mouseMove(sx(120), sy(120));
+        pause(30);
+    });
     frame->onWheel(nullptr, Point(0, 0), 1.0f);
     setToolkit(lumbrelToolkit);
     frame->onWheel(nullptr, Point(0, 0), 1.0f);
@@ -182,7 +193,7 @@ TEST_F(Routing, WheelGoesToTheViewUnderTheCursor) {
 
 TEST_F(Routing, IdleRedrawsOnlyDirtyViewsAndOnlyAfterTheFirstPaint) {
     frame->idle();
-    EXPECT_TRUE(journal.empty());   // nothing dirty
+    EXPECT_TRUE(journal.empty());  // nothing dirty
     a->markDirty(true);
     frame->idle();
     EXPECT_EQ(journal, std::vector<std::string>{"a.draw"});
@@ -210,7 +221,7 @@ TEST_F(Routing, OlderFormFrameKeepsDirtyFlagsAcrossAFullDrawAndSkipsAttach) {
     setToolkit(lumbrelToolkit);
     EditorFrame* older = new EditorFrame(Rect(0, 0, 100, 100), host.handle, nullptr);
     Probe* c = new Probe("c", Rect(0, 0, 20, 20));
-    EXPECT_TRUE(c->isDirty());   // views start dirty in the older form
+    EXPECT_TRUE(c->isDirty());  // views start dirty in the older form
     older->addView(c);
     EXPECT_EQ(c->attached, 0);
     older->drawView(nullptr);
@@ -252,7 +263,7 @@ TEST_F(Routing, RemovingViewsReleasesThemAndForgetsFocusAndModal) {
 }
 
 class TextEditing : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         installModifierReader();
         open = new OpenEditor(corvaleForm, corvaleToolkit, host.handle);
@@ -308,7 +319,7 @@ TEST_F(TextEditing, ClickOnAnotherControlEndsEditingBeforeThatControlGetsIt) {
     HWND box = editBox();
     ASSERT_NE(box, nullptr);
     SetWindowTextA(box, "abc");
-    runInput([] { clickAt(sx(150), sy(30)); });   // the toggle
+    runInput([] { clickAt(sx(150), sy(30)); });  // the toggle
     EXPECT_EQ(editBox(), nullptr);
     ASSERT_EQ(editor->changes.size(), 2u);
     EXPECT_EQ(editor->changes[0].tag, tagText);
@@ -319,7 +330,7 @@ TEST_F(TextEditing, ClickOnAnotherControlEndsEditingBeforeThatControlGetsIt) {
 TEST_F(TextEditing, DoubleClickStyleStartsEditingOnlyOnADoubleClick) {
     runInput([] { clickAt(sx(60), sy(170)); });
     EXPECT_EQ(editBox(), nullptr);
-    pumpMessages(400);   // well past the double-click time
+    pumpMessages(400);  // well past the double-click time
     runInput([] { clickAt(sx(60), sy(170)); });
     EXPECT_EQ(editBox(), nullptr);
     runInput([] {
@@ -332,7 +343,7 @@ TEST_F(TextEditing, DoubleClickStyleStartsEditingOnlyOnADoubleClick) {
 
 // A data object handing out text or a file list in global memory.
 class DataObject : public IDataObject {
-public:
+   public:
     static DataObject* text(const char* content) {
         DataObject* d = new DataObject(CF_TEXT);
         size_t n = strlen(content) + 1;
@@ -405,7 +416,7 @@ public:
     }
     int32_t fetches = 0;
 
-private:
+   private:
     explicit DataObject(CLIPFORMAT f) : format(f) {}
     virtual ~DataObject() {
         if (block) GlobalFree(block);
@@ -448,10 +459,13 @@ bool makeLink(const std::string& link, const std::string& target) {
 }
 
 class Drops : public TextEditing {
-protected:
+   protected:
     DropTarget* target() { return editor->frame->registeredDropTarget(); }
     void pointAtDropView() {
-        runInput([] { mouseMove(sx(280), sy(150)); pause(30); });
+        runInput([] {
+            mouseMove(sx(280), sy(150));
+            pause(30);
+        });
     }
     DWORD drop(DataObject* data, DWORD keys = 0) {
         POINTL p = {sx(280), sy(150)};

@@ -15,7 +15,7 @@ int32_t sx(int32_t x) { return hostLeft + x; }
 int32_t sy(int32_t y) { return hostTop + y; }
 
 class Input : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         knobTracking = 0;
         installModifierReader();
@@ -44,7 +44,10 @@ protected:
 };
 
 TEST_F(Input, PointerLandsOnTheRequestedPixel) {
-    runInput([] { mouseMove(sx(37), sy(45)); pause(30); });
+    runInput([] {
+        mouseMove(sx(37), sy(45));
+        pause(30);
+    });
     POINT p;
     GetCursorPos(&p);
     EXPECT_EQ(p.x, sx(37));
@@ -54,12 +57,12 @@ TEST_F(Input, PointerLandsOnTheRequestedPixel) {
 // Knob centre (40, 40), radius 20. Angles: right 0.833, lower right 1, gap, lower left 0.
 TEST_F(Input, CircularDragSticksAtTheEndItLeftAcrossTheGap) {
     int32_t l = knobRect.left, t = knobRect.top;
-    dragThrough({{l + 38, t + 20},     // right: 0.833
-              {l + 35, t + 35},     // lower right: 1
-              {l + 25, t + 38},     // gap, start side: raw 0
-              {l + 5, t + 35},      // lower left: raw 0
-              {l + 5, t + 9},       // raw 0.30
-              {l + 28, t + 4}});    // raw 0.60: back in reach
+    dragThrough({{l + 38, t + 20},   // right: 0.833
+                 {l + 35, t + 35},   // lower right: 1
+                 {l + 25, t + 38},   // gap, start side: raw 0
+                 {l + 5, t + 35},    // lower left: raw 0
+                 {l + 5, t + 9},     // raw 0.30
+                 {l + 28, t + 4}});  // raw 0.60: back in reach
     std::vector<float> values = changesOf(tagKnob);
     ASSERT_GE(values.size(), 3u);
     EXPECT_NEAR(values[0], 0.8333f, 0.01f);
@@ -112,8 +115,12 @@ TEST_F(Input, ShiftMakesLinearDragsFinerWithoutJumps) {
     // Shift pressed half-way: the step changes, the value does not jump.
     editor->changes.clear();
     editor->knob->setValue(0.2f);
-    dragThrough({{40, 40}, {65, 40}, {90, 40}, {100, 40, {VK_SHIFT}}, {110, 40, {VK_SHIFT}},
-          {140, 40, {VK_SHIFT}}});
+    dragThrough({{40, 40},
+                 {65, 40},
+                 {90, 40},
+                 {100, 40, {VK_SHIFT}},
+                 {110, 40, {VK_SHIFT}},
+                 {140, 40, {VK_SHIFT}}});
     std::vector<float> values = changesOf(tagKnob);
     ASSERT_GE(values.size(), 4u);
     float previous = 0.2f;
@@ -156,7 +163,10 @@ TEST_F(Input, ControlClickRestoresTheDefaultWithoutAGesture) {
 
 TEST_F(Input, WheelGoesToTheKnobUnderTheCursorInSteps) {
     editor->knob->setValue(0.95f);
-    runInput([] { mouseMove(sx(40), sy(40)); pause(30); });
+    runInput([] {
+        mouseMove(sx(40), sy(40));
+        pause(30);
+    });
     EXPECT_TRUE(editor->onWheel(1.0f));
     EXPECT_FLOAT_EQ(editor->knob->getValue(), 1.0f);
     EXPECT_EQ(gestures(hostBeginGesture, tagKnob), 1);
@@ -169,7 +179,10 @@ TEST_F(Input, WheelGoesToTheKnobUnderTheCursorInSteps) {
     EXPECT_NEAR(editor->knob->getValue(), 0.96f, 1e-5f);
 
     // Nothing under the cursor: not handled.
-    runInput([] { mouseMove(sx(5), sy(230)); pause(30); });
+    runInput([] {
+        mouseMove(sx(5), sy(230));
+        pause(30);
+    });
     EXPECT_FALSE(editor->onWheel(1.0f));
 }
 
@@ -196,7 +209,7 @@ TEST_F(Input, ToggleFlipsOnEachClickWithoutAGesture) {
     editor->toggle->setValue(0.5f);
     runInput([] {
         clickAt(sx(150), sy(30));
-        pause(300);   // not a double click
+        pause(300);  // not a double click
         clickAt(sx(150), sy(30));
     });
     EXPECT_EQ(changesOf(tagToggle), (std::vector<float>{1.0f, 0.0f}));
@@ -275,7 +288,7 @@ TEST_F(Input, SliderJumpsToAFreeClickAndFollowsTheDrag) {
 TEST_F(Input, SliderWithoutFreeClickTakesOnlyTheHandleAndDoesNotJump) {
     editor->slider->setJumpToClick(false);
     editor->slider->setValue(0.5f);
-    editor->redraw();   // the handle now starts at 20 + 55 = 75
+    editor->redraw();  // the handle now starts at 20 + 55 = 75
     EXPECT_EQ(editor->slider->handleX, 75);
     runInput([] { clickAt(sx(40), sy(110)); });
     EXPECT_TRUE(changesOf(tagSlider).empty());
@@ -425,15 +438,14 @@ TEST_P(Pacing, FullPassesComeEvery46To100Milliseconds) {
     delete effect;
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, Pacing,
-                         ::testing::Values(&corvaleToolkit, &lumbrelToolkit));
+INSTANTIATE_TEST_SUITE_P(BothForms, Pacing, ::testing::Values(&corvaleToolkit, &lumbrelToolkit));
 
 // Ticks pass 0x7FFFFFFF after 24.8 days and wrap to 0 after 49.7: the pacing follows the
 // time since the last full pass wherever the clock stands, in both forms.
 TEST(PacingAtTheWrap, FullPassesFollowTheTimeSinceTheLastOne) {
     struct Step {
         DWORD sinceLastPass;
-        bool fullPass;   // 4 ms of sleep count: from 46 ms on a call makes the pass
+        bool fullPass;  // 4 ms of sleep count: from 46 ms on a call makes the pass
     } steps[] = {{4, false}, {45, false}, {48, true}, {272, true}};
     const DWORD lastPasses[] = {1000, 0x7FFFFFF0u, 0xFFFFFFF0u, 0xFFFFFF00u};
     for (const ToolkitForm* form : {&corvaleToolkit, &lumbrelToolkit}) {

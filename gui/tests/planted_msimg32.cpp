@@ -3,7 +3,7 @@
 // executable would be. Its TransparentBlt draws nothing, so a frame that loaded it
 // would show every keyed picture as nothing at all.
 // Not <windows.h>: it declares TransparentBlt as an import, and this is the definition.
-extern "C" __declspec(dllexport) int __stdcall TransparentBlt(void*, int, int, int, int, void*,
-                                                             int, int, int, int, unsigned) {
+extern "C" __declspec(dllexport) int __stdcall TransparentBlt(void*, int, int, int, int, void*, int,
+                                                              int, int, int, unsigned) {
     return 1;
 }

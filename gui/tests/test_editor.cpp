@@ -43,8 +43,8 @@ bool DropRecorder::onDrop(void** data, int32_t count, int32_t kind, Point) {
     ++drops;
     lastKind = kind;
     if (kind == dropText) {
-        text.assign(static_cast<const char*>(data[0]), strnlen(static_cast<const char*>(data[0]),
-                                                                static_cast<size_t>(count)));
+        text.assign(static_cast<const char*>(data[0]),
+                    strnlen(static_cast<const char*>(data[0]), static_cast<size_t>(count)));
     } else {
         names.clear();
         for (int32_t i = 0; i < count; ++i) names.emplace_back(static_cast<const char*>(data[i]));
@@ -68,8 +68,8 @@ int32_t TestEditor::open(void* window) {
     trackPicture = new Bitmap(bitmapTrack);
     sliderHandlePicture = new Bitmap(bitmapSliderHandle);
 
-    EditorFrame* built = new EditorFrame(Rect(0, 0, editorWidth, editorHeight),
-                                         static_cast<HWND>(window), this);
+    EditorFrame* built =
+        new EditorFrame(Rect(0, 0, editorWidth, editorHeight), static_cast<HWND>(window), this);
     built->setBackground(background);
     knob = new RotaryKnob(knobRect, this, tagKnob, knobPicture, nullptr, Point(0, 0));
     knob->setTransparency(true);
@@ -95,8 +95,8 @@ int32_t TestEditor::open(void* window) {
     display = new ValueDisplay(displayRect, nullptr, 0);
     display->setFrameColour(colourRed);
     built->addView(display);
-    doubleText = new TextField(doubleTextRect, this, tagDoubleText, nullptr,
-                               styleEditOnDoubleClick);
+    doubleText =
+        new TextField(doubleTextRect, this, tagDoubleText, nullptr, styleEditOnDoubleClick);
     built->addView(doubleText);
     drops = new DropRecorder(dropRect);
     built->addView(drops);
@@ -112,8 +112,8 @@ void TestEditor::close() {
     if (deferCloseWhileTracking()) return;
     delete frame;
     frame = nullptr;
-    Bitmap** pictures[] = {&background, &knobPicture, &handlePicture, &togglePicture,
-                           &pushPicture, &popupPicture, &trackPicture, &sliderHandlePicture};
+    Bitmap** pictures[] = {&background,  &knobPicture,  &handlePicture, &togglePicture,
+                           &pushPicture, &popupPicture, &trackPicture,  &sliderHandlePicture};
     for (Bitmap** picture : pictures) {
         if (*picture) (*picture)->release();
         *picture = nullptr;
@@ -151,6 +151,6 @@ OpenEditor::OpenEditor(const DeliverableForm& form, const ToolkitForm& toolkitFo
 
 OpenEditor::~OpenEditor() {
     effect->dispatch(opEditorClose, 0, 0, nullptr, 0);
-    delete effect;   // deletes the editor too
+    delete effect;  // deletes the editor too
     pumpMessages(10);
 }

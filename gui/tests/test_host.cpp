@@ -30,7 +30,7 @@ void sendMouse(DWORD flags, int32_t x = 0, int32_t y = 0) {
     }
     SendInput(1, &input, sizeof input);
 }
-}
+}  // namespace
 
 std::vector<HostEvent>& hostEvents() { return events; }
 
@@ -41,7 +41,7 @@ int32_t countHostEvents(int32_t opcode) {
 }
 
 intptr_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t, void*,
-                        float opt) {
+                         float opt) {
     events.push_back({opcode, index, opt});
     if (opcode == hostIdle && idleHook) idleHook();
     return opcode == hostVersion ? 2300 : 0;
@@ -56,9 +56,9 @@ HostWindow::HostWindow(int32_t width, int32_t height) {
         windowClass.lpszClassName = "GuiTestHost";
         windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
         RegisterClassA(&windowClass);
-        shared = CreateWindowExA(0, "GuiTestHost", "host", WS_POPUP | WS_VISIBLE, hostLeft,
-                                 hostTop, width, height, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+        shared =
+            CreateWindowExA(0, "GuiTestHost", "host", WS_POPUP | WS_VISIBLE, hostLeft, hostTop,
+                            width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     }
     handle = shared;
     SetWindowPos(handle, HWND_TOP, hostLeft, hostTop, width, height, SWP_SHOWWINDOW);
@@ -76,7 +76,8 @@ void pumpMessages(int32_t ms) {
             // press is handed on once the state shows it, as it would on Windows.
             int button = message.message == WM_LBUTTONDOWN   ? VK_LBUTTON
                          : message.message == WM_RBUTTONDOWN ? VK_RBUTTON
-                         : message.message == WM_MBUTTONDOWN ? VK_MBUTTON : 0;
+                         : message.message == WM_MBUTTONDOWN ? VK_MBUTTON
+                                                             : 0;
             for (int waited = 0; button && waited < 300 && !(GetAsyncKeyState(button) & 0x8000);
                  waited += 5) {
                 Sleep(5);
@@ -129,7 +130,7 @@ void clickAt(int32_t x, int32_t y) {
     mouseMove(x, y);
     pause(40);
     mouseButton(true);
-    pause(wineKeyCacheMs + 70);   // still down when the press is handed on
+    pause(wineKeyCacheMs + 70);  // still down when the press is handed on
     mouseButton(false);
     pause(40);
 }
@@ -145,7 +146,7 @@ SHORT WINAPI testKeyState(int key) {
     }
     return GetAsyncKeyState(key);
 }
-}
+}  // namespace
 
 void holdModifiers(const std::vector<WORD>& keys) { modifiers = keys; }
 void installModifierReader() {
@@ -160,7 +161,7 @@ void removeModifierReader() {
 namespace {
 DWORD heldTicks = 0;
 DWORD WINAPI readHeldTicks() { return heldTicks; }
-}
+}  // namespace
 
 void holdTicks(DWORD now) {
     heldTicks = now;
@@ -178,7 +179,9 @@ COLORREF pixelAt(HWND window, int32_t x, int32_t y) {
 void pressButton(MouseButton button, bool down) {
     switch (button) {
         case MouseButton::left: sendMouse(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); break;
-        case MouseButton::right: sendMouse(down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP); break;
+        case MouseButton::right:
+            sendMouse(down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP);
+            break;
         case MouseButton::middle:
             sendMouse(down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP);
             break;

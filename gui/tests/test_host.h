@@ -22,7 +22,7 @@ int32_t countHostEvents(int32_t opcode);
 // Runs on the user-interface thread at each host idle request, inside tracking loops.
 extern std::function<void()> idleHook;
 intptr_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t value,
-                        void* ptr, float opt);
+                         void* ptr, float opt);
 
 // The parent window's client area starts at this screen position.
 constexpr int32_t hostLeft = 100;
@@ -31,8 +31,8 @@ constexpr int32_t hostTop = 100;
 // One parent window for the whole test executable: without a window manager, Wine
 // waits about two seconds whenever a top-level window goes away.
 class HostWindow {
-public:
-    HostWindow(int32_t width, int32_t height);   // shows the shared window at this size
+   public:
+    HostWindow(int32_t width, int32_t height);  // shows the shared window at this size
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
     HWND handle;

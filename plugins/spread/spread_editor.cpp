@@ -62,8 +62,13 @@ Editor* createSpreadEditor(SpreadEffect* effect) { return new (std::nothrow) Spr
 Bitmap* sharedSpreadFace() { return sharedFace; }
 
 SpreadEditor::SpreadEditor(SpreadEffect* owner)
-    : GuiEditor(owner, lumbrelToolkit), inverseButton(nullptr), centerButton(nullptr),
-      widthSlider(nullptr), stereoImage(nullptr), aboutSwitch(nullptr), face(takeFace()),
+    : GuiEditor(owner, lumbrelToolkit),
+      inverseButton(nullptr),
+      centerButton(nullptr),
+      widthSlider(nullptr),
+      stereoImage(nullptr),
+      aboutSwitch(nullptr),
+      face(takeFace()),
       changedParams(0) {
     const bool loaded = face && face->loaded();
     rect.top = 0;
@@ -116,8 +121,8 @@ int32_t SpreadEditor::open(void* window) {
 
     if (Bitmap* picture = new (std::nothrow) Bitmap(pictureAbout)) {
         aboutSwitch = added(frame, new (std::nothrow) VersionSwitch(
-                                       aboutRect, this, tagAbout, picture, Rect(0, 0, width, height),
-                                       Point(0, 0), versionOffset));
+                                       aboutRect, this, tagAbout, picture,
+                                       Rect(0, 0, width, height), Point(0, 0), versionOffset));
         picture->release();
     }
 

@@ -20,7 +20,7 @@ class VersionSwitch;
 constexpr int32_t tagAbout = 9;
 
 class SpreadEditor : public GuiEditor {
-public:
+   public:
     // Attaches to the effect (raising flagHasEditor) and takes a reference to the shared
     // face picture, loading it for the first editor of the module. [ui-thread]
     explicit SpreadEditor(SpreadEffect* effect);
@@ -51,9 +51,9 @@ public:
     StereoImageView* stereoImage;
     VersionSwitch* aboutSwitch;
 
-private:
-    void showWidth();   // stereo image: width and centre icon
-    Bitmap* face;       // this editor's reference to the shared face picture
+   private:
+    void showWidth();  // stereo image: width and centre icon
+    Bitmap* face;      // this editor's reference to the shared face picture
     // One bit per parameter changed since the last update: set on any thread, taken on
     // the interface thread.
     std::atomic<uint32_t> changedParams;

@@ -125,7 +125,7 @@ class EqEditorTest : public ::testing::Test {
         removeModifierReader();
     }
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                     float opt = 0.0f) {
+                      float opt = 0.0f) {
         return plugin->dispatchEntry(plugin, opcode, index, value, ptr, opt);
     }
     void setParam(int32_t index, float value) { plugin->setParamEntry(plugin, index, value); }
@@ -318,7 +318,8 @@ TEST_F(EqEditorTest, HostAutomationFromAnotherThreadMovesTheControlsAtTheNextIdl
 TEST_F(EqEditorTest, KnobDragIsOneGestureOfAutomationAndMovesFieldAndHandle) {
     dispatch(opEditorKnobTracking, 0, knobTrackingLinear);
     // Band 2's gain knob, 40 pixels up in linear tracking: +0.2 of the range.
-    dragThrough({DragStep(97, 192), DragStep(97, 182), DragStep(97, 172), DragStep(97, 162), DragStep(97, 152)});
+    dragThrough({DragStep(97, 192), DragStep(97, 182), DragStep(97, 172), DragStep(97, 162),
+                 DragStep(97, 152)});
     dispatch(opEditorKnobTracking, 0, 0);
     EXPECT_NEAR(param(4), 0.7f, 0.011f);
     char expected[32];
@@ -482,7 +483,7 @@ TEST_F(EqEditorTest, EachDragModeMovesWhatItShould) {
     Point a = editor->responseView->handles[1];
     float gain = param(4);
     dragThrough({inView(a.x, a.y, {VK_MENU}), inView(a.x + 15, a.y + 15, {VK_MENU}),
-          inView(a.x + 30, a.y + 25, {VK_MENU})});
+                 inView(a.x + 30, a.y + 25, {VK_MENU})});
     EXPECT_EQ(param(4), gain);
     EXPECT_EQ(editor->responseView->handles[1].x, a.x + 30);
 
@@ -493,8 +494,8 @@ TEST_F(EqEditorTest, EachDragModeMovesWhatItShould) {
         std::vector<WORD> keys;
         if (button == MouseButton::left) keys = {VK_CONTROL};
         dragThrough({inView(a.x, a.y, keys), inView(a.x + 20, a.y - 6, keys),
-              inView(a.x + 30, a.y - 12, keys)},
-             button);
+                     inView(a.x + 30, a.y - 12, keys)},
+                    button);
         EXPECT_EQ(param(5), freq);
         EXPECT_EQ(editor->responseView->handles[1].y, a.y - 12);
     }
@@ -513,8 +514,8 @@ TEST_F(EqEditorTest, EachDragModeMovesWhatItShould) {
         const float freq = param(5);
         gain = param(4);
         dragThrough({inView(a.x + 1, a.y + 1, q.keys), inView(a.x + q.dx / 2, a.y + 3, q.keys),
-              inView(a.x + q.dx, a.y + 3, q.keys)},
-             q.button);
+                     inView(a.x + q.dx, a.y + 3, q.keys)},
+                    q.button);
         EXPECT_NEAR(param(6), std::max(q.value, innerBandQualityFloor), 1e-6f) << q.dx;
         EXPECT_EQ(param(5), freq);
         EXPECT_EQ(param(4), gain);
@@ -527,7 +528,7 @@ TEST_F(EqEditorTest, DraggingOutSwitchesTheBandOffAndBackOn) {
     Point h = editor->responseView->handles[2];
     // Out beyond the bottom and back in: on again, at the point of return.
     dragThrough({inView(h.x, h.y), inView(h.x, 77 + 20), inView(h.x, 77 + 45), inView(h.x, 77 + 45),
-          inView(h.x, 40)});
+                 inView(h.x, 40)});
     EXPECT_EQ(param(11), 1.0f);
     EXPECT_EQ(editor->responseView->handles[2].y, 40);
     // Out and released there: off, and its handle is gone at the next idle.
@@ -650,7 +651,7 @@ TEST_F(EqEditorTest, AutomationFromAnotherThreadDuringADragLeavesTheEditorInStep
     });
     const Point h = editor->responseView->handles[1];
     dragThrough({inView(h.x, h.y), inView(h.x - 10, h.y + 5), inView(h.x - 20, h.y + 10),
-          inView(h.x - 30, h.y + 12)});
+                 inView(h.x - 30, h.y + 12)});
     stop = true;
     host.join();
     settle();

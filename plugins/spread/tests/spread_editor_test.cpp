@@ -3,13 +3,14 @@
 // and the result read back from the screen pixel by pixel. Linked into this executable
 // with its pictures, so the toolkit's own handle counts and the shared picture can be
 // watched too.
-#include <gtest/gtest.h>
+#include "spread_editor.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +20,6 @@
 #include "editor_pixels.h"
 #include "frame.h"
 #include "module_state.h"
-#include "spread_editor.h"
 #include "spread_effect.h"
 #include "spread_pictures.h"
 #include "stereo_image_view.h"
@@ -44,7 +44,7 @@ int32_t sx(int32_t x) { return hostLeft + x; }
 int32_t sy(int32_t y) { return hostTop + y; }
 
 class SpreadEditorTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         installModifierReader();
         hostEvents().clear();
@@ -80,7 +80,7 @@ protected:
     }
 
     intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                     float opt = 0.0f) {
+                      float opt = 0.0f) {
         return plugin->dispatchEntry(plugin, opcode, index, value, ptr, opt);
     }
     // Paint, then the host's idle requests redraw what changed.
@@ -101,21 +101,26 @@ protected:
         // The centre icon, when shown, lies over whatever is under it.
         RECT centre = {stereoLeft + 125, stereoTop + 3, stereoLeft + 136, stereoTop + 14};
         const RECT* skip = editor->stereoImage->showCenter ? &centre : nullptr;
-        EXPECT_EQ(mismatches(screen, second, stereoLeft + rightX, stereoTop, false, nullptr, &why, skip), 0)
+        EXPECT_EQ(
+            mismatches(screen, second, stereoLeft + rightX, stereoTop, false, nullptr, &why, skip),
+            0)
             << "second icon " << why;
         if (leftX != rightX) {
-            EXPECT_EQ(mismatches(screen, first, stereoLeft + leftX, stereoTop, false, nullptr, &why, skip), 0)
+            EXPECT_EQ(mismatches(screen, first, stereoLeft + leftX, stereoTop, false, nullptr, &why,
+                                 skip),
+                      0)
                 << "first icon " << why;
         }
         for (int32_t x = stereoLeft + leftX + iconSize; x < stereoLeft + rightX; ++x) {
             if (x >= stereoLeft + 125 && x < stereoLeft + 136 && editor->stereoImage->showCenter)
-                continue;   // under the centre icon
+                continue;  // under the centre icon
             EXPECT_EQ(screen.at(x, iconLineY), RGB(127, 127, 127)) << "line at x " << x;
         }
     }
     bool centreIconShown(const Picture& screen) {
         std::string why;
-        return mismatches(screen, centerIcon, stereoLeft + 125, stereoTop + 3, true, nullptr, &why) == 0;
+        return mismatches(screen, centerIcon, stereoLeft + 125, stereoTop + 3, true, nullptr,
+                          &why) == 0;
     }
     // The handle keyed over the face, its left edge at frame x left.
     int32_t handleMismatches(const Picture& screen, int32_t left, std::string* why) {
@@ -125,7 +130,8 @@ protected:
         std::vector<HostEvent> out;
         for (const HostEvent& e : hostEvents())
             if ((e.opcode == hostAutomate || e.opcode == hostBeginGesture ||
-                 e.opcode == hostEndGesture) && e.index == index)
+                 e.opcode == hostEndGesture) &&
+                e.index == index)
                 out.push_back(e);
         return out;
     }
@@ -149,8 +155,12 @@ TEST_F(SpreadEditorTest, FreshEffectShowsTheMiddleSetting) {
     EXPECT_EQ(differences(screen, face, 0, 0, editorWidth, 26), 0);
     EXPECT_EQ(differences(screen, face, 130, 73, editorWidth, editorHeight), 0);
     // Both switches off: the upper halves of their pictures.
-    EXPECT_EQ(mismatches(screen, Picture{27, 13, {inverse.pixels.begin(), inverse.pixels.begin() + 27 * 13}},
-                         40, 79, false, nullptr, &why), 0) << why;
+    EXPECT_EQ(
+        mismatches(screen,
+                   Picture{27, 13, {inverse.pixels.begin(), inverse.pixels.begin() + 27 * 13}}, 40,
+                   79, false, nullptr, &why),
+        0)
+        << why;
 }
 
 TEST_F(SpreadEditorTest, HostAutomationMovesSliderAndIconsWithoutTheUser) {
@@ -186,7 +196,7 @@ TEST_F(SpreadEditorTest, InverseSwapsTheIconsAndCenterShowsTheCentre) {
     plugin->setParamEntry(plugin, paramWidth, 0.75f);
     settle();
     EXPECT_FALSE(centreIconShown(shot()));
-    pause(300);   // not a double click
+    pause(300);  // not a double click
     runInput([] { clickAt(sx(110), sy(85)); });
     settle();
     EXPECT_FLOAT_EQ(effect->getParam(paramCenter), 1.0f);
@@ -254,14 +264,20 @@ TEST_F(SpreadEditorTest, ShiftDragsFineAndControlClickRestoresTheDefault) {
 }
 
 TEST_F(SpreadEditorTest, WheelRequestReachesTheSliderUnderThePointer) {
-    runInput([] { mouseMove(sx(200), sy(sliderY)); pause(30); });
+    runInput([] {
+        mouseMove(sx(200), sy(sliderY));
+        pause(30);
+    });
     EXPECT_EQ(dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 1.0f), 1);
     EXPECT_NEAR(effect->getParam(paramWidth), 0.6f, 1e-5f);
     std::vector<HostEvent> requests = requestsFor(paramWidth);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NEAR(requests[0].value, 0.6f, 1e-5f);
     // Over the stereo picture nothing takes it.
-    runInput([] { mouseMove(sx(100), sy(35)); pause(30); });
+    runInput([] {
+        mouseMove(sx(100), sy(35));
+        pause(30);
+    });
     EXPECT_EQ(dispatch(opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 1.0f), 0);
 }
 
@@ -346,7 +362,8 @@ TEST(SpreadEditorThreads, ParametersFromAnotherThreadWhileOpeningAndClosing) {
     std::atomic<int> settings{0};
     std::thread params([&] {
         for (uint32_t i = 0; !stop.load(); ++i) {
-            plugin->setParamEntry(plugin, static_cast<int32_t>(i % 3), static_cast<float>(i % 11) / 10.0f);
+            plugin->setParamEntry(plugin, static_cast<int32_t>(i % 3),
+                                  static_cast<float>(i % 11) / 10.0f);
             settings.fetch_add(1);
         }
     });
@@ -425,7 +442,8 @@ TEST(SpreadEditorLifetime, OpenCloseAndDestroyFreeEverythingOnce) {
 TEST(SpreadEditorLifetime, OpenWithoutAWindowBuildsNothing) {
     SpreadEffect effect(testHostService, createSpreadEditor);
     auto* editor = static_cast<SpreadEditor*>(effect.editor);
-    EXPECT_EQ(effect.descriptor.dispatchEntry(&effect.descriptor, opEditorOpen, 0, 0, nullptr, 0.0f), 0);
+    EXPECT_EQ(
+        effect.descriptor.dispatchEntry(&effect.descriptor, opEditorOpen, 0, 0, nullptr, 0.0f), 0);
     EXPECT_EQ(editor->frame, nullptr);
     // A change while closed only flags.
     effect.setParam(paramWidth, 0.2f);
