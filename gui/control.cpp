@@ -5,6 +5,7 @@
 #include "controls.h"
 #include "editor.h"
 #include "frame.h"
+#include "module_state.h"
 
 Control::Control(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap)
     : View(r),
@@ -16,7 +17,8 @@ Control::Control(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitma
       minValue(0.0f),
       maxValue(1.0f),
       wheelIncrement(0.1f),
-      lastClickTime(-1),
+      lastClickTime(0),
+      awaitingSecondClick(false),
       doubleClickTime(static_cast<int32_t>(GetDoubleClickTime())),
       background(bitmap) {
     if (doubleClickTime < 250) doubleClickTime = 250;
@@ -73,12 +75,20 @@ void Control::clampValue() {
 }
 
 bool Control::detectDoubleClick() {
-    int32_t now = getEditor() ? static_cast<int32_t>(GetTickCount()) : 0;
-    if (lastClickTime > 0 && now < lastClickTime + doubleClickTime) {
-        lastClickTime = 0;
+    // Without an editor presses are not timed, so none is the second of a double click.
+    if (!getEditor()) {
+        awaitingSecondClick = false;
+        return false;
+    }
+    // The unsigned difference is the time between the presses even when the tick count
+    // has passed 0x7FFFFFFF or wrapped to 0 in between.
+    uint32_t now = tickCount();
+    if (awaitingSecondClick && now - lastClickTime < static_cast<uint32_t>(doubleClickTime)) {
+        awaitingSecondClick = false;
         return true;
     }
     lastClickTime = now;
+    awaitingSecondClick = true;
     return false;
 }
 

@@ -57,7 +57,8 @@ class Control : public View {
     float minValue;
     float maxValue;
     float wheelIncrement;
-    int32_t lastClickTime;
+    uint32_t lastClickTime;    // tick of the press that may start a double click
+    bool awaitingSecondClick;  // lastClickTime holds such a press
     int32_t doubleClickTime;
     Bitmap* background;
     Point backOffset;

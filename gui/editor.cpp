@@ -1,6 +1,5 @@
 #include "editor.h"
 
-#include <ole2.h>
 #include <windows.h>
 
 #include "effect.h"
@@ -17,15 +16,13 @@ GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
       frame(nullptr),
       idleTicks(0),
       inIdle(false),
-      oleInitialised(false) {
+      trackingDepth(0),
+      closePending(false) {
     setToolkit(form);
-    idleTicks = GetTickCount();
-    oleInitialised = SUCCEEDED(OleInitialize(nullptr));
+    idleTicks = tickCount();
 }
 
-GuiEditor::~GuiEditor() {
-    if (oleInitialised) OleUninitialize();
-}
+GuiEditor::~GuiEditor() = default;
 
 int32_t GuiEditor::reportRect(EditorRect** out) {
     if (!out) return 0;
@@ -75,6 +72,11 @@ void GuiEditor::redraw() {
 }
 
 namespace {
+// Milliseconds: a call this long after the last full pass makes the next one at once; an
+// earlier call sleeps 4 ms and makes it only when that brings it to earliestFullPass.
+constexpr uint32_t fullPassPeriod = 100;
+constexpr uint32_t earliestFullPass = 50;
+
 void dispatchOnePaint() {
     MSG message;
     if (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&message);
@@ -82,24 +84,28 @@ void dispatchOnePaint() {
 }  // namespace
 
 void GuiEditor::trackingIdle() {
-    uint32_t now = GetTickCount();
+    // Both forms pace by the time since the last full pass, an unsigned difference of
+    // ticks, so the pacing holds when the tick count wraps to 0 every 49.7 days.
+    uint32_t now = tickCount();
     if (form.idleOnFullPassOnly) {
-        // idleTicks is when the next full pass is due.
-        if (now < idleTicks) {
+        // idleTicks is when the next full pass is due, fullPassPeriod after the last.
+        uint32_t sinceLastPass = now - (idleTicks - fullPassPeriod);
+        if (sinceLastPass < fullPassPeriod) {
             Sleep(4);
             now += 4;
-            if (now < idleTicks - 50) return;
+            if (sinceLastPass + 4 < earliestFullPass) return;
         }
         idle();
         dispatchOnePaint();
-        idleTicks = now + 100;
+        idleTicks = now + fullPassPeriod;
     } else {
         // idleTicks is when the last full pass ran; idle runs on every call.
         idle();
-        if (now < idleTicks + 100) {
+        uint32_t sinceLastPass = now - idleTicks;
+        if (sinceLastPass < fullPassPeriod) {
             Sleep(4);
             now += 4;
-            if (now < idleTicks + 50) return;
+            if (sinceLastPass + 4 < earliestFullPass) return;
         }
         dispatchOnePaint();
         idleTicks = now;
@@ -116,4 +122,20 @@ void GuiEditor::beginGesture(int32_t tag) {
 
 void GuiEditor::endGesture(int32_t tag) {
     if (ExtendedEffect* extended = dynamic_cast<ExtendedEffect*>(effect)) extended->endGesture(tag);
+}
+
+void GuiEditor::beginTracking() { ++trackingDepth; }
+
+void GuiEditor::endTracking() {
+    if (trackingDepth > 0) --trackingDepth;
+    if (trackingDepth == 0 && closePending) {
+        closePending = false;
+        close();
+    }
+}
+
+bool GuiEditor::deferCloseWhileTracking() {
+    if (trackingDepth == 0) return false;
+    closePending = true;
+    return true;
 }

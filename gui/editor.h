@@ -22,10 +22,10 @@ class ControlListener {
 
 class GuiEditor : public Editor, public ControlListener {
    public:
-    // Initialises OLE on the thread for the frame's drag and drop, and makes form the
-    // module's toolkit form. [ui-thread]
+    // Makes form the module's toolkit form. OLE is left to each frame, on the interface
+    // thread: hosts may make and delete plug-ins on other threads. [any-thread]
     GuiEditor(Effect* effect, const ToolkitForm& form);
-    // Balances the OleInitialize; the frame is the concrete editor's to delete in close.
+    // The frame is the concrete editor's to delete in close. [any-thread]
     ~GuiEditor() override;
 
     int32_t reportRect(EditorRect** out) override;   // [ui-thread]
@@ -48,6 +48,17 @@ class GuiEditor : public Editor, public ControlListener {
     void beginGesture(int32_t tag);
     void endGesture(int32_t tag);
 
+    // The frame window brackets each mouse press with these; controls run their tracking
+    // loops inside the press, and a host may ask for a close from the idle request such a
+    // loop makes. That close waits until the outermost press has returned, so no loop
+    // runs on a freed frame. [ui-thread]
+    void beginTracking();
+    void endTracking();
+    // What a concrete editor's close asks first: while a press is being handled it notes
+    // the close for endTracking and answers true, and close then returns at once; else
+    // false. [ui-thread]
+    bool deferCloseWhileTracking();
+
     const ToolkitForm& form;
     EditorRect rect;
     EditorFrame* frame;
@@ -55,5 +66,6 @@ class GuiEditor : public Editor, public ControlListener {
     bool inIdle;
 
    private:
-    bool oleInitialised;
+    int32_t trackingDepth;  // mouse presses being handled, nested ones included
+    bool closePending;      // a close arrived during one of them
 };

@@ -1,6 +1,7 @@
 #include "frame.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "bitmap.h"
@@ -33,6 +34,17 @@ void unregisterFrameClass() {
 EditorFrame* frameOf(HWND window) {
     return reinterpret_cast<EditorFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
+
+// The system's msimg32 by its full path: a bare name would take a DLL of that name from
+// the host's folder first. Null when the library or the path is not there.
+HMODULE loadSystemMsimg32() {
+    static const char name[] = "\\msimg32.dll";
+    char path[MAX_PATH];
+    UINT length = GetSystemDirectoryA(path, MAX_PATH);
+    if (length == 0 || length + sizeof name > sizeof path) return nullptr;
+    memcpy(path + length, name, sizeof name);
+    return LoadLibraryA(path);
+}
 }  // namespace
 
 EditorFrame::EditorFrame(const Rect& r, HWND parent, GuiEditor* owner)
@@ -52,11 +64,12 @@ EditorFrame::EditorFrame(const Rect& r, HWND parent, GuiEditor* owner)
       msimg32(nullptr),
       dropTarget(nullptr),
       oleInitialised(false) {
-    const ToolkitForm& form = toolkit();
-    if (form.framesInitOle) oleInitialised = SUCCEEDED(OleInitialize(nullptr));
-    if (form.usesTransparentBlt) {
+    // Drag and drop needs OLE on this, the interface thread, for as long as the frame
+    // lives; the destructor balances it on the same thread.
+    oleInitialised = SUCCEEDED(OleInitialize(nullptr));
+    if (toolkit().usesTransparentBlt) {
         transparentBltEntry = nullptr;
-        msimg32 = LoadLibraryA("msimg32.dll");
+        msimg32 = loadSystemMsimg32();
         OSVERSIONINFOA version = {};
         version.dwOSVersionInfoSize = sizeof version;
         if (msimg32 && GetVersionExA(&version) && version.dwPlatformId > 1) {
@@ -148,6 +161,11 @@ LRESULT CALLBACK EditorFrame::windowProcedure(HWND window, UINT message, WPARAM 
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: {
+            // A control may track the mouse inside the press. A close the host asks for
+            // meanwhile waits for endTracking, which runs it once the frame, its canvas and
+            // this window's device context are done with.
+            GuiEditor* editor = frame->editor;
+            if (editor) editor->beginTracking();
             HDC dc = getCountedDC(window);
             {
                 Canvas canvas(frame, dc, window);
@@ -155,6 +173,7 @@ LRESULT CALLBACK EditorFrame::windowProcedure(HWND window, UINT message, WPARAM 
                 frame->onMouseDown(&canvas, point);
             }
             releaseCountedDC(window, dc);
+            if (editor) editor->endTracking();
             return 0;
         }
         default: break;

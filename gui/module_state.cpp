@@ -10,6 +10,7 @@ int32_t liveFrameWindows = 0;
 bool buttonsSwapped = false;
 TransparentBltEntry transparentBltEntry = nullptr;
 KeyStateReader asyncKeyState = GetAsyncKeyState;
+TickReader tickCount = GetTickCount;
 
 namespace {
 HandleCounts counts = {0, 0, 0};

@@ -25,6 +25,12 @@ typedef SHORT(WINAPI* KeyStateReader)(int);
 // cannot inject modifier keys reliably put their own reader here. [ui-thread]
 extern KeyStateReader asyncKeyState;
 
+typedef DWORD(WINAPI* TickReader)();
+// Where the toolkit reads the millisecond tick count: GetTickCount. It wraps to 0 every
+// 49.7 days, so tick arithmetic compares unsigned differences, never raw values; tests
+// put their own reader here to stand at the wrap. [ui-thread]
+extern TickReader tickCount;
+
 // "Plugin%08x" from this module's instance handle. [ui-thread]
 const char* frameWindowClassName();
 // The instance handle the toolkit registers classes and loads resources with.

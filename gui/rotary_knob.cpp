@@ -67,12 +67,12 @@ void RotaryKnob::setIndicatorColour(Colour c) {
     markDirty(true);
 }
 void RotaryKnob::setIndicatorBitmap(Bitmap* bitmap) {
+    // Retained before the old one is released: the same picture passed again may hold
+    // its last reference here.
+    if (bitmap) bitmap->retain();
     if (indicatorBitmap) indicatorBitmap->release();
     indicatorBitmap = bitmap;
-    if (bitmap) {
-        bitmap->retain();
-        inset = insetFor(bitmap);
-    }
+    if (bitmap) inset = insetFor(bitmap);
 }
 void RotaryKnob::setFineFactor(float f) { fineFactor = f; }
 float RotaryKnob::getFineFactor() { return fineFactor; }

@@ -22,7 +22,6 @@ struct ToolkitForm {
     bool fullDrawKeepsDirty;        // a full frame draw leaves children's dirty flags as they were
     bool modalTakesWheel;           // the wheel goes to the modal view when one is set
     bool notifiesAttach;            // onAttach / onDetach from addView, removeView, setModal
-    bool framesInitOle;             // each frame balances its own OleInitialize
     bool usesHitTest;               // the frame asks hitTest (else the plain rectangle test)
     bool updateDrawsWithoutCanvas;  // View::update without a canvas asks the frame to draw
     int32_t viewGrowth;             // children array grows by this many entries

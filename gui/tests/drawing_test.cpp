@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "module_state.h"
 #include "test_editor.h"
@@ -182,6 +184,43 @@ TEST_P(KeyedDrawing, PictureWithoutTheKeyColourDrawsAsOpaque) {
 INSTANTIATE_TEST_SUITE_P(AllForms, KeyedDrawing,
                          ::testing::Values(KeyedForm::transparentBlt, KeyedForm::perDrawMask,
                                            KeyedForm::cachedMask));
+
+std::string folderOf(const char* path) {
+    std::string folder(path);
+    folder.resize(folder.find_last_of("\\/"));
+    return folder;
+}
+
+// A msimg32.dll in a folder searched before the system one (here the test's planted/
+// folder, put on the search path as the host's own folder is) is passed over: the frame
+// takes TransparentBlt from the system's library only.
+TEST_F(Drawing, TransparentBltComesFromTheSystemsMsimg32Only) {
+    char path[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
+    const std::string planted = folderOf(path) + "\\planted";
+    ASSERT_NE(GetFileAttributesA((planted + "\\msimg32.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+    ASSERT_TRUE(SetDllDirectoryA(planted.c_str()));
+    EditorFrame* frame = new EditorFrame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    SetDllDirectoryA(nullptr);
+
+    ASSERT_NE(frame->msimg32, nullptr);
+    ASSERT_GT(GetModuleFileNameA(frame->msimg32, path, MAX_PATH), 0u);
+    char system[MAX_PATH];
+    ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
+    EXPECT_EQ(lstrcmpiA(folderOf(path).c_str(), system), 0) << path;
+    EXPECT_EQ(GetModuleHandleA((planted + "\\msimg32.dll").c_str()), nullptr);
+    // The keyed picture really draws: the planted TransparentBlt would leave it all blue.
+    ASSERT_NE(transparentBltEntry, nullptr);
+    Bitmap* checker = new Bitmap(bitmapChecker);
+    {
+        OffscreenCanvas canvas(frame, 20, 20, colourBlue);
+        checker->drawKeyed(canvas, Rect(0, 0, 16, 16), Point(0, 0));
+        EXPECT_EQ(at(canvas, 1, 0), rgb(0, 255, 0));
+        EXPECT_EQ(at(canvas, 0, 0), rgb(0, 0, 255));
+    }
+    checker->release();
+    delete frame;
+}
 
 TEST_F(Drawing, MissingResourceGivesAnEmptyBitmapThatDrawsNothing) {
     EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
@@ -457,6 +496,91 @@ TEST(ControlBasics, DirtyTrackingClampingAndWheelSteps) {
     knob->clampValue();
     EXPECT_EQ(knob->getValue(), 1.0f);
     knob->release();
+}
+
+// A knob takes its handle picture before it lets the old one go, so the picture it
+// already shows, passed again while it holds the last reference, stays alive.
+TEST(ControlBasics, KnobHandlePictureChangesKeepTheCountsRight) {
+    Bitmap* handle = new Bitmap(bitmapHandle);    // 8 wide: inset 6
+    Bitmap* checker = new Bitmap(bitmapChecker);  // 16 wide: inset 10
+    ASSERT_TRUE(handle->loaded() && checker->loaded());
+    RotaryKnob* knob = new RotaryKnob(Rect(0, 0, 40, 40), nullptr, 0, nullptr, handle, Point());
+    EXPECT_EQ(knob->inset, 6);
+    handle->release();  // the knob's reference is now the last
+    const int32_t pictures = liveHandles().gdiObjects;
+
+    knob->setIndicatorBitmap(handle);
+    // Not freed: its image is still counted.
+    ASSERT_EQ(liveHandles().gdiObjects, pictures);
+    EXPECT_EQ(handle->referenceCount(), 1);
+    EXPECT_EQ(knob->indicatorBitmap, handle);
+    EXPECT_EQ(knob->inset, 6);
+
+    // Another picture: the old one goes with its last reference, the new one is held.
+    knob->setIndicatorBitmap(checker);
+    EXPECT_EQ(liveHandles().gdiObjects, pictures - 1);
+    EXPECT_EQ(checker->referenceCount(), 2);
+    EXPECT_EQ(knob->inset, 10);
+    // None: the picture is let go and the inset stays.
+    knob->setIndicatorBitmap(nullptr);
+    EXPECT_EQ(checker->referenceCount(), 1);
+    EXPECT_EQ(knob->inset, 10);
+    checker->release();
+    knob->release();
+    EXPECT_EQ(liveHandles().gdiObjects, pictures - 2);
+}
+
+// The tick count passes 0x7FFFFFFF after 24.8 days and wraps to 0 after 49.7: a double
+// click is two presses closer than the double-click time wherever the clock stands.
+TEST(ControlBasics, DoubleClicksAreSeenWhereverTheTickCountStands) {
+    TestEffect* effect = new TestEffect(corvaleForm);
+    TestEditor* editor = new TestEditor(effect, corvaleToolkit);
+    // Controls time their clicks only when their frame has an editor; no window needed.
+    EditorFrame* frame = new EditorFrame(Rect(0, 0, 10, 10), nullptr, editor);
+    auto newProbe = [&] {
+        ToggleButton* probe = new ToggleButton(Rect(0, 0, 10, 10), nullptr, 0, nullptr);
+        probe->setFrame(frame);
+        return probe;
+    };
+    ToggleButton* first = newProbe();
+    const DWORD within = static_cast<DWORD>(first->doubleClickTime) - 1;
+    const DWORD tooLate = static_cast<DWORD>(first->doubleClickTime);
+    first->release();
+    struct Case {
+        const char* name;
+        DWORD firstPress;
+        std::vector<DWORD> gaps;  // before each later press
+        std::vector<bool> doubles;
+    } cases[] = {
+        {"quick second press", 1000, {within}, {false, true}},
+        {"second press too late", 1000, {tooLate}, {false, false}},
+        {"a third press starts anew", 1000, {10, 10}, {false, true, false}},
+        {"first press at tick 0", 0, {10}, {false, true}},
+        {"just below 0x7FFFFFFF", 0x7FFFFFF0u, {within}, {false, true}},
+        {"past 0x7FFFFFFF", 0x80000010u, {within}, {false, true}},
+        {"across the wrap", 0xFFFFFFF0u, {within}, {false, true}},
+        {"across the wrap, too late", 0xFFFFFFF0u, {tooLate}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        ToggleButton* probe = newProbe();
+        DWORD now = c.firstPress;
+        for (size_t i = 0; i < c.doubles.size(); ++i) {
+            if (i > 0) now += c.gaps[i - 1];
+            holdTicks(now);
+            EXPECT_EQ(probe->detectDoubleClick(), c.doubles[i]) << c.name << ", press " << i + 1;
+        }
+        probe->release();
+    }
+    // Without an editor no press is ever the second of a double click.
+    ToggleButton* loose = new ToggleButton(Rect(0, 0, 10, 10), nullptr, 0, nullptr);
+    holdTicks(1000);
+    EXPECT_FALSE(loose->detectDoubleClick());
+    holdTicks(1010);
+    EXPECT_FALSE(loose->detectDoubleClick());
+    releaseTicks();
+    loose->release();
+    delete frame;
+    delete effect;
 }
 
 }  // namespace

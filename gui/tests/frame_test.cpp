@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drop_target.h"
@@ -551,6 +552,68 @@ TEST_F(Drops, NoDropWhileATextFieldIsEdited) {
     target()->Drop(data, 0, p, &effect);
     EXPECT_EQ(editor->drops->drops, 0);
     data->Release();
+}
+
+// Whether the calling thread has OLE (or COM) initialised; the probe leaves it as it was.
+bool threadHasOle() {
+    HRESULT answer = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (SUCCEEDED(answer)) CoUninitialize();
+    return answer == S_FALSE || answer == RPC_E_CHANGED_MODE;
+}
+
+// A host may make plug-ins on a loader thread and delete them on another: neither thread's
+// OLE changes, and the host's own initialisation survives.
+TEST(OleLifetime, EditorMadeAndDeletedOnOtherThreadsLeavesTheirOleAlone) {
+    for (const ToolkitForm* form : {&corvaleToolkit, &lumbrelToolkit}) {
+        TestEffect* effect = nullptr;
+        bool loaderHasOle = true;
+        std::thread loader([&] {
+            effect = new TestEffect(corvaleForm);
+            new TestEditor(effect, *form);
+            loaderHasOle = threadHasOle();
+        });
+        loader.join();
+        EXPECT_FALSE(loaderHasOle) << form->name;
+        bool hostHadOle = false, hostKeptOle = false;
+        std::thread closer([&] {
+            hostHadOle = SUCCEEDED(OleInitialize(nullptr));
+            delete effect;
+            hostKeptOle = threadHasOle();
+            if (hostHadOle) OleUninitialize();
+        });
+        closer.join();
+        EXPECT_TRUE(hostHadOle) << form->name;
+        EXPECT_TRUE(hostKeptOle) << form->name;
+    }
+    setToolkit(corvaleToolkit);
+}
+
+// OLE comes and goes with each frame on the interface thread, so an editor made on
+// another thread still takes drops, in both forms.
+TEST(OleLifetime, FrameInitialisesOleOnTheInterfaceThreadForItsLife) {
+    HostWindow host(editorWidth, editorHeight);
+    ASSERT_FALSE(threadHasOle()) << "an earlier test left OLE initialised";
+    for (const ToolkitForm* form : {&corvaleToolkit, &lumbrelToolkit}) {
+        TestEffect* effect = nullptr;
+        std::thread loader([&] {
+            effect = new TestEffect(corvaleForm);
+            new TestEditor(effect, *form);
+        });
+        loader.join();
+        effect->dispatch(opEditorOpen, 0, 0, host.handle, 0);
+        pumpMessages(30);
+        ASSERT_NE(effect->editor, nullptr);
+        EditorFrame* frame = static_cast<TestEditor*>(effect->editor)->frame;
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(frame->dropRegistered) << form->name;
+        EXPECT_NE(frame->registeredDropTarget(), nullptr) << form->name;
+        EXPECT_TRUE(threadHasOle()) << form->name;
+        effect->dispatch(opEditorClose, 0, 0, nullptr, 0);
+        EXPECT_FALSE(threadHasOle()) << form->name;
+        delete effect;
+        pumpMessages(10);
+    }
+    setToolkit(corvaleToolkit);
 }
 
 }  // namespace

@@ -299,6 +299,66 @@ TEST_F(Input, SliderWithoutFreeClickTakesOnlyTheHandleAndDoesNotJump) {
     for (float v : values) EXPECT_GE(v, 0.5f);
 }
 
+// A host may close the editor from the idle request a drag makes. The frame, with the
+// control whose loop is running, stays until that loop has returned; then it goes.
+TEST_F(Input, CloseFromADragsIdleRequestWaitsForTheDragToEnd) {
+    const int32_t windows = liveHandles().windows;
+    EditorFrame* frame = editor->frame;
+    RotaryKnob* knob = editor->knob;
+    bool closeAsked = false, frameStayed = true;
+    int32_t idlesAfterClose = 0;
+    dragThrough({{40, 22}, {50, 22}, {58, 30}, {58, 40}}, MouseButton::left, [&] {
+        if (!closeAsked) {
+            closeAsked = true;
+            open->effect->dispatch(opEditorClose, 0, 0, nullptr, 0);
+            return;
+        }
+        ++idlesAfterClose;
+        frameStayed = frameStayed && editor->frame == frame && frame->isChild(knob);
+    });
+    EXPECT_TRUE(closeAsked);
+    EXPECT_GE(idlesAfterClose, 2);
+    EXPECT_TRUE(frameStayed);
+    // The drag ran to its end inside its gesture, then the close was carried out.
+    EXPECT_EQ(gestures(hostBeginGesture, tagKnob), 1);
+    EXPECT_EQ(gestures(hostEndGesture, tagKnob), 1);
+    EXPECT_NEAR(open->effect->params[tagKnob], 0.8333f, 0.01f);
+    EXPECT_EQ(editor->frame, nullptr);
+    EXPECT_FALSE(editor->isOpen());
+    EXPECT_EQ(liveHandles().windows, windows - 1);
+    // The editor opens again as usual.
+    open->effect->dispatch(opEditorOpen, 0, 0, host.handle, 0);
+    pumpMessages(30);
+    ASSERT_NE(editor->frame, nullptr);
+    editor->knob->setValue(0.2f);
+    dragThrough({{40, 22}, {58, 40}});
+    EXPECT_NEAR(editor->knob->getValue(), 0.8333f, 0.01f);
+}
+
+// A host that pumps messages in its idle work can start a second tracking loop inside
+// the first. A close asked for in the inner one waits for the outer one to return.
+TEST_F(Input, CloseFromANestedDragWaitsForTheOutermostLoop) {
+    const HWND window = open->window();
+    int32_t idles = 0;
+    bool innerRan = false, frameAfterInner = false;
+    dragThrough({{40, 22}, {45, 22}, {50, 22}, {55, 22}}, MouseButton::left, [&] {
+        ++idles;
+        if (idles == 1) {
+            // A second press, handled right here: the handle knob's loop runs to the release.
+            SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(100, 22));
+            innerRan = gestures(hostEndGesture, tagHandleKnob) == 1;
+            frameAfterInner = editor->frame != nullptr && IsWindow(window);
+        } else if (idles == 2) {
+            open->effect->dispatch(opEditorClose, 0, 0, nullptr, 0);
+        }
+    });
+    EXPECT_TRUE(innerRan);
+    EXPECT_TRUE(frameAfterInner);
+    EXPECT_EQ(gestures(hostEndGesture, tagKnob), 1);
+    EXPECT_EQ(editor->frame, nullptr);
+    EXPECT_FALSE(IsWindow(window));
+}
+
 // A view that notes whether it was painted while the mouse button was held.
 struct PaintWitness : View {
     explicit PaintWitness(const Rect& r) : View(r) {}
@@ -379,5 +439,41 @@ TEST_P(Pacing, FullPassesComeEvery46To100Milliseconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothForms, Pacing, ::testing::Values(&corvaleToolkit, &lumbrelToolkit));
+
+// Ticks pass 0x7FFFFFFF after 24.8 days and wrap to 0 after 49.7: the pacing follows the
+// time since the last full pass wherever the clock stands, in both forms.
+TEST(PacingAtTheWrap, FullPassesFollowTheTimeSinceTheLastOne) {
+    struct Step {
+        DWORD sinceLastPass;
+        bool fullPass;  // 4 ms of sleep count: from 46 ms on a call makes the pass
+    } steps[] = {{4, false}, {45, false}, {48, true}, {272, true}};
+    const DWORD lastPasses[] = {1000, 0x7FFFFFF0u, 0xFFFFFFF0u, 0xFFFFFF00u};
+    for (const ToolkitForm* form : {&corvaleToolkit, &lumbrelToolkit}) {
+        for (DWORD lastPass : lastPasses) {
+            for (const Step& step : steps) {
+                hostEvents().clear();
+                TestEffect* effect = new TestEffect(corvaleForm);
+                TestEditor* editor = new TestEditor(effect, *form);
+                // Corvale keeps when the next full pass is due, Lumbrel when the last ran.
+                editor->idleTicks = form->idleOnFullPassOnly ? lastPass + 100 : lastPass;
+                const DWORD now = lastPass + step.sinceLastPass;
+                holdTicks(now);
+                editor->trackingIdle();
+                EXPECT_EQ(countHostEvents(hostIdle), step.fullPass ? 1 : 0)
+                    << form->name << ": last pass " << std::hex << lastPass << ", now " << now;
+                if (step.fullPass) {
+                    // The pass restarted the pacing: 8 ms later is too early again.
+                    holdTicks(now + 8);
+                    editor->trackingIdle();
+                    EXPECT_EQ(countHostEvents(hostIdle), 1)
+                        << form->name << ": after a pass at " << std::hex << now;
+                }
+                releaseTicks();
+                delete effect;
+            }
+        }
+    }
+    setToolkit(corvaleToolkit);
+}
 
 }  // namespace

@@ -108,6 +108,8 @@ int32_t TestEditor::open(void* window) {
 }
 
 void TestEditor::close() {
+    // Inside a mouse press a control's tracking loop may still be using the frame.
+    if (deferCloseWhileTracking()) return;
     delete frame;
     frame = nullptr;
     Bitmap** pictures[] = {&background,  &knobPicture,  &handlePicture, &togglePicture,

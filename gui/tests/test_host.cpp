@@ -158,6 +158,17 @@ void removeModifierReader() {
     asyncKeyState = GetAsyncKeyState;
 }
 
+namespace {
+DWORD heldTicks = 0;
+DWORD WINAPI readHeldTicks() { return heldTicks; }
+}  // namespace
+
+void holdTicks(DWORD now) {
+    heldTicks = now;
+    tickCount = readHeldTicks;
+}
+void releaseTicks() { tickCount = GetTickCount; }
+
 COLORREF pixelAt(HWND window, int32_t x, int32_t y) {
     HDC dc = GetDC(window);
     COLORREF colour = GetPixel(dc, x, y);
@@ -177,10 +188,12 @@ void pressButton(MouseButton button, bool down) {
     }
 }
 
-void dragThrough(const std::vector<DragStep>& path, MouseButton button) {
+void dragThrough(const std::vector<DragStep>& path, MouseButton button,
+                 const std::function<void()>& atIdle) {
     size_t next = 1;
     std::atomic<bool> released(false);
     idleHook = [&] {
+        if (atIdle) atIdle();
         if (next < path.size()) {
             const DragStep& step = path[next++];
             holdModifiers(step.keys);

@@ -63,6 +63,11 @@ void installModifierReader();
 void removeModifierReader();
 void pause(int32_t ms);
 
+// The toolkit's tick count held at a chosen value, e.g. just before it wraps to 0, until
+// released back to the real clock.
+void holdTicks(DWORD now);
+void releaseTicks();
+
 enum class MouseButton { left, right, middle };
 void pressButton(MouseButton button, bool down);
 
@@ -76,8 +81,10 @@ struct DragStep {
 };
 // A real drag: the press at the first step, then one step per host idle request inside
 // the control's own tracking loop, so each step's modifiers are in place before the loop
-// reads them; the release after the last. Runs the message loop meanwhile.
-void dragThrough(const std::vector<DragStep>& path, MouseButton button = MouseButton::left);
+// reads them; the release after the last. Runs the message loop meanwhile. atIdle, when
+// given, runs first at each of those idle requests, as a host's own idle work would.
+void dragThrough(const std::vector<DragStep>& path, MouseButton button = MouseButton::left,
+                 const std::function<void()>& atIdle = nullptr);
 
 // Colour of a screen pixel of window at a client point.
 COLORREF pixelAt(HWND window, int32_t x, int32_t y);

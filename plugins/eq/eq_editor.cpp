@@ -228,6 +228,8 @@ int32_t EqEditor::open(void* window) {
 }
 
 void EqEditor::close() {
+    // Inside a mouse press a control's tracking loop may still be using the frame.
+    if (deferCloseWhileTracking()) return;
     controlsReady.store(false);
     delete frame;
     frame = nullptr;

@@ -47,7 +47,9 @@ class EqEditor : public GuiEditor {
 
     // Builds the frame and every control and sets them from the effect; answers 1. [ui-thread]
     int32_t open(void* window) override;
-    // Deletes the frame with every control; the editor can be opened again. [ui-thread]
+    // Deletes the frame with every control; the editor can be opened again. Asked for
+    // during a mouse press (from the host's idle request in a drag), it waits for the
+    // press to end. [ui-thread]
     void close() override;
     // Applies changes noted from other threads, recomputes the curve when a band moved
     // and redraws dirty views. [ui-thread]

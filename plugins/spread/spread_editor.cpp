@@ -133,6 +133,8 @@ int32_t SpreadEditor::open(void* window) {
 }
 
 void SpreadEditor::close() {
+    // Inside a mouse press a control's tracking loop may still be using the frame.
+    if (deferCloseWhileTracking()) return;
     delete frame;
     frame = nullptr;
     inverseButton = nullptr;

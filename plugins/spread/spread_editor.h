@@ -29,7 +29,8 @@ class SpreadEditor : public GuiEditor {
 
     // Builds the frame and its five views in the host's window; answers 1. [ui-thread]
     int32_t open(void* window) override;
-    // Deletes the frame and with it every view. [ui-thread]
+    // Deletes the frame and with it every view. Asked for during a mouse press (from the
+    // host's idle request in a drag), it waits for the press to end. [ui-thread]
     void close() override;
     // Notes which parameter changed and asks for an update; the views follow at the next
     // idle, on the interface thread, so a host setting parameters from another thread

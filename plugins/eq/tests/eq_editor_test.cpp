@@ -692,6 +692,44 @@ TEST_F(EqEditorTest, AutomationFromAnotherThreadDuringADragLeavesTheEditorInStep
     }
 }
 
+// A host may close the editor from the idle request a drag makes: the frame stays until
+// the knob's loop has returned, then goes with everything a plain close frees.
+TEST_F(EqEditorTest, CloseFromADragsIdleRequestWaitsForTheDragToEnd) {
+    dispatch(opEditorKnobTracking, 0, knobTrackingLinear);
+    const HandleCounts open = liveHandles();
+    EditorFrame* frame = editor->frame;
+    bool closeAsked = false, frameStayed = true;
+    int32_t idlesAfterClose = 0;
+    dragThrough({DragStep(97, 192), DragStep(97, 182), DragStep(97, 172), DragStep(97, 162)},
+                MouseButton::left, [&] {
+                    if (!closeAsked) {
+                        closeAsked = true;
+                        dispatch(opEditorClose);
+                        return;
+                    }
+                    ++idlesAfterClose;
+                    frameStayed = frameStayed && editor->frame == frame;
+                });
+    dispatch(opEditorKnobTracking, 0, 0);
+    EXPECT_GE(idlesAfterClose, 2);
+    EXPECT_TRUE(frameStayed);
+    std::vector<HostEvent> events = automation();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.back().opcode, hostEndGesture);
+    EXPECT_NEAR(param(4), 0.65f, 0.011f);
+    EXPECT_EQ(editor->frame, nullptr);
+    const HandleCounts closed = liveHandles();
+    EXPECT_EQ(closed.windows, open.windows - 1);
+    // The same as a plain close leaves.
+    ASSERT_EQ(dispatch(opEditorOpen, 0, 0, host.handle), 1);
+    settle();
+    dispatch(opEditorClose);
+    const HandleCounts again = liveHandles();
+    EXPECT_EQ(again.gdiObjects, closed.gdiObjects);
+    EXPECT_EQ(again.deviceContexts, closed.deviceContexts);
+    EXPECT_EQ(again.windows, closed.windows);
+}
+
 // Two editors of the module at once, closed and reopened: the shared pictures are
 // counted, no handle leaks and the picture comes back the same.
 TEST(EqEditorModule, TwoEditorsOpenCloseAndReopenWithoutLeaks) {

@@ -316,6 +316,41 @@ TEST_F(SpreadEditorTest, LogoOpensTheAboutPictureAndTheNextClickRestores) {
     EXPECT_EQ(countHostEvents(hostAutomate), 0);
 }
 
+// A host may close the editor from the idle request a drag makes: the frame stays until
+// the slider's loop has returned, then goes with everything a plain close frees.
+TEST_F(SpreadEditorTest, CloseFromADragsIdleRequestWaitsForTheDragToEnd) {
+    const HandleCounts open = liveHandles();
+    EditorFrame* frame = editor->frame;
+    bool closeAsked = false, frameStayed = true;
+    int32_t idlesAfterClose = 0;
+    dragThrough({{100, sliderY}, {150, sliderY}, {200, sliderY}}, MouseButton::left, [&] {
+        if (!closeAsked) {
+            closeAsked = true;
+            dispatch(opEditorClose);
+            return;
+        }
+        ++idlesAfterClose;
+        frameStayed = frameStayed && editor->frame == frame;
+    });
+    EXPECT_GE(idlesAfterClose, 2);
+    EXPECT_TRUE(frameStayed);
+    std::vector<HostEvent> requests = requestsFor(paramWidth);
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests.back().opcode, hostEndGesture);
+    EXPECT_NEAR(effect->getParam(paramWidth), (200 - grabX) / trackSpan, 1e-5f);
+    EXPECT_EQ(editor->frame, nullptr);
+    const HandleCounts closed = liveHandles();
+    EXPECT_EQ(closed.windows, open.windows - 1);
+    // The same as a plain close leaves.
+    ASSERT_EQ(dispatch(opEditorOpen, 0, 0, host.handle), 1);
+    settle();
+    dispatch(opEditorClose);
+    const HandleCounts again = liveHandles();
+    EXPECT_EQ(again.gdiObjects, closed.gdiObjects);
+    EXPECT_EQ(again.deviceContexts, closed.deviceContexts);
+    EXPECT_EQ(again.windows, closed.windows);
+}
+
 // A host may set parameters on its own thread while its interface thread opens, idles
 // and closes the editor: the views follow at idle time and never see a change mid-close.
 TEST(SpreadEditorThreads, ParametersFromAnotherThreadWhileOpeningAndClosing) {
