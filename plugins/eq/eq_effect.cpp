@@ -195,10 +195,7 @@ void EqEffect::selectProgram(int32_t program) {
 }
 
 void EqEffect::renameProgram(char* text) {
-    if (!text) return;
-    char* name = programs[currentProgramIndex].name;
-    std::strncpy(name, text, eqProgramNameSize - 1);
-    name[eqProgramNameSize - 1] = 0;
+    if (text) programs[currentProgramIndex].name.set(text);
 }
 
 namespace {
@@ -218,23 +215,16 @@ bool readDisplayWord(int kind, const char* text, float& x) {
     return false;
 }
 
-void writeProgramName(const EqProgram& p, int32_t number, char* text) {
-    if (std::strcmp(p.name, "Init") == 0)
-        std::sprintf(text, "%s %d", p.name, static_cast<int>(number));
-    else
-        std::strcpy(text, p.name);
-}
-
 }  // namespace
 
 void EqEffect::programName(char* text) {
     if (!text) return;
-    writeProgramName(programs[currentProgramIndex], currentProgramIndex + 1, text);
+    programs[currentProgramIndex].name.writeNumbered(currentProgramIndex + 1, text);
 }
 
 bool EqEffect::programNameAt(int32_t, int32_t program, char* text) {
     if (program < 0 || program >= eqProgramCount || !text) return false;
-    writeProgramName(programs[program], program + 1, text);
+    programs[program].name.writeNumbered(program + 1, text);
     return true;
 }
 
@@ -294,18 +284,6 @@ bool EqEffect::paramFromText(int32_t index, char* text) {
         v = v > 0.0f ? 1.0f : 0.0f;
     setParam(index, v);
     return true;
-}
-
-bool EqEffect::vendorName(char* text) {
-    if (!text) return false;
-    std::strcpy(text, "Halvorn");
-    return true;
-}
-
-int32_t EqEffect::vendorRequest(int32_t index, int32_t value, void*, float opt) {
-    if (index != wheelRequestIndex || value != wheelRequestValue) return 0;
-    if (!editor) return 0;
-    return editor->onWheel(opt) ? 1 : 0;
 }
 
 int32_t EqEffect::ext35() { return 1; }

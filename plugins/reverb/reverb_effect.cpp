@@ -44,11 +44,6 @@ float limited(float value) {
 // An input sample that is not finite is taken as silence.
 inline float finiteOrSilence(float x) { return std::fabs(x) <= FLT_MAX ? x : 0.0f; }
 
-void copyText(char* to, const char* from, size_t size) {
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = '\0';
-}
-
 bool writePinInfo(int32_t channel, PinInfo* info) {
     if (channel < 0 || channel > 1 || !info) return false;
     std::snprintf(info->label, sizeof info->label, "Reverb%1d", channel + 1);
@@ -67,6 +62,7 @@ ReverbEffect::ReverbEffect(HostService host)
       leftChain(leftElements, static_cast<int32_t>(std::size(leftElements)), elementMaxLength),
       rightChain(rightElements, static_cast<int32_t>(std::size(rightElements)), elementMaxLength) {
     setPluginId(fourCharCode("KdRv"));
+    answersWithoutBuffer = true;
     setInputCount(2);
     setOutputCount(2);
     setFlagBit3(true);
@@ -224,21 +220,17 @@ void ReverbEffect::selectProgram(int32_t program) {
 
 void ReverbEffect::renameProgram(char* text) {
     if (!text) return;
-    copyText(programs[currentProgramIndex].name, text, programNameSize);
+    programs[currentProgramIndex].name.set(text);
 }
 
 void ReverbEffect::programName(char* text) {
     if (!text) return;
-    const char* name = programs[currentProgramIndex].name;
-    if (std::strcmp(name, "Init") == 0)
-        std::sprintf(text, "%s %d", name, currentProgramIndex + 1);
-    else
-        std::strcpy(text, name);
+    programs[currentProgramIndex].name.writeNumbered(currentProgramIndex + 1, text);
 }
 
 bool ReverbEffect::programNameAt(int32_t, int32_t program, char* text) {
     if (program < 0 || program >= reverbProgramCount) return false;
-    if (text) std::strcpy(text, programs[program].name);
+    if (text) programs[program].name.write(text);
     return true;
 }
 
@@ -250,7 +242,7 @@ bool ReverbEffect::duplicateProgram(int32_t destination) {
     for (int32_t i = 0; i < reverbParamCount; ++i)
         target.params[i].store(source.params[i].load(std::memory_order_relaxed),
                                std::memory_order_release);
-    if (&target != &source) std::memcpy(target.name, source.name, programNameSize);
+    if (&target != &source) target.name = source.name;
     return true;
 }
 
@@ -317,11 +309,6 @@ bool ReverbEffect::outputInfo(int32_t channel, PinInfo* info) {
 
 bool ReverbEffect::effectName(char* text) {
     if (text) std::strcpy(text, "Reverb");
-    return true;
-}
-
-bool ReverbEffect::vendorName(char* text) {
-    if (text) std::strcpy(text, "Tessaly/Halvorn");
     return true;
 }
 

@@ -60,10 +60,9 @@ class ReverbEffect : public ExtendedEffect {
 
     bool inputInfo(int32_t channel, PinInfo* info) override;   // "Reverb1", "Reverb2" [any-thread]
     bool outputInfo(int32_t channel, PinInfo* info) override;  // [any-thread]
-    // "Reverb", "Tessaly/Halvorn", "Kandor Reverb"; true, and nothing written, without a
-    // buffer as well. [any-thread]
+    // "Reverb", "Kandor Reverb" (the vendor comes from the form); true, and nothing
+    // written, without a buffer as well. [any-thread]
     bool effectName(char* text) override;
-    bool vendorName(char* text) override;
     bool productName(char* text) override;
     int32_t ext49() override;                                  // 1 [any-thread]
     int32_t ext53() override;                                  // 1 [any-thread]

@@ -8,9 +8,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "program_name.h"
+
 constexpr int32_t reverbParamCount = 5;
 constexpr int32_t reverbProgramCount = 8;
-constexpr int32_t programNameSize = 64;
+constexpr size_t reverbProgramNameSize = 64;  // longer than the other products' 24
 
 struct ReverbParam {
     std::atomic<float> value{0.0f};  // as last set, not limited to 0..1
@@ -23,7 +25,7 @@ struct ReverbProgram {
     // Records in the effect's store. duplicateProgram replaces them while parameter
     // operations on other threads may be reading them, hence atomic.
     std::atomic<ReverbParam*> params[reverbParamCount] = {};
-    char name[programNameSize] = {};
+    ProgramName<reverbProgramNameSize> name;
 };
 
 // Fills the five records at `records` with the factory values, units and names, makes
