@@ -15,8 +15,9 @@
 #include "eq_program.h"
 #include "extended_effect.h"
 
-constexpr int32_t eqParamCount = 17;
-constexpr int32_t eqBypassParam = 16;
+// The band parameters (eqParamIndex), then "Bypass All".
+constexpr int32_t eqBypassParam = eqBandParamCount;
+constexpr int32_t eqParamCount = eqBypassParam + 1;
 
 class EqEffect : public ExtendedEffect {
    public:

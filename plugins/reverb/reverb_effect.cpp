@@ -31,6 +31,17 @@ const CombEntry leftElements[] = {{0.012607710f, 1.0f}, {0.007732426f, 1.0f}, {0
 const CombEntry rightElements[] = {{0.01f, 1.0f}, {0.005102041f, 1.0f}, {0.002199546f, 1.0f}};
 
 constexpr double provisionalRate = 48000.0;
+// The pre-delay at Initial Delay 1, in seconds; also the length its line is built for.
+constexpr double longestPreDelay = 0.5;
+// The parallel elements' damping at Damping 1: beyond it the tail loses its highs at once.
+constexpr double strongestDamping = 0.4;
+// The output chains' feedback at setting 1: below 1, so the chains always die away.
+constexpr double strongestChainFeedback = 0.95;
+// Mix: the wet level rises and the dry level falls at this slope, each capped at 1, so
+// the middle of the range plays both at full level and each end plays one alone.
+constexpr float mixSlope = 2.0f;
+// Initial Delay shows seconds; the other parameters show their value as a whole 0..99.
+constexpr double shownRange = 99.0;
 constexpr float factoryChainSetting = 0.6f;  // chain scale 1.2, chain feedback 0.57
 constexpr int32_t chunkFrames = 64;          // frames each stage handles at a time
 
@@ -55,7 +66,7 @@ bool writePinInfo(int32_t channel, PinInfo* info) {
 
 ReverbEffect::ReverbEffect(HostService host)
     : ExtendedEffect(quillonForm, host, reverbProgramCount, reverbParamCount),
-      preDelay(0.5),
+      preDelay(longestPreDelay),
       tapDelay(earlyReflections, static_cast<int32_t>(std::size(earlyReflections))),
       combBank(parallelElements, static_cast<int32_t>(std::size(parallelElements)),
                elementMaxLength),
@@ -81,8 +92,8 @@ ReverbEffect::ReverbEffect(HostService host)
     rightChain.setSampleRate(provisionalRate);
 
     onSampleRate(sampleRate);
-    setParam(5, factoryChainSetting);
-    setParam(6, factoryChainSetting);
+    setParam(settingChainDuration, factoryChainSetting);
+    setParam(settingChainFeedback, factoryChainSetting);
     selectProgram(0);
 
     std::vector<uint8_t> bank;
@@ -109,20 +120,23 @@ void ReverbEffect::setParam(int32_t index, float value) {
         record->value.store(value, std::memory_order_relaxed);
     const float v = limited(value);
     switch (index) {
-        case 0: preDelay.setTime(static_cast<double>(v) * 0.5); break;
-        case 1: combBank.setFeedback(v); break;
-        case 2: combBank.setDamping(static_cast<float>(static_cast<double>(v) * 0.4)); break;
-        case 3: combBank.setTimeScale(durationScale(v)); break;
-        case 4:
-            wetGain.store(std::min(2.0f * v, 1.0f), std::memory_order_relaxed);
-            dryGain.store(std::min(2.0f - 2.0f * v, 1.0f), std::memory_order_relaxed);
+        case paramInitialDelay: preDelay.setTime(static_cast<double>(v) * longestPreDelay); break;
+        case paramRoomSize: combBank.setFeedback(v); break;
+        case paramDamping:
+            combBank.setDamping(static_cast<float>(static_cast<double>(v) * strongestDamping));
             break;
-        case 5:
+        case paramDuration: combBank.setTimeScale(durationScale(v)); break;
+        case paramMix:
+            wetGain.store(std::min(mixSlope * v, 1.0f), std::memory_order_relaxed);
+            dryGain.store(std::min(mixSlope - mixSlope * v, 1.0f), std::memory_order_relaxed);
+            break;
+        case settingChainDuration:
             leftChain.setTimeScale(durationScale(v));
             rightChain.setTimeScale(durationScale(v));
             break;
-        case 6: {
-            const float feedback = static_cast<float>(static_cast<double>(v) * 0.95);
+        case settingChainFeedback: {
+            const float feedback =
+                static_cast<float>(static_cast<double>(v) * strongestChainFeedback);
             leftChain.setFeedback(feedback);
             rightChain.setFeedback(feedback);
             break;
@@ -264,11 +278,11 @@ void ReverbEffect::paramText(int32_t index, char* text) {
     const double x = record->value.load(std::memory_order_relaxed);
     char shown[32];
     int length = -1;
-    if (index == 0) {
-        if (std::isfinite(x) && std::fabs(x * 0.5) < 9999.0)
-            length = std::snprintf(shown, sizeof shown, "%1.3f", x * 0.5);
+    if (index == paramInitialDelay) {
+        if (std::isfinite(x) && std::fabs(x * longestPreDelay) < 9999.0)
+            length = std::snprintf(shown, sizeof shown, "%1.3f", x * longestPreDelay);
     } else {
-        const double scaled = std::trunc(x * 99.0);
+        const double scaled = std::trunc(x * shownRange);
         if (std::fabs(scaled) <= 9999999.0)
             length = std::snprintf(shown, sizeof shown, "%d", static_cast<int>(scaled));
     }

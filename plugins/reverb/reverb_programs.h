@@ -10,6 +10,17 @@
 
 #include "program_name.h"
 
+// The five parameters a program holds, then two internal settings that only setParam
+// reaches (never stored in a program): the output chains' time scale and feedback.
+enum ReverbParamIndex : int32_t {
+    paramInitialDelay = 0,
+    paramRoomSize = 1,
+    paramDamping = 2,
+    paramDuration = 3,
+    paramMix = 4,
+    settingChainDuration = 5,
+    settingChainFeedback = 6,
+};
 constexpr int32_t reverbParamCount = 5;
 constexpr int32_t reverbProgramCount = 8;
 constexpr size_t reverbProgramNameSize = 64;  // longer than the other products' 24
