@@ -10,6 +10,7 @@
 #include "bank_file.h"
 #include "bank_parser.h"
 #include "duration_scale.h"
+#include "input_sample.h"
 #include "module_entry.h"
 #include "sample_rate.h"
 
@@ -51,9 +52,6 @@ float limited(float value) {
     if (!(value >= 0.0f)) return 0.0f;
     return value > 1.0f ? 1.0f : value;
 }
-
-// An input sample that is not finite is taken as silence.
-inline float finiteOrSilence(float x) { return std::fabs(x) <= FLT_MAX ? x : 0.0f; }
 
 bool writePinInfo(int32_t channel, PinInfo* info) {
     if (channel < 0 || channel > 1 || !info) return false;
@@ -187,9 +185,9 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
     for (int32_t done = 0; done < sampleFrames; done += chunkFrames) {
         const int32_t frames = std::min(chunkFrames, sampleFrames - done);
         for (int32_t i = 0; i < frames; ++i) {
-            const float a = in0 ? finiteOrSilence(in0[done + i]) : 0.0f;
-            const float b = in1 ? finiteOrSilence(in1[done + i]) : 0.0f;
-            const float s = finiteOrSilence(a + b);
+            const float a = in0 ? inputOrSilence(in0[done + i]) : 0.0f;
+            const float b = in1 ? inputOrSilence(in1[done + i]) : 0.0f;
+            const float s = inputOrSilence(a + b);
             dryMono[i] = s;
             // Scaled in double; the pre-delay stores floats, so it is rounded once, here.
             signal[i] = static_cast<float>(gain * static_cast<double>(s));
