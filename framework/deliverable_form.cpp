@@ -2,6 +2,7 @@
 
 const DeliverableForm corvaleForm = {
     "Corvale",
+    "Halvorn",
     76,
     2300,
     44100.0f,
@@ -19,6 +20,7 @@ const DeliverableForm corvaleForm = {
 
 const DeliverableForm quillonForm = {
     "Quillon",
+    "Tessaly/Halvorn",
     68,
     2200,
     48000.0f,
@@ -36,6 +38,7 @@ const DeliverableForm quillonForm = {
 
 const DeliverableForm classicForm = {
     "Lumbrel/Tamberlo",
+    "Halvorn",
     68,
     2200,
     44100.0f,

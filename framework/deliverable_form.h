@@ -6,6 +6,7 @@
 
 struct DeliverableForm {
     const char* name;
+    const char* vendor;             // written by vendorName
     int32_t highestOpcode;          // extended opcodes above this answer 0
     int32_t interfaceVersion;       // answer to opInterfaceVersion
     float defaultSampleRate;        // sampleRate before the host sets one
@@ -26,5 +27,6 @@ struct DeliverableForm {
 extern const DeliverableForm corvaleForm;
 // Quillon: no opcodes above 68, no channel layouts.
 extern const DeliverableForm quillonForm;
-// Lumbrel and Tamberlo: the oldest form.
+// Lumbrel and Tamberlo: the oldest form. The two still differ in what a name request
+// without a buffer answers; that is each effect's own (ExtendedEffect::answersWithoutBuffer).
 extern const DeliverableForm classicForm;

@@ -237,10 +237,19 @@ void ExtendedEffect::setBlockAndRate(int32_t frames, float rate) {
 bool ExtendedEffect::ext44(int32_t) { return false; }
 bool ExtendedEffect::effectName(char*) { return false; }
 bool ExtendedEffect::ext46(char*) { return false; }
-bool ExtendedEffect::vendorName(char*) { return false; }
+bool ExtendedEffect::vendorName(char* text) {
+    if (!text) return answersWithoutBuffer;
+    std::strcpy(text, form().vendor);
+    return true;
+}
+
 bool ExtendedEffect::productName(char*) { return false; }
 int32_t ExtendedEffect::ext49() { return 0; }
-int32_t ExtendedEffect::vendorRequest(int32_t, int32_t, void*, float) { return 0; }
+int32_t ExtendedEffect::vendorRequest(int32_t index, int32_t value, void*, float opt) {
+    if (!editor || index != wheelRequestIndex || value != wheelRequestValue) return 0;
+    return editor->onWheel(opt) ? 1 : 0;
+}
+
 int32_t ExtendedEffect::capabilityAnswer(const char*) { return 0; }
 int32_t ExtendedEffect::ext54() { return 0; }
 bool ExtendedEffect::ext55(int32_t, int32_t) { return false; }

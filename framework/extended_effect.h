@@ -90,10 +90,14 @@ class ExtendedEffect : public Effect {
     virtual bool ext44(int32_t flag);
     virtual bool effectName(char* text);
     virtual bool ext46(char* text);
+    // Writes the form's vendor and answers true; without a buffer writes nothing and
+    // answers answersWithoutBuffer. [any-thread]
     virtual bool vendorName(char* text);
     virtual bool productName(char* text);
     virtual int32_t ext49();
-    // The host's vendor-specific requests; the mouse wheel arrives here ("hvTA"/"Whee").
+    // The host's vendor-specific requests. The mouse wheel arrives here ("hvTA"/"Whee",
+    // the distance in opt) and goes to the editor: 1 when it used it, else 0. Every other
+    // request, and the wheel without an editor, answers 0. [ui-thread]
     virtual int32_t vendorRequest(int32_t index, int32_t value, void* ptr, float opt);
     // 1 yes, 0 don't know, -1 no.
     virtual int32_t capabilityAnswer(const char* word);
@@ -129,6 +133,12 @@ class ExtendedEffect : public Effect {
     virtual bool freeLayout(ChannelLayout** where);
     virtual bool copyChannelEntry(ChannelEntry* to, const ChannelEntry* from);
     virtual bool copyLayout(ChannelLayout** to, const ChannelLayout* from);
+
+   protected:
+    // What a name request without a buffer answers (it writes nothing either way): true in
+    // Tamberlo and Quillon, false in Corvale and Lumbrel. A habit of each product rather
+    // than of its form, since Lumbrel and Tamberlo share the oldest form yet differ here.
+    bool answersWithoutBuffer = false;
 
    private:
     intptr_t dispatchExtended(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);

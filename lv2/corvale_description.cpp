@@ -19,13 +19,11 @@ float limitedLikeTypedEntry(float v) {
 }
 
 // The same single-precision arithmetic as EqEffect::paramFromText.
-float gainFromDb(float db, const PortContext&) {
-    return limitedLikeTypedEntry((db + 24.0f) / 48.0f);
+float gainFromDb(float db, const PortContext&) { return limitedLikeTypedEntry(valueOfGainDb(db)); }
+float freqFromHz(float hz, const PortContext&) { return limitedLikeTypedEntry(valueOfBandHz(hz)); }
+float qualityFromFactor(float q, const PortContext&) {
+    return limitedLikeTypedEntry(valueOfQualityFactor(q));
 }
-float freqFromHz(float hz, const PortContext&) {
-    return limitedLikeTypedEntry((hz - 20.0f) / 19980.0f);
-}
-float qualityFromFactor(float q, const PortContext&) { return limitedLikeTypedEntry(q / 36.0f); }
 // Typed entry switches on above 0.5; anything else, NaN included, is off.
 float switchFromToggle(float on, const PortContext&) { return on > 0.5f ? 1.0f : 0.0f; }
 // "Enabled" is the inverse of the module's "Bypass All".

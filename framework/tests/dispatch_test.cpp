@@ -156,6 +156,25 @@ TEST_P(EveryForm, EditorOpcodesReachOnlyAnAttachedEditor) {
     EXPECT_EQ(editor->knobMode, 2);
 }
 
+TEST_P(EveryForm, VendorNameIsTheForms) {
+    TestEffect e(*GetParam(), nullptr);
+    char text[32] = "xx";
+    EXPECT_EQ(send(e, opVendorName, 0, 0, text), 1);
+    EXPECT_STREQ(text, GetParam()->vendor);
+}
+
+TEST_P(EveryForm, WheelRequestReachesOnlyAnAttachedEditor) {
+    TestEffect e(*GetParam(), nullptr);
+    EXPECT_EQ(send(e, opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 1.0f), 0);
+    TestEditor* editor = new TestEditor(&e);
+    EXPECT_EQ(send(e, opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, 2.0f), 1);
+    EXPECT_EQ(send(e, opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr, -1.0f), 0);
+    // Only the two codes in their places are the wheel.
+    EXPECT_EQ(send(e, opVendorRequest, wheelRequestValue, wheelRequestIndex, nullptr, 3.0f), 0);
+    EXPECT_EQ(send(e, opVendorRequest, wheelRequestIndex, 0, nullptr, 3.0f), 0);
+    EXPECT_EQ(editor->wheel, (std::vector<float>{2.0f, -1.0f}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, EveryForm,
                          ::testing::Values(&corvaleForm, &quillonForm, &classicForm),
                          [](const auto& info) {

@@ -73,7 +73,12 @@ struct TestEditor : Editor {
         knobMode = mode;
         return 1;
     }
+    bool onWheel(float distance) override {
+        wheel.push_back(distance);
+        return distance > 0.0f;
+    }
     KeyEvent lastKey{};
+    std::vector<float> wheel;
     int32_t knobMode = -1;
     bool* deleted;
 };

@@ -54,6 +54,7 @@ EchoEffect::EchoEffect(HostService host, const EchoAllocator& allocator)
     setFlagBit3(true);
     setCanReplace(false);
     setPluginId(fourCharCode("AEco"));
+    answersWithoutBuffer = true;
 
     engine.clear();
 }
@@ -86,17 +87,7 @@ void EchoEffect::selectProgram(int32_t program) {
 
 void EchoEffect::renameProgram(char* text) {
     if (!text || !programs) return;
-    char* name = programs[currentProgramIndex].name;
-    std::strncpy(name, text, sizeof programs->name - 1);
-    name[sizeof programs->name - 1] = 0;
-}
-
-void EchoEffect::writeProgramName(int32_t program, char* text) const {
-    const char* name = programs[program].name;
-    if (std::strcmp(name, "Init") == 0)
-        std::snprintf(text, sizeof programs->name, "%s %d", name, static_cast<int>(program + 1));
-    else
-        std::strcpy(text, name);
+    programs[currentProgramIndex].name.set(text);
 }
 
 void EchoEffect::programName(char* text) {
@@ -105,18 +96,13 @@ void EchoEffect::programName(char* text) {
         *text = 0;
         return;
     }
-    writeProgramName(currentProgramIndex, text);
+    programs[currentProgramIndex].name.writeNumbered(currentProgramIndex + 1, text);
 }
 
 bool EchoEffect::programNameAt(int32_t, int32_t program, char* text) {
     if (!programs || program < 0 || program >= echoProgramCount) return false;
-    if (text) writeProgramName(program, text);
+    if (text) programs[program].name.writeNumbered(program + 1, text);
     return true;
 }
 
 void EchoEffect::onSuspend() { engine.clear(); }
-
-bool EchoEffect::vendorName(char* text) {
-    if (text) std::strcpy(text, "Halvorn");
-    return true;
-}

@@ -57,8 +57,6 @@ class EchoEffect : public ExtendedEffect {
     // Clears the delay memory; the host calls it while no block is being processed.
     // [ui-thread]
     void onSuspend() override;
-    // "Halvorn". [any-thread]
-    bool vendorName(char* text) override;
 
     float* delayMemory;     // owned: line 1, then line 2; both together when linked
     EchoProgram* programs;  // owned: echoProgramCount records; null only after a failure
@@ -66,7 +64,5 @@ class EchoEffect : public ExtendedEffect {
     EchoEngine engine;      // positions; used by the audio thread only
 
    private:
-    void writeProgramName(int32_t program, char* text) const;
-
     EchoAllocator allocator_;
 };

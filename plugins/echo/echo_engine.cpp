@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "input_sample.h"
+
 namespace {
 
 // A delay of 0 puts the read on the write position; reading comes first, so it finds
@@ -40,12 +42,9 @@ inline bool overlap(const float* a, const float* b, int32_t frames) {
     return first < second + bytes && second < first + bytes;
 }
 
-// An input sample as the lines take it. NaN, infinities and magnitudes beyond
-// inputLimit (180 dB above full scale: no audio, only broken upstream code, gets there)
-// are heard as silence, so one bad sample cannot poison the lines for good and the sums
-// the lines build can never overflow into infinity. One compare; vectorises.
-constexpr float inputLimit = 1e9f;
-inline float heard(float x) { return std::fabs(x) <= inputLimit ? x : 0.0f; }
+// Input beyond 180 dB above full scale (no audio, only broken upstream code, gets there)
+// counts as silence too, so the sums the lines build can never overflow into infinity.
+constexpr float echoInputLimit = 1e9f;
 
 // The straight loops. Every frame reads its line before writing it, as the general loops
 // do; the __restrict pointers are the caller's promise that in this run the ranges they
@@ -59,7 +58,7 @@ void line1Straight(const EchoSettings& s, const float* __restrict input, float* 
     const float feedback1 = s.feedback1, volumeLeft = s.volumeLeft;
     for (int32_t i = 0; i < frames; ++i) {
         float a = inPlace ? write1[i] : read1[i];
-        write1[i] = heard(input[i]) + a * feedback1;
+        write1[i] = inputOrSilence(input[i], echoInputLimit) + a * feedback1;
         left[i] += a * volumeLeft;
     }
 }
@@ -73,7 +72,7 @@ void line2Straight(const EchoSettings& s, const float* __restrict input, float* 
     const float feedback2 = s.feedback2, volumeRight = s.volumeRight;
     const float balance2 = s.balance2, balanceRest = s.balanceRest;
     for (int32_t i = 0; i < frames; ++i) {
-        float x = heard(input[i]);
+        float x = inputOrSilence(input[i], echoInputLimit);
         float b = inPlace ? write2[i] : read2[i];
         write2[i] = x + b * feedback2 + x * balanceRest + read1[i] * balance2;
         right[i] += b * volumeRight;
@@ -89,7 +88,7 @@ void unlinkedFused(const EchoSettings& s, const float* input, float* left, float
     const float volumeLeft = s.volumeLeft, volumeRight = s.volumeRight;
     const float balance2 = s.balance2, balanceRest = s.balanceRest;
     for (int32_t i = 0; i < frames; ++i) {
-        float x = heard(input[i]);
+        float x = inputOrSilence(input[i], echoInputLimit);
         float a = read1[i];
         float b = read2[i];
         write1[i] = x + a * feedback1;
@@ -108,7 +107,7 @@ void unlinkedGeneral(const EchoSettings& s, const float* input, float* left, flo
     const float volumeLeft = s.volumeLeft, volumeRight = s.volumeRight;
     const float balance2 = s.balance2, balanceRest = s.balanceRest;
     for (int32_t i = 0; i < frames; ++i) {
-        float x = heard(input[i]);
+        float x = inputOrSilence(input[i], echoInputLimit);
         float a = read1[i];
         float b = read2[i];
         write1[i] = x + a * feedback1;
@@ -124,7 +123,7 @@ void linkedStraight(const EchoSettings& s, const float* input, float* left, floa
     const float feedback = s.feedback1, volume = s.volumeLeft;
     for (int32_t i = 0; i < frames; ++i) {
         float a = inPlace ? write[i] : read[i];
-        write[i] = a * feedback + heard(input[i]);
+        write[i] = a * feedback + inputOrSilence(input[i], echoInputLimit);
         left[i] += a * volume;
         right[i] += a * volume;
     }
@@ -135,7 +134,7 @@ void linkedGeneral(const EchoSettings& s, const float* input, float* left, float
     const float feedback = s.feedback1, volume = s.volumeLeft;
     for (int32_t i = 0; i < frames; ++i) {
         float a = read[i];
-        write[i] = a * feedback + heard(input[i]);
+        write[i] = a * feedback + inputOrSilence(input[i], echoInputLimit);
         left[i] += a * volume;
         right[i] += a * volume;
     }

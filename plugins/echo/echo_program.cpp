@@ -1,7 +1,5 @@
 #include "echo_program.h"
 
-#include <cstring>
-
 void setProgramDefaults(EchoProgram& program) {
     program.delay1 = 0.5f;
     program.feedback1 = 0.5f;
@@ -11,6 +9,5 @@ void setProgramDefaults(EchoProgram& program) {
     program.volumeRight = 0.75f;
     program.balance2 = 1.0f;
     program.link = 0.0f;
-    std::memset(program.name, 0, sizeof program.name);
-    std::strcpy(program.name, "Init");
+    program.name.setInit();
 }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "program_name.h"
+
 struct EchoProgram {
     float delay1;
     float feedback1;
@@ -14,7 +16,7 @@ struct EchoProgram {
     float volumeRight;
     float balance2;
     float link;
-    char name[24];  // NUL-terminated; at most 23 characters
+    ProgramName<programNameSize> name;
 };
 
 static_assert(sizeof(EchoProgram) == 56, "a program is eight floats and a 24-byte name");

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "input_sample.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -26,10 +28,6 @@ struct Section {
 struct Memory {
     Lanes x1, x2, y1, y2;
 };
-
-// A NaN or infinite input sample counts as silence: it would otherwise poison the filter
-// memory. x - x is 0 for every finite x and NaN otherwise.
-inline float silenced(float v) { return v - v == 0.0f ? v : 0.0f; }
 
 inline Lanes splat(float v) { return Lanes{v, v, v, v}; }
 
@@ -63,7 +61,8 @@ void runCascade(const Section* sections, Memory* memory, const float* inL, const
     // The first frames, with every section's own memory.
     int32_t i = 0;
     for (; i < frames && i < 2; ++i) {
-        Lanes x = Lanes{silenced(inL[i]), silenced(inR[i]), 0.0f, 0.0f} + (i == 0 ? even : odd);
+        Lanes x = Lanes{inputOrSilence(inL[i]), inputOrSilence(inR[i]), 0.0f, 0.0f} +
+                  (i == 0 ? even : odd);
         for (int k = 0; k < K; ++k) {
             Lanes y = c[k].b0 * x + c[k].b1 * m[k].x1 + c[k].b2 * m[k].x2 - c[k].a1 * m[k].y1 -
                       c[k].a2 * m[k].y2;
@@ -84,7 +83,7 @@ void runCascade(const Section* sections, Memory* memory, const float* inL, const
             y2[k] = m[k].y2;
         }
         auto frame = [&](int32_t j, Lanes off) __attribute__((always_inline)) {
-            Lanes x = Lanes{silenced(inL[j]), silenced(inR[j]), 0.0f, 0.0f} + off;
+            Lanes x = Lanes{inputOrSilence(inL[j]), inputOrSilence(inR[j]), 0.0f, 0.0f} + off;
             Lanes in1 = x1, in2 = x2;
             x2 = x1;
             x1 = x;
@@ -131,11 +130,8 @@ struct WaveMemory {
     __m128 o1, o2;          // raw outputs of the last two steps, inputs of the next lanes
 };
 
-// One input sample in lane 0, silenced when it is not finite.
-inline __m128 loadSilenced(const float* p) {
-    const __m128 v = _mm_load_ss(p);
-    return _mm_and_ps(_mm_cmpord_ps(_mm_sub_ss(v, v), _mm_setzero_ps()), v);
-}
+// One input sample in lane 0, silence when it is not finite.
+inline __m128 loadSilenced(const float* p) { return _mm_set_ss(inputOrSilence(*p)); }
 
 inline __m128 blend(__m128 mask, __m128 a, __m128 b) {
     return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
@@ -283,10 +279,7 @@ EQ_AVX inline __m256 avxShiftIn(__m256 v, __m256 first) {
     return _mm256_blend_ps(_mm256_permute_ps(v, _MM_SHUFFLE(2, 1, 0, 0)), first, 0x11);
 }
 
-EQ_AVX inline __m128 avxLoadSilenced(const float* p) {
-    const __m128 v = _mm_load_ss(p);
-    return _mm_and_ps(_mm_cmpord_ps(_mm_sub_ss(v, v), _mm_setzero_ps()), v);
-}
+EQ_AVX inline __m128 avxLoadSilenced(const float* p) { return _mm_set_ss(inputOrSilence(*p)); }
 
 EQ_AVX inline __m256 avxFrame(const float* inL, const float* inR, int32_t t, __m128 off) {
     const __m128 l = _mm_add_ss(avxLoadSilenced(inL + t), off);

@@ -97,6 +97,11 @@ void redrawControl(T* control, Canvas* canvas) {
     if (control) control->update(canvas);
 }
 
+// A band's number field is tagged with its parameter's index past tagGainField.
+int32_t fieldTag(int32_t band, EqBandField field) {
+    return tagGainField + eqParamIndex(band, field);
+}
+
 }  // namespace
 
 const EqEditorHooks eqEditorHooks = {createEqEditor, editorHasKeyFocus};
@@ -163,34 +168,35 @@ int32_t EqEditor::open(void* window) {
         const int32_t dx = bandDx * b;
         enableButtons[b] =
             added(f, new (std::nothrow) ToggleButton(Rect(12 + dx, 120, 29 + dx, 135), this,
-                                                     4 * b + 3, bandSwitch));
-        freqKnobs[b] =
-            added(f, new (std::nothrow) CubicKnob(Rect(16 + dx, 171, 60 + dx, 215), this, 4 * b + 1,
-                                                  face, handle, Point(16 + dx, 171)));
+                                                     eqParamIndex(b, bandFieldSwitch), bandSwitch));
+        freqKnobs[b] = added(f, new (std::nothrow) CubicKnob(Rect(16 + dx, 171, 60 + dx, 215), this,
+                                                             eqParamIndex(b, bandFieldFrequency),
+                                                             face, handle, Point(16 + dx, 171)));
         if (freqKnobs[b]) {
             freqKnobs[b]->setDefaultValue(bandDefaultFrequency[b]);
             freqKnobs[b]->setWheelIncrement(0.03f);
         }
         freqFields[b] = makeField(f, Rect(13 + dx, 224, 62 + dx, 238), this,
-                                  tagFrequencyField + 4 * b, formatFrequencyField);
-        gainKnobs[b] =
-            added(f, new (std::nothrow) RotaryKnob(Rect(27 + dx, 181, 49 + dx, 203), this, 4 * b,
-                                                   face, handle, Point(27 + dx, 181)));
+                                  fieldTag(b, bandFieldFrequency), formatFrequencyField);
+        gainKnobs[b] = added(f, new (std::nothrow) RotaryKnob(Rect(27 + dx, 181, 49 + dx, 203),
+                                                              this, eqParamIndex(b, bandFieldGain),
+                                                              face, handle, Point(27 + dx, 181)));
         if (gainKnobs[b]) {
             gainKnobs[b]->setDefaultValue(0.5f);
             gainKnobs[b]->setWheelIncrement(0.020833334f);  // one decibel
         }
-        gainFields[b] = makeField(f, Rect(13 + dx, 146, 62 + dx, 160), this, tagGainField + 4 * b,
-                                  formatGainField);
+        gainFields[b] = makeField(f, Rect(13 + dx, 146, 62 + dx, 160), this,
+                                  fieldTag(b, bandFieldGain), formatGainField);
         qualityKnobs[b] =
             added(f, new (std::nothrow) RotaryKnob(Rect(26 + dx, 283, 49 + dx, 306), this,
-                                                   4 * b + 2, face, handle, Point(26 + dx, 283)));
+                                                   eqParamIndex(b, bandFieldQuality), face, handle,
+                                                   Point(26 + dx, 283)));
         if (qualityKnobs[b]) {
             qualityKnobs[b]->setDefaultValue(bandDefaultQuality[b]);
             qualityKnobs[b]->setWheelIncrement(0.083333336f);
         }
         qualityFields[b] = makeField(f, Rect(13 + dx, 262, 62 + dx, 276), this,
-                                     tagQualityField + 4 * b, qualityFormatter(b));
+                                     fieldTag(b, bandFieldQuality), qualityFormatter(b));
     }
     if (handle) handle->release();
     if (bandSwitch) bandSwitch->release();
@@ -248,18 +254,19 @@ void EqEditor::syncControls() {
     if (!controlsReady.load()) return;
     char text[64];
     for (int32_t b = 0; b < eqBandCount; ++b) {
-        if (enableButtons[b]) enableButtons[b]->setValue(eq->getParam(4 * b + 3));
-        const float gain = eq->getParam(4 * b);
+        if (enableButtons[b])
+            enableButtons[b]->setValue(eq->getParam(eqParamIndex(b, bandFieldSwitch)));
+        const float gain = eq->getParam(eqParamIndex(b, bandFieldGain));
         if (gainKnobs[b]) gainKnobs[b]->setValue(gain);
         gainFieldText(gain, text);
         if (gainFields[b]) gainFields[b]->setText(text);
         if (responseView) responseView->setBandGain(b, gain);
-        const float freq = eq->getParam(4 * b + 1);
+        const float freq = eq->getParam(eqParamIndex(b, bandFieldFrequency));
         if (freqKnobs[b]) freqKnobs[b]->setValue(freq);
         frequencyFieldText(freq, text);
         if (freqFields[b]) freqFields[b]->setText(text);
         if (responseView) responseView->setBandFreq(b, freq);
-        const float quality = eq->getParam(4 * b + 2);
+        const float quality = eq->getParam(eqParamIndex(b, bandFieldQuality));
         if (qualityKnobs[b]) qualityKnobs[b]->setValue(quality);
         qualityFieldText(b, quality, text);
         if (qualityFields[b]) qualityFields[b]->setText(text);
@@ -334,15 +341,15 @@ void EqEditor::applyParam(int32_t index, float value) {
         requestUpdate();
         return;
     }
-    const int32_t b = index / 4;
-    switch (index % 4) {
-        case 0:
+    const int32_t b = paramBand(index);
+    switch (paramField(index)) {
+        case bandFieldGain:
             gainFieldText(value, text);
             if (gainFields[b]) gainFields[b]->setText(text);
             if (gainKnobs[b]) gainKnobs[b]->setValue(value);
             if (responseView) responseView->setBandGain(b, value);
             break;
-        case 1:
+        case bandFieldFrequency:
             frequencyFieldText(value, text);
             if (freqFields[b]) freqFields[b]->setText(text);
             if (freqKnobs[b]) freqKnobs[b]->setValue(value);
@@ -350,7 +357,7 @@ void EqEditor::applyParam(int32_t index, float value) {
             if (gainKnobs[b]) gainKnobs[b]->markDirty(true);
             if (responseView) responseView->setBandFreq(b, value);
             break;
-        case 2:
+        case bandFieldQuality:
             qualityFieldText(b, value, text);
             if (qualityFields[b]) qualityFields[b]->setText(text);
             if (qualityKnobs[b]) qualityKnobs[b]->setValue(value);
@@ -385,12 +392,15 @@ void EqEditor::controlChanged(Canvas* canvas, Control* control) {
         const int32_t b = static_cast<int32_t>(responseView->getValue());
         if (b < 0 || b >= eqBandCount) return;
         if (responseView->qualityDrag > -1.0f) {
-            eq->notifyAutomation(4 * b + 2, 1.0f - responseView->qualityDrag);
+            eq->notifyAutomation(eqParamIndex(b, bandFieldQuality),
+                                 1.0f - responseView->qualityDrag);
         } else {
-            eq->notifyAutomation(4 * b + 1, responseView->frequencyFromHandle(b));
-            eq->notifyAutomation(4 * b, responseView->gainFromHandle(b));
-            if (enableButtons[b] && enableButtons[b]->getValue() != eq->getParam(4 * b + 3))
-                eq->notifyAutomation(4 * b + 3, enableButtons[b]->getValue());
+            const int32_t on = eqParamIndex(b, bandFieldSwitch);
+            eq->notifyAutomation(eqParamIndex(b, bandFieldFrequency),
+                                 responseView->frequencyFromHandle(b));
+            eq->notifyAutomation(eqParamIndex(b, bandFieldGain), responseView->gainFromHandle(b));
+            if (enableButtons[b] && enableButtons[b]->getValue() != eq->getParam(on))
+                eq->notifyAutomation(on, enableButtons[b]->getValue());
         }
         responseView->update(canvas);
         return;
@@ -399,11 +409,12 @@ void EqEditor::controlChanged(Canvas* canvas, Control* control) {
     if (t == tagReset) {
         redrawControl(resetButton, canvas);
         for (int32_t b = 0; b < eqBandCount; ++b) {
-            eq->notifyAutomation(4 * b + 1, bandDefaultFrequency[b]);
-            eq->notifyAutomation(4 * b, 0.5f);
-            eq->notifyAutomation(4 * b + 2, bandDefaultQuality[b]);
-            eq->notifyAutomation(4 * b + 3, eq->getParam(4 * b + 3));
-            eq->notifyAutomation(4 * b + 3, 0.0f);
+            const int32_t on = eqParamIndex(b, bandFieldSwitch);
+            eq->notifyAutomation(eqParamIndex(b, bandFieldFrequency), bandDefaultFrequency[b]);
+            eq->notifyAutomation(eqParamIndex(b, bandFieldGain), 0.5f);
+            eq->notifyAutomation(eqParamIndex(b, bandFieldQuality), bandDefaultQuality[b]);
+            eq->notifyAutomation(on, eq->getParam(on));
+            eq->notifyAutomation(on, 0.0f);
         }
         return;
     }
@@ -413,34 +424,38 @@ void EqEditor::controlChanged(Canvas* canvas, Control* control) {
         if (responseView) responseView->markDirty(true);
         return;
     }
-    if (t >= tagGainField && t < tagGainField + 4 * eqBandCount) {
-        const int32_t b = (t - tagGainField) / 4;
-        switch ((t - tagGainField) % 4) {
-            case 0: automateField(canvas, gainFields[b], gainKnobs[b], readGainText); break;
-            case 1: automateField(canvas, freqFields[b], freqKnobs[b], readFrequencyText); break;
-            case 2:
+    if (t >= tagGainField && t < tagGainField + eqBandParamCount) {
+        const int32_t b = paramBand(t - tagGainField);
+        switch (paramField(t - tagGainField)) {
+            case bandFieldGain:
+                automateField(canvas, gainFields[b], gainKnobs[b], readGainText);
+                break;
+            case bandFieldFrequency:
+                automateField(canvas, freqFields[b], freqKnobs[b], readFrequencyText);
+                break;
+            case bandFieldQuality:
                 automateField(canvas, qualityFields[b], qualityKnobs[b], readQualityText);
                 break;
             default: break;
         }
         return;
     }
-    if (t < 0 || t >= 4 * eqBandCount) return;
-    const int32_t b = t / 4;
-    switch (t % 4) {
-        case 3:
+    if (t < 0 || t >= eqBandParamCount) return;
+    const int32_t b = paramBand(t);
+    switch (paramField(t)) {
+        case bandFieldSwitch:
             // The host sees the old value once more first.
             eq->notifyAutomation(t, eq->getParam(t));
             eq->notifyAutomation(t, v);
             redrawControl(enableButtons[b], canvas);
             break;
-        case 0:
+        case bandFieldGain:
             eq->notifyAutomation(t, v);
             redrawControl(gainKnobs[b], canvas);
             redrawControl(gainFields[b], canvas);
             redrawControl(responseView, canvas);
             break;
-        case 1:
+        case bandFieldFrequency:
             eq->notifyAutomation(t, v);
             redrawControl(freqKnobs[b], canvas);
             redrawControl(freqFields[b], canvas);

@@ -11,8 +11,10 @@ namespace {
 
 bool isPassType(EqBandType t) { return t == bandLowPass || t == bandHighPass; }
 
-const char* const bandKindNames[4] = {"%d Gain", "%d Freq", "%d Quality", "%d Enable"};
-const char* const bandKindUnits[4] = {"dB", "Hz", "factor", ""};
+// By EqBandField.
+const char* const bandFieldNames[eqBandFieldCount] = {"%d Gain", "%d Freq", "%d Quality",
+                                                      "%d Enable"};
+const char* const bandFieldUnits[eqBandFieldCount] = {"dB", "Hz", "factor", ""};
 
 }  // namespace
 
@@ -100,11 +102,11 @@ double EqEffect::bandMagnitude(int32_t band, double frequency) const {
 
 float EqEffect::currentValue(int32_t index) const {
     if (index == eqBypassParam) return bypassAll.load(std::memory_order_relaxed) ? 1.0f : 0.0f;
-    const int b = index / 4;
-    switch (index % 4) {
-        case 0: return bandGain[b];
-        case 1: return bandFreq[b];
-        case 2: return bandQuality[b];
+    const int b = paramBand(index);
+    switch (paramField(index)) {
+        case bandFieldGain: return bandGain[b];
+        case bandFieldFrequency: return bandFreq[b];
+        case bandFieldQuality: return bandQuality[b];
         default: return bandEnable[b];
     }
 }
@@ -127,18 +129,18 @@ void EqEffect::setParam(int32_t index, float value) {
         notifyEditor(index, value);
         return;
     }
-    const int b = index / 4;
+    const int b = paramBand(index);
     EqProgram& p = programs[currentProgramIndex];
-    switch (index % 4) {
-        case 0:
+    switch (paramField(index)) {
+        case bandFieldGain:
             bandGain[b] = v;
             p.gain[b] = v;
             break;
-        case 1:
+        case bandFieldFrequency:
             bandFreq[b] = v;
             p.freq[b] = v;
             break;
-        case 2: {
+        case bandFieldQuality: {
             bandType[b] = bandTypeFor(b, v);
             const float q = storedQuality(b, v);
             bandQuality[b] = q;
@@ -186,19 +188,16 @@ void EqEffect::selectProgram(int32_t program) {
     // Copy first: each setParam writes through into this same program.
     const EqProgram p = programs[program];
     for (int b = 0; b < eqBandCount; ++b) {
-        setParam(4 * b + 2, p.quality[b]);
-        setParam(4 * b, p.gain[b]);
-        setParam(4 * b + 1, p.freq[b]);
-        setParam(4 * b + 3, p.enable[b]);
+        setParam(eqParamIndex(b, bandFieldQuality), p.quality[b]);
+        setParam(eqParamIndex(b, bandFieldGain), p.gain[b]);
+        setParam(eqParamIndex(b, bandFieldFrequency), p.freq[b]);
+        setParam(eqParamIndex(b, bandFieldSwitch), p.enable[b]);
     }
     setParam(eqBypassParam, bypassAll.load(std::memory_order_relaxed) ? 1.0f : 0.0f);
 }
 
 void EqEffect::renameProgram(char* text) {
-    if (!text) return;
-    char* name = programs[currentProgramIndex].name;
-    std::strncpy(name, text, eqProgramNameSize - 1);
-    name[eqProgramNameSize - 1] = 0;
+    if (text) programs[currentProgramIndex].name.set(text);
 }
 
 namespace {
@@ -206,35 +205,28 @@ namespace {
 // The words paramText shows read back as the values that show them, so a host that
 // types a displayed text back gets the same setting ("High P." stays a high-pass, "On"
 // stays on) instead of the 0 an unreadable number gives.
-bool readDisplayWord(int kind, const char* text, float& x) {
+bool readDisplayWord(EqBandField field, const char* text, float& x) {
     while (*text == ' ') ++text;
-    if (kind == 2) {
+    if (field == bandFieldQuality) {
         if (!std::strcmp(text, "Low S.") || !std::strcmp(text, "High S.")) return x = 0.0f, true;
         if (!std::strcmp(text, "High P.") || !std::strcmp(text, "Low P.")) return x = 36.0f, true;
-    } else if (kind == 3) {
+    } else if (field == bandFieldSwitch) {
         if (!std::strcmp(text, "On")) return x = 1.0f, true;
         if (!std::strcmp(text, "Off")) return x = 0.0f, true;
     }
     return false;
 }
 
-void writeProgramName(const EqProgram& p, int32_t number, char* text) {
-    if (std::strcmp(p.name, "Init") == 0)
-        std::sprintf(text, "%s %d", p.name, static_cast<int>(number));
-    else
-        std::strcpy(text, p.name);
-}
-
 }  // namespace
 
 void EqEffect::programName(char* text) {
     if (!text) return;
-    writeProgramName(programs[currentProgramIndex], currentProgramIndex + 1, text);
+    programs[currentProgramIndex].name.writeNumbered(currentProgramIndex + 1, text);
 }
 
 bool EqEffect::programNameAt(int32_t, int32_t program, char* text) {
     if (program < 0 || program >= eqProgramCount || !text) return false;
-    writeProgramName(programs[program], program + 1, text);
+    programs[program].name.writeNumbered(program + 1, text);
     return true;
 }
 
@@ -243,12 +235,13 @@ void EqEffect::paramName(int32_t index, char* text) {
     if (index == eqBypassParam)
         std::strcpy(text, "Bypass All");
     else
-        std::sprintf(text, bandKindNames[index % 4], static_cast<int>(index / 4 + 1));
+        std::sprintf(text, bandFieldNames[paramField(index)],
+                     static_cast<int>(paramBand(index) + 1));
 }
 
 void EqEffect::paramUnit(int32_t index, char* text) {
     if (!text || index < 0 || index > eqBypassParam) return;
-    std::strcpy(text, index == eqBypassParam ? "" : bandKindUnits[index % 4]);
+    std::strcpy(text, index == eqBypassParam ? "" : bandFieldUnits[paramField(index)]);
 }
 
 void EqEffect::paramText(int32_t index, char* text) {
@@ -257,17 +250,14 @@ void EqEffect::paramText(int32_t index, char* text) {
         std::strcpy(text, bypassAll.load(std::memory_order_relaxed) ? "On" : "Off");
         return;
     }
-    const int b = index / 4;
-    switch (index % 4) {
-        case 0: std::sprintf(text, "%.1f", gainDb(bandGain[b])); break;
-        case 1: std::sprintf(text, "%.0f", bandHz(bandFreq[b])); break;
-        case 2: {
-            const float x = 36.0f * bandQuality[b];
-            const bool outer = b == 0 || b == eqBandCount - 1;
-            if (outer && x < shelfQualityLimit)
-                std::strcpy(text, b == 0 ? "Low S." : "High S.");
-            else if (outer && x > passQualityLimit)
-                std::strcpy(text, b == 0 ? "High P." : "Low P.");
+    const int b = paramBand(index);
+    switch (paramField(index)) {
+        case bandFieldGain: std::sprintf(text, "%.1f", gainDb(bandGain[b])); break;
+        case bandFieldFrequency: std::sprintf(text, "%.0f", bandHz(bandFreq[b])); break;
+        case bandFieldQuality: {
+            const float x = qualityFactor(bandQuality[b]);
+            if (const char* kind = outerBandKindText(b, x))
+                std::strcpy(text, kind);
             else
                 std::sprintf(text, "%.1f", x);
             break;
@@ -280,12 +270,13 @@ bool EqEffect::paramFromText(int32_t index, char* text) {
     if (index < 0 || index >= eqBypassParam) return false;
     if (!text) return true;
     float x = 0.0f;
-    if (!readDisplayWord(index % 4, text, x) && std::sscanf(text, "%f", &x) != 1) x = 0.0f;
+    const EqBandField field = paramField(index);
+    if (!readDisplayWord(field, text, x) && std::sscanf(text, "%f", &x) != 1) x = 0.0f;
     float v;
-    switch (index % 4) {
-        case 0: v = (x + 24.0f) / 48.0f; break;
-        case 1: v = (x - 20.0f) / 19980.0f; break;
-        case 2: v = x / 36.0f; break;
+    switch (field) {
+        case bandFieldGain: v = valueOfGainDb(x); break;
+        case bandFieldFrequency: v = valueOfBandHz(x); break;
+        case bandFieldQuality: v = valueOfQualityFactor(x); break;
         default: v = x > 0.5f ? 1.0f : 0.0f; break;
     }
     if (std::isfinite(v))
@@ -294,18 +285,6 @@ bool EqEffect::paramFromText(int32_t index, char* text) {
         v = v > 0.0f ? 1.0f : 0.0f;
     setParam(index, v);
     return true;
-}
-
-bool EqEffect::vendorName(char* text) {
-    if (!text) return false;
-    std::strcpy(text, "Halvorn");
-    return true;
-}
-
-int32_t EqEffect::vendorRequest(int32_t index, int32_t value, void*, float opt) {
-    if (index != wheelRequestIndex || value != wheelRequestValue) return 0;
-    if (!editor) return 0;
-    return editor->onWheel(opt) ? 1 : 0;
 }
 
 int32_t EqEffect::ext35() { return 1; }

@@ -15,8 +15,9 @@
 #include "eq_program.h"
 #include "extended_effect.h"
 
-constexpr int32_t eqParamCount = 17;
-constexpr int32_t eqBypassParam = 16;
+// The band parameters (eqParamIndex), then "Bypass All".
+constexpr int32_t eqBypassParam = eqBandParamCount;
+constexpr int32_t eqParamCount = eqBypassParam + 1;
 
 class EqEffect : public ExtendedEffect {
    public:
@@ -51,9 +52,6 @@ class EqEffect : public ExtendedEffect {
     void paramText(int32_t index, char* text) override;                          // [ui-thread]
     // Typed entry in the parameter's unit (dB, Hz, factor, on above 0.5). [ui-thread]
     bool paramFromText(int32_t index, char* text) override;
-    bool vendorName(char* text) override;  // [ui-thread]
-    // The mouse wheel ("hvTA", "Whee") goes to the editor; 1 when it used it. [ui-thread]
-    int32_t vendorRequest(int32_t index, int32_t value, void* ptr, float opt) override;
     int32_t ext35() override;  // [any-thread]
     // Whether the editor wants the host's keys: only with an open editor whose frame has
     // a focused view (a text field being edited, a knob after a drag). [ui-thread]

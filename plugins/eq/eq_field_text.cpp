@@ -18,6 +18,11 @@ float readNumber(const char* text) {
 
 float limit(float x, float low, float high) { return x < low ? low : (x > high ? high : x); }
 
+// The fields show a third of the quality factor (0.1 to 12); reading multiplies by three,
+// showing by the float nearest a third, as they always have.
+constexpr float factorPerShownQuality = 3.0f;
+constexpr float shownQualityPerFactor = 0.33333334f;
+
 }  // namespace
 
 void gainFieldText(float v, char* out) { std::sprintf(out, "%.1f", gainDb(v)); }
@@ -29,30 +34,22 @@ void frequencyFieldText(float v, char* out) {
 }
 
 void qualityFieldText(int32_t band, float v, char* out) {
-    float x = 36.0f * v;
-    const bool low = band == 0;
-    const bool high = band == eqBandCount - 1;
-    if (low || high) {
-        if (x < shelfQualityLimit) {
-            std::strcpy(out, low ? "Low S." : "High S.");
-            return;
-        }
-        if (x > passQualityLimit) {
-            std::strcpy(out, low ? "High P." : "Low P.");
-            return;
-        }
-    } else if (x < shelfQualityLimit) {
-        x = shelfQualityLimit;
+    float x = qualityFactor(v);
+    if (const char* kind = outerBandKindText(band, x)) {
+        std::strcpy(out, kind);
+        return;
     }
-    std::sprintf(out, "%.1f", x * 0.33333334f);
+    const bool inner = band > 0 && band < eqBandCount - 1;
+    if (inner && x < shelfQualityLimit) x = shelfQualityLimit;
+    std::sprintf(out, "%.1f", x * shownQualityPerFactor);
 }
 
 float readGainText(const char* text) {
-    return (limit(readNumber(text), -24.0f, 24.0f) + 24.0f) / 48.0f;
+    return valueOfGainDb(limit(readNumber(text), -24.0f, 24.0f));
 }
 
 float readFrequencyText(const char* text) {
-    return (limit(readNumber(text), 20.0f, 20000.0f) - 20.0f) / 19980.0f;
+    return valueOfBandHz(limit(readNumber(text), 20.0f, 20000.0f));
 }
 
 float readQualityText(const char* text) {
@@ -64,10 +61,10 @@ float readQualityText(const char* text) {
     } else {
         x = readNumber(text);
     }
-    float q = 3.0f * x;
+    float q = factorPerShownQuality * x;
     if (q < 0.0f) return 0.0f;
-    if (q > passQualityLimit) q = 36.0f;
-    return q / 36.0f;
+    if (q > passQualityLimit) q = qualityFactor(1.0f);
+    return valueOfQualityFactor(q);
 }
 
 void formatGainField(const char* in, char* out) {

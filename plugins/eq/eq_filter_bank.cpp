@@ -20,7 +20,8 @@ const bool processorHasAvx = false;
 namespace {
 
 // Output = input (or output + input), with non-finite samples silenced like everywhere
-// else in the equaliser; finite samples pass bit for bit.
+// else in the equaliser; finite samples pass bit for bit. The SSE loops are
+// inputOrSilence eight lanes at a time (x - x is 0 for finite x, NaN otherwise).
 void passThrough(float** inputs, float** outputs, int32_t frames, bool accumulate) {
     if (frames <= 0) return;
     for (int ch = 0; ch < 2; ++ch) {
@@ -45,7 +46,8 @@ void passThrough(float** inputs, float** outputs, int32_t frames, bool accumulat
             }
         }
 #endif
-        for (; i < frames; ++i) out[i] = accumulate ? out[i] + silenced(in[i]) : silenced(in[i]);
+        for (; i < frames; ++i)
+            out[i] = accumulate ? out[i] + inputOrSilence(in[i]) : inputOrSilence(in[i]);
     }
 }
 

@@ -3,16 +3,16 @@
 #pragma once
 
 #include "eq_band_model.h"
+#include "program_name.h"
 
 constexpr int eqProgramCount = 16;
-constexpr int eqProgramNameSize = 24;  // at most 23 visible characters and the NUL
 
 struct EqProgram {
     float quality[eqBandCount];
     float freq[eqBandCount];
     float gain[eqBandCount];
     float enable[eqBandCount];  // exactly 0.0 or 1.0
-    char name[eqProgramNameSize];
+    ProgramName<programNameSize> name;
 };
 
 // The factory program: every band off and flat, shelves at 100 Hz and 12 kHz, peaks at

@@ -9,6 +9,7 @@
 #include "bitmap.h"
 #include "canvas.h"
 #include "editor.h"
+#include "eq_band_model.h"
 #include "quality_drag.h"
 #include "response_curve.h"
 
@@ -18,8 +19,8 @@ const Colour handleColour = {94, 202, 178, 0};
 const Colour labelColour = {180, 210, 210, 0};
 constexpr int32_t outerMargin = 30;  // a handle dragged this far beyond the graph switches off
 constexpr int32_t grabDistance = 5;  // a click within this many pixels of a handle takes it
-const float regionTop[4] = {500.0f, 5000.0f, 10000.0f, 20000.0f};
-const float regionBottom[4] = {0.0f, 500.0f, 5000.0f, 10000.0f};
+const float regionTop[eqBandCount] = {500.0f, 5000.0f, 10000.0f, 20000.0f};
+const float regionBottom[eqBandCount] = {0.0f, 500.0f, 5000.0f, 10000.0f};
 
 int32_t clampTo(int32_t v, int32_t low, int32_t high) {
     return v < low ? low : (v > high ? high : v);
@@ -54,7 +55,7 @@ void EqResponseView::setCurve(int32_t count, const double* values) {
 }
 
 void EqResponseView::setBandGain(int32_t band, float v) {
-    if (band < 0 || band > 3) return;
+    if (band < 0 || band >= eqBandCount) return;
     const int32_t y = gainRow(v);
     if (handles[band].y != y) {
         handles[band].y = y;
@@ -63,8 +64,8 @@ void EqResponseView::setBandGain(int32_t band, float v) {
 }
 
 void EqResponseView::setBandFreq(int32_t band, float v) {
-    if (band < 0 || band > 3) return;
-    const int32_t x = frequencyColumn(20.0 + 19980.0 * static_cast<double>(v));
+    if (band < 0 || band >= eqBandCount) return;
+    const int32_t x = frequencyColumn(bandHzDouble(v));
     if (handles[band].x != x) {
         handles[band].x = x;
         markDirty(true);
@@ -72,11 +73,11 @@ void EqResponseView::setBandFreq(int32_t band, float v) {
 }
 
 float EqResponseView::gainFromHandle(int32_t band) {
-    return band >= 0 && band < 4 ? gainFromRow(handles[band].y) : 0.5f;
+    return band >= 0 && band < eqBandCount ? gainFromRow(handles[band].y) : 0.5f;
 }
 
 float EqResponseView::frequencyFromHandle(int32_t band) {
-    return band >= 0 && band < 4 ? frequencyFromColumn(handles[band].x) : 0.0f;
+    return band >= 0 && band < eqBandCount ? frequencyFromColumn(handles[band].x) : 0.0f;
 }
 
 bool EqResponseView::bandOn(int32_t band) {
@@ -102,7 +103,7 @@ void EqResponseView::draw(Canvas* canvas) {
     }
 
     offscreen.setFillColour(handleColour);
-    for (int32_t b = 0; b < 4; ++b) {
+    for (int32_t b = 0; b < eqBandCount; ++b) {
         if (!bandOn(b)) continue;
         const Point h = handles[b];
         // fillRect fills inside the outline: this is the 3 x 3 pixels centred on h.
@@ -116,7 +117,7 @@ void EqResponseView::draw(Canvas* canvas) {
 
     offscreen.setFont(fontPlain9, 0, 0);
     offscreen.setFontColour(labelColour);
-    for (int32_t b = 0; b < 4; ++b) {
+    for (int32_t b = 0; b < eqBandCount; ++b) {
         if (!bandOn(b)) continue;
         const Point h = handles[b];
         char label[8];
@@ -134,7 +135,7 @@ void EqResponseView::draw(Canvas* canvas) {
 int32_t EqResponseView::freeBandAt(int32_t x) {
     const double f = columnFrequency(x);
     int32_t j = -1;
-    for (int32_t r = 0; r < 4; ++r) {
+    for (int32_t r = 0; r < eqBandCount; ++r) {
         if (f < regionTop[r]) {
             j = r;
             break;
@@ -143,12 +144,12 @@ int32_t EqResponseView::freeBandAt(int32_t x) {
     if (j < 0) return -1;
     if (!bandOn(j)) return j;
     const double middle = (regionBottom[j] + regionTop[j]) / 2.0;
-    const bool downFirst = j == 3 || ((j == 1 || j == 2) && f < middle);
-    for (int32_t d = 1; d < 4; ++d) {
+    const bool downFirst = j == eqBandCount - 1 || (j > 0 && f < middle);
+    for (int32_t d = 1; d < eqBandCount; ++d) {
         const int32_t first = downFirst ? j - d : j + d;
         const int32_t second = downFirst ? j + d : j - d;
-        if (first >= 0 && first < 4 && !bandOn(first)) return first;
-        if (second >= 0 && second < 4 && !bandOn(second)) return second;
+        if (first >= 0 && first < eqBandCount && !bandOn(first)) return first;
+        if (second >= 0 && second < eqBandCount && !bandOn(second)) return second;
     }
     return -1;
 }
@@ -163,7 +164,7 @@ void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
 
     int32_t selected = -1;
     bool handleHit = false;
-    for (int32_t b = 0; b < 4; ++b) {
+    for (int32_t b = 0; b < eqBandCount; ++b) {
         if (bandOn(b)) {
             if (std::abs(p.x - handles[b].x) < grabDistance &&
                 std::abs(p.y - handles[b].y) < grabDistance) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "controls.h"
+#include "eq_band_model.h"
 
 class ToggleButton;
 
@@ -31,7 +32,7 @@ class EqResponseView : public Control {
     int32_t pointCount;
     ToggleButton* const* enableButtons;
     ToggleButton* bypassButton;
-    Point handles[4];
+    Point handles[eqBandCount];
     int32_t* curve;
     int32_t width;
     int32_t height;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "eq_band_model.h"
+
 double columnFrequency(int32_t x) {
     return 20.0 * std::pow(10.0, static_cast<double>(x - plotLeft) * decadesPerPoint);
 }
@@ -25,7 +27,7 @@ float gainFromRow(int32_t row) {
 }
 
 float frequencyFromColumn(int32_t x) {
-    const float v = static_cast<float>((columnFrequency(x) - 20.0) / 19980.0);
+    const float v = static_cast<float>(valueOfBandHzDouble(columnFrequency(x)));
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 

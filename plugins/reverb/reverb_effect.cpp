@@ -10,6 +10,7 @@
 #include "bank_file.h"
 #include "bank_parser.h"
 #include "duration_scale.h"
+#include "input_sample.h"
 #include "module_entry.h"
 #include "sample_rate.h"
 
@@ -31,6 +32,17 @@ const CombEntry leftElements[] = {{0.012607710f, 1.0f}, {0.007732426f, 1.0f}, {0
 const CombEntry rightElements[] = {{0.01f, 1.0f}, {0.005102041f, 1.0f}, {0.002199546f, 1.0f}};
 
 constexpr double provisionalRate = 48000.0;
+// The pre-delay at Initial Delay 1, in seconds; also the length its line is built for.
+constexpr double longestPreDelay = 0.5;
+// The parallel elements' damping at Damping 1: beyond it the tail loses its highs at once.
+constexpr double strongestDamping = 0.4;
+// The output chains' feedback at setting 1: below 1, so the chains always die away.
+constexpr double strongestChainFeedback = 0.95;
+// Mix: the wet level rises and the dry level falls at this slope, each capped at 1, so
+// the middle of the range plays both at full level and each end plays one alone.
+constexpr float mixSlope = 2.0f;
+// Initial Delay shows seconds; the other parameters show their value as a whole 0..99.
+constexpr double shownRange = 99.0;
 constexpr float factoryChainSetting = 0.6f;  // chain scale 1.2, chain feedback 0.57
 constexpr int32_t chunkFrames = 64;          // frames each stage handles at a time
 
@@ -39,14 +51,6 @@ constexpr int32_t chunkFrames = 64;          // frames each stage handles at a t
 float limited(float value) {
     if (!(value >= 0.0f)) return 0.0f;
     return value > 1.0f ? 1.0f : value;
-}
-
-// An input sample that is not finite is taken as silence.
-inline float finiteOrSilence(float x) { return std::fabs(x) <= FLT_MAX ? x : 0.0f; }
-
-void copyText(char* to, const char* from, size_t size) {
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = '\0';
 }
 
 bool writePinInfo(int32_t channel, PinInfo* info) {
@@ -60,13 +64,14 @@ bool writePinInfo(int32_t channel, PinInfo* info) {
 
 ReverbEffect::ReverbEffect(HostService host)
     : ExtendedEffect(quillonForm, host, reverbProgramCount, reverbParamCount),
-      preDelay(0.5),
+      preDelay(longestPreDelay),
       tapDelay(earlyReflections, static_cast<int32_t>(std::size(earlyReflections))),
       combBank(parallelElements, static_cast<int32_t>(std::size(parallelElements)),
                elementMaxLength),
       leftChain(leftElements, static_cast<int32_t>(std::size(leftElements)), elementMaxLength),
       rightChain(rightElements, static_cast<int32_t>(std::size(rightElements)), elementMaxLength) {
     setPluginId(fourCharCode("KdRv"));
+    answersWithoutBuffer = true;
     setInputCount(2);
     setOutputCount(2);
     setFlagBit3(true);
@@ -85,8 +90,8 @@ ReverbEffect::ReverbEffect(HostService host)
     rightChain.setSampleRate(provisionalRate);
 
     onSampleRate(sampleRate);
-    setParam(5, factoryChainSetting);
-    setParam(6, factoryChainSetting);
+    setParam(settingChainDuration, factoryChainSetting);
+    setParam(settingChainFeedback, factoryChainSetting);
     selectProgram(0);
 
     std::vector<uint8_t> bank;
@@ -113,20 +118,23 @@ void ReverbEffect::setParam(int32_t index, float value) {
         record->value.store(value, std::memory_order_relaxed);
     const float v = limited(value);
     switch (index) {
-        case 0: preDelay.setTime(static_cast<double>(v) * 0.5); break;
-        case 1: combBank.setFeedback(v); break;
-        case 2: combBank.setDamping(static_cast<float>(static_cast<double>(v) * 0.4)); break;
-        case 3: combBank.setTimeScale(durationScale(v)); break;
-        case 4:
-            wetGain.store(std::min(2.0f * v, 1.0f), std::memory_order_relaxed);
-            dryGain.store(std::min(2.0f - 2.0f * v, 1.0f), std::memory_order_relaxed);
+        case paramInitialDelay: preDelay.setTime(static_cast<double>(v) * longestPreDelay); break;
+        case paramRoomSize: combBank.setFeedback(v); break;
+        case paramDamping:
+            combBank.setDamping(static_cast<float>(static_cast<double>(v) * strongestDamping));
             break;
-        case 5:
+        case paramDuration: combBank.setTimeScale(durationScale(v)); break;
+        case paramMix:
+            wetGain.store(std::min(mixSlope * v, 1.0f), std::memory_order_relaxed);
+            dryGain.store(std::min(mixSlope - mixSlope * v, 1.0f), std::memory_order_relaxed);
+            break;
+        case settingChainDuration:
             leftChain.setTimeScale(durationScale(v));
             rightChain.setTimeScale(durationScale(v));
             break;
-        case 6: {
-            const float feedback = static_cast<float>(static_cast<double>(v) * 0.95);
+        case settingChainFeedback: {
+            const float feedback =
+                static_cast<float>(static_cast<double>(v) * strongestChainFeedback);
             leftChain.setFeedback(feedback);
             rightChain.setFeedback(feedback);
             break;
@@ -177,9 +185,9 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
     for (int32_t done = 0; done < sampleFrames; done += chunkFrames) {
         const int32_t frames = std::min(chunkFrames, sampleFrames - done);
         for (int32_t i = 0; i < frames; ++i) {
-            const float a = in0 ? finiteOrSilence(in0[done + i]) : 0.0f;
-            const float b = in1 ? finiteOrSilence(in1[done + i]) : 0.0f;
-            const float s = finiteOrSilence(a + b);
+            const float a = in0 ? inputOrSilence(in0[done + i]) : 0.0f;
+            const float b = in1 ? inputOrSilence(in1[done + i]) : 0.0f;
+            const float s = inputOrSilence(a + b);
             dryMono[i] = s;
             // Scaled in double; the pre-delay stores floats, so it is rounded once, here.
             signal[i] = static_cast<float>(gain * static_cast<double>(s));
@@ -224,21 +232,17 @@ void ReverbEffect::selectProgram(int32_t program) {
 
 void ReverbEffect::renameProgram(char* text) {
     if (!text) return;
-    copyText(programs[currentProgramIndex].name, text, programNameSize);
+    programs[currentProgramIndex].name.set(text);
 }
 
 void ReverbEffect::programName(char* text) {
     if (!text) return;
-    const char* name = programs[currentProgramIndex].name;
-    if (std::strcmp(name, "Init") == 0)
-        std::sprintf(text, "%s %d", name, currentProgramIndex + 1);
-    else
-        std::strcpy(text, name);
+    programs[currentProgramIndex].name.writeNumbered(currentProgramIndex + 1, text);
 }
 
 bool ReverbEffect::programNameAt(int32_t, int32_t program, char* text) {
     if (program < 0 || program >= reverbProgramCount) return false;
-    if (text) std::strcpy(text, programs[program].name);
+    if (text) programs[program].name.write(text);
     return true;
 }
 
@@ -250,7 +254,7 @@ bool ReverbEffect::duplicateProgram(int32_t destination) {
     for (int32_t i = 0; i < reverbParamCount; ++i)
         target.params[i].store(source.params[i].load(std::memory_order_relaxed),
                                std::memory_order_release);
-    if (&target != &source) std::memcpy(target.name, source.name, programNameSize);
+    if (&target != &source) target.name = source.name;
     return true;
 }
 
@@ -272,11 +276,11 @@ void ReverbEffect::paramText(int32_t index, char* text) {
     const double x = record->value.load(std::memory_order_relaxed);
     char shown[32];
     int length = -1;
-    if (index == 0) {
-        if (std::isfinite(x) && std::fabs(x * 0.5) < 9999.0)
-            length = std::snprintf(shown, sizeof shown, "%1.3f", x * 0.5);
+    if (index == paramInitialDelay) {
+        if (std::isfinite(x) && std::fabs(x * longestPreDelay) < 9999.0)
+            length = std::snprintf(shown, sizeof shown, "%1.3f", x * longestPreDelay);
     } else {
-        const double scaled = std::trunc(x * 99.0);
+        const double scaled = std::trunc(x * shownRange);
         if (std::fabs(scaled) <= 9999999.0)
             length = std::snprintf(shown, sizeof shown, "%d", static_cast<int>(scaled));
     }
@@ -317,11 +321,6 @@ bool ReverbEffect::outputInfo(int32_t channel, PinInfo* info) {
 
 bool ReverbEffect::effectName(char* text) {
     if (text) std::strcpy(text, "Reverb");
-    return true;
-}
-
-bool ReverbEffect::vendorName(char* text) {
-    if (text) std::strcpy(text, "Tessaly/Halvorn");
     return true;
 }
 

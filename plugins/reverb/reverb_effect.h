@@ -1,8 +1,8 @@
 // Quillon: a two-in, two-out reverb without an editor. The summed input is scaled, sent
 // through a pre-delay, an early-reflection tap stage and six parallel damped elements,
 // then through two different chains of three elements, one per output, and mixed with
-// the summed dry input. Five parameters and two internal settings (5: the chains' time
-// scale, 6: their feedback); eight programs; a bank "reverb.fxb" beside the module
+// the summed dry input. Five parameters and two internal settings (settingChainDuration,
+// settingChainFeedback); eight programs; a bank "reverb.fxb" beside the module
 // replaces the factory programs at construction.
 #pragma once
 
@@ -60,10 +60,9 @@ class ReverbEffect : public ExtendedEffect {
 
     bool inputInfo(int32_t channel, PinInfo* info) override;   // "Reverb1", "Reverb2" [any-thread]
     bool outputInfo(int32_t channel, PinInfo* info) override;  // [any-thread]
-    // "Reverb", "Tessaly/Halvorn", "Kandor Reverb"; true, and nothing written, without a
-    // buffer as well. [any-thread]
+    // "Reverb", "Kandor Reverb" (the vendor comes from the form); true, and nothing
+    // written, without a buffer as well. [any-thread]
     bool effectName(char* text) override;
-    bool vendorName(char* text) override;
     bool productName(char* text) override;
     int32_t ext49() override;                             // 1 [any-thread]
     int32_t ext53() override;                             // 1 [any-thread]
@@ -86,6 +85,7 @@ class ReverbEffect : public ExtendedEffect {
     CombBank rightChain;
     double inputGain = 0.015;   // the summed input times this, in double, goes in as a float
     float noiseOffset = 1e-9f;  // flips sign every block; keeps denormals out
+    // The output levels Mix sets; half each until the constructor applies the first Mix.
     std::atomic<float> wetGain{0.5f};
     std::atomic<float> dryGain{0.5f};
 

@@ -31,5 +31,5 @@ void makeFactoryProgram(ReverbProgram& program, ReverbParam* records) {
         copyText(record.name, factoryParams[i].name, sizeof record.name);
         program.params[i].store(&record, std::memory_order_release);
     }
-    copyText(program.name, "Hall", sizeof program.name);
+    program.name.set("Hall");
 }

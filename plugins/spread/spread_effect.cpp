@@ -14,11 +14,6 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 float switchValue(float value) { return value >= 0.5f ? 1.0f : 0.0f; }
 
-void copyName(char* to, const char* from) {
-    std::strncpy(to, from, programNameSize - 1);
-    to[programNameSize - 1] = 0;
-}
-
 // Reads a float the way typed entry always has: "%f", and 0 when it is not a number.
 float numberFromText(const char* text) {
     float number = 0.0f;
@@ -77,8 +72,7 @@ SpreadEffect::SpreadEffect(HostService host, SpreadEditorFactory makeEditor)
         program.width = 0.5f;
         program.center = 0.0f;
         program.inverse = 0.0f;
-        std::memset(program.name, 0, sizeof program.name);
-        std::snprintf(program.name, sizeof program.name, "Init %d", static_cast<int>(i + 1));
+        program.name.setNumberedInit(i + 1);
     }
     // The editor attaches itself (and raises flagHasEditor) as it is built; the effect
     // base deletes it with the effect.
@@ -171,13 +165,13 @@ void SpreadEffect::selectProgram(int32_t program) {
 
 void SpreadEffect::renameProgram(char* text) {
     SpreadProgram* program = currentRecord();
-    if (text && program) copyName(program->name, text);
+    if (text && program) program->name.set(text);
 }
 
 void SpreadEffect::programName(char* text) {
     if (!text) return;
     const SpreadProgram* program = currentRecord();
-    std::strcpy(text, program ? program->name : "");
+    std::strcpy(text, program ? program->name.c_str() : "");
 }
 
 void SpreadEffect::paramName(int32_t index, char* text) {
@@ -239,22 +233,6 @@ bool SpreadEffect::paramFromText(int32_t index, char* text) {
 
 bool SpreadEffect::programNameAt(int32_t, int32_t program, char* text) {
     if (program < 0 || program >= spreadProgramCount || !text) return false;
-    const char* name = programs[program].name;
-    if (std::strcmp(name, "Init") == 0)
-        std::sprintf(text, "%s %d", name, static_cast<int>(program + 1));
-    else
-        std::strcpy(text, name);
+    programs[program].name.writeNumbered(program + 1, text);
     return true;
-}
-
-bool SpreadEffect::vendorName(char* text) {
-    if (!text) return false;
-    std::strcpy(text, "Halvorn");
-    return true;
-}
-
-int32_t SpreadEffect::vendorRequest(int32_t index, int32_t value, void* ptr, float opt) {
-    if (editor && index == wheelRequestIndex && value == wheelRequestValue)
-        return editor->onWheel(opt) ? 1 : 0;
-    return ExtendedEffect::vendorRequest(index, value, ptr, opt);
 }

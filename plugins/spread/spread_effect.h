@@ -63,11 +63,6 @@ class SpreadEffect : public ExtendedEffect {
     // The name of program 0..7 without switching; a name of exactly "Init" is listed with
     // its number counted from 1. Answers false for other indexes. [any-thread]
     bool programNameAt(int32_t category, int32_t program, char* text) override;
-    // "Halvorn". [any-thread]
-    bool vendorName(char* text) override;
-    // The mouse wheel ("hvTA"/"Whee", distance in opt) goes to the editor: 1 when it used
-    // it, else 0. Anything else goes to the base. [ui-thread]
-    int32_t vendorRequest(int32_t index, int32_t value, void* ptr, float opt) override;
 
     SpreadProgram programs[spreadProgramCount];
 

@@ -1,28 +1,12 @@
 #include "spread_engine.h"
 
-#include <cstring>
+#include "input_sample.h"
 
 namespace {
 
 // Frames per chunk of precomputed ramp factors: small enough for the stack and for the
 // processor to overlap one chunk's additions with the previous chunk's matrix.
 constexpr int32_t rampChunk = 32;
-
-// The bit pattern of spreadInputLimit (1e30f).
-constexpr uint32_t limitBits = 0x7149f2cau;
-
-// Decided on the bit pattern with integer operations, so both compilers vectorise it and
-// no floating-point comparison can raise an exception: every NaN and infinity, and every
-// magnitude above the limit, has a larger pattern than the limit once the sign is masked.
-inline float audible(float x) {
-    static_assert(sizeof(float) == sizeof(uint32_t), "32-bit floats");
-    uint32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    const uint32_t keep = (bits & 0x7fffffffu) <= limitBits ? 0xffffffffu : 0u;
-    bits &= keep;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
 
 template <bool Accumulate>
 inline void put(float* out, int32_t i, float value) {
@@ -98,7 +82,8 @@ struct Balanced {
             float* oL = outL + start;
             float* oR = outR + start;
             for (int32_t j = 0; j < count; ++j) {
-                const float lj = audible(l[j]), rj = audible(r[j]);
+                const float lj = inputOrSilence(l[j], spreadInputLimit),
+                            rj = inputOrSilence(r[j], spreadInputLimit);
                 const float a = mids[j] * (lj + rj), b = sides[j] * (lj - rj);
                 const float g = 0.5f / levels[j];
                 put<Accumulate>(oL, j, (a + b) * g);
@@ -114,7 +99,8 @@ struct Balanced {
                        int32_t frames) {
         const float mid = 2.0f * (1.0f - w), side = 2.0f * w, g = 0.5f / (1.5f - w);
         for (int32_t i = 0; i < frames; ++i) {
-            const float l = audible(inL[i]), r = audible(inR[i]);
+            const float l = inputOrSilence(inL[i], spreadInputLimit),
+                        r = inputOrSilence(inR[i], spreadInputLimit);
             const float a = mid * (l + r), b = side * (l - r);
             put<Accumulate>(outL, i, (a + b) * g);
             put<Accumulate>(outR, i, (a - b) * g);
@@ -149,7 +135,8 @@ struct CentreKeeping {
             float* oL = outL + start;
             float* oR = outR + start;
             for (int32_t j = 0; j < count; ++j) {
-                const float lj = audible(l[j]), rj = audible(r[j]);
+                const float lj = inputOrSilence(l[j], spreadInputLimit),
+                            rj = inputOrSilence(r[j], spreadInputLimit);
                 const float t = factors[j] * (lj - rj) * 0.5f;
                 put<Accumulate>(oL, j, lj + t);
                 put<Accumulate>(oR, j, rj - t);
@@ -162,7 +149,8 @@ struct CentreKeeping {
                        int32_t frames) {
         const float factor = 2.0f * w - 1.0f;
         for (int32_t i = 0; i < frames; ++i) {
-            const float l = audible(inL[i]), r = audible(inR[i]);
+            const float l = inputOrSilence(inL[i], spreadInputLimit),
+                        r = inputOrSilence(inR[i], spreadInputLimit);
             const float t = factor * (l - r) * 0.5f;
             put<Accumulate>(outL, i, l + t);
             put<Accumulate>(outR, i, r - t);

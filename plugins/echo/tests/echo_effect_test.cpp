@@ -50,7 +50,7 @@ TEST(EchoEffect, ConstructionValues) {
     EXPECT_EQ(effect.params.delay1Samples(), 32768);
     EXPECT_EQ(effect.params.delay2Samples(), 16384);
     for (int32_t i = 0; i < 16; ++i) {
-        EXPECT_STREQ(effect.programs[i].name, "Init");
+        EXPECT_STREQ(effect.programs[i].name.c_str(), "Init");
         EXPECT_EQ(effect.programs[i].balance2, 1.0f);
     }
     char vendor[16] = "";

@@ -14,8 +14,8 @@ void curveRecompute(benchmark::State& state) {
     EqEffect eq(nullptr);
     const float gain[4] = {0.62f, 0.4f, 0.6f, 0.35f};
     for (int b = 0; b < 4; ++b) {
-        eq.setParam(4 * b, gain[b]);
-        eq.setParam(4 * b + 3, 1.0f);
+        eq.setParam(eqParamIndex(b, bandFieldGain), gain[b]);
+        eq.setParam(eqParamIndex(b, bandFieldSwitch), 1.0f);
     }
     ResponseFilter filter;
     std::complex<double> points[curvePointCount];

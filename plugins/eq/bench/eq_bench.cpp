@@ -17,10 +17,10 @@ void configure(EqEffect& eq, int activeBands) {
     const float freq[4] = {0.004f, 0.03f, 0.15f, 0.5f};
     const float gain[4] = {0.62f, 0.4f, 0.6f, 0.35f};
     for (int b = 0; b < 4; ++b) {
-        eq.setParam(4 * b + 2, quality[b]);
-        eq.setParam(4 * b + 1, freq[b]);
-        eq.setParam(4 * b, gain[b]);
-        eq.setParam(4 * b + 3, b < activeBands ? 1.0f : 0.0f);
+        eq.setParam(eqParamIndex(b, bandFieldQuality), quality[b]);
+        eq.setParam(eqParamIndex(b, bandFieldFrequency), freq[b]);
+        eq.setParam(eqParamIndex(b, bandFieldGain), gain[b]);
+        eq.setParam(eqParamIndex(b, bandFieldSwitch), b < activeBands ? 1.0f : 0.0f);
     }
 }
 

@@ -237,7 +237,7 @@ TEST(Programs, AreLiveRecordsOfTheSettings) {
 TEST(Programs, FactoryValues) {
     EqEffect eq(nullptr);
     for (const EqProgram& p : eq.programs) {
-        EXPECT_STREQ(p.name, "Init");
+        EXPECT_STREQ(p.name.c_str(), "Init");
         EXPECT_EQ(p.quality[0], 0.0f);
         EXPECT_EQ(p.quality[1], 0.015873f);
         EXPECT_EQ(p.freq[0], 0.0040040035f);
