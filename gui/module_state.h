@@ -45,6 +45,10 @@ struct HandleCounts {
     int32_t deviceContexts;
     int32_t windows;
 };
+inline bool operator==(const HandleCounts& a, const HandleCounts& b) {
+    return a.gdiObjects == b.gdiObjects && a.deviceContexts == b.deviceContexts &&
+           a.windows == b.windows;
+}
 HandleCounts liveHandles();
 HGDIOBJ countedObject(HGDIOBJ created);    // passes the handle through, counts non-null
 void deleteCountedObject(HGDIOBJ object);  // DeleteObject, counts a non-null handle

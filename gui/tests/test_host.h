@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "descriptor.h"
+#include "module_state.h"
 
 // Every request the plug-in side sent to the host.
 struct HostEvent {
@@ -18,6 +20,12 @@ struct HostEvent {
     float value;
 };
 std::vector<HostEvent>& hostEvents();
+
+// The toolkit's handle counts in a failure message.
+inline void PrintTo(const HandleCounts& c, std::ostream* out) {
+    *out << c.gdiObjects << " GDI objects, " << c.deviceContexts << " device contexts, "
+         << c.windows << " windows";
+}
 int32_t countHostEvents(int32_t opcode);
 // Runs on the user-interface thread at each host idle request, inside tracking loops.
 extern std::function<void()> idleHook;

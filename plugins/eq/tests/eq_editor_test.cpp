@@ -724,10 +724,7 @@ TEST_F(EqEditorTest, CloseFromADragsIdleRequestWaitsForTheDragToEnd) {
     ASSERT_EQ(dispatch(opEditorOpen, 0, 0, host.handle), 1);
     settle();
     dispatch(opEditorClose);
-    const HandleCounts again = liveHandles();
-    EXPECT_EQ(again.gdiObjects, closed.gdiObjects);
-    EXPECT_EQ(again.deviceContexts, closed.deviceContexts);
-    EXPECT_EQ(again.windows, closed.windows);
+    EXPECT_EQ(liveHandles(), closed);
 }
 
 // Two editors of the module at once, closed and reopened: the shared pictures are

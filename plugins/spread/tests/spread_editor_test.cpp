@@ -345,10 +345,7 @@ TEST_F(SpreadEditorTest, CloseFromADragsIdleRequestWaitsForTheDragToEnd) {
     ASSERT_EQ(dispatch(opEditorOpen, 0, 0, host.handle), 1);
     settle();
     dispatch(opEditorClose);
-    const HandleCounts again = liveHandles();
-    EXPECT_EQ(again.gdiObjects, closed.gdiObjects);
-    EXPECT_EQ(again.deviceContexts, closed.deviceContexts);
-    EXPECT_EQ(again.windows, closed.windows);
+    EXPECT_EQ(liveHandles(), closed);
 }
 
 // A host may set parameters on its own thread while its interface thread opens, idles
