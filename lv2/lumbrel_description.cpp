@@ -6,13 +6,9 @@
 
 namespace {
 
-// The same single-precision arithmetic as SpreadEffect::paramFromText, and the same
-// answer to NaN: the neutral width.
+// The module's typed entry, and the same answer to NaN: the neutral width.
 float widthFromPercent(float percent, const PortContext&) {
-    float v = (percent / 100.0f + 1.0f) / 2.0f;
-    if (v < 0.0f) v = 0.0f;
-    if (v > 1.0f) v = 1.0f;
-    return spreadWidthFromValue(v);
+    return spreadWidthFromValue(spreadValueFromPercent(percent));
 }
 
 // Typed entry stores a switch as on from 0.5 up; anything else, NaN included, is off.

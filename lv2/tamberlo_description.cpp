@@ -1,7 +1,6 @@
 // Tamberlo as an LV2 plug-in: delays in milliseconds, volumes in decibels, feedback and
 // balance as plain amounts, the link as a toggle; one input, two outputs that carry the
 // echoes only (the module adds them into its host's buffers, here they replace them).
-#include <cmath>
 
 #include "echo_effect.h"
 #include "effect_factory.h"
@@ -11,33 +10,13 @@ namespace {
 
 constexpr int linkPort = 2;  // the controls below are in the module's parameter order
 
-// Typed entry's last step: NaN changes nothing, anything else is limited to 0..1.
-float limitedLikeTypedEntry(double value) {
-    if (std::isnan(value)) return NAN;
-    if (value < 0.0) value = 0.0;
-    if (value > 1.0) value = 1.0;
-    return static_cast<float>(value);
-}
-
 bool linkedIn(const PortContext& context) { return context.values[linkPort] >= 0.5f; }
 
-// The same arithmetic as EchoEffect::paramFromText: milliseconds to the nearest whole
-// sample of the line, as a fraction of the line.
-float delayFromMs(float ms, int32_t length, double rate) {
-    if (std::isnan(ms)) return NAN;
-    return limitedLikeTypedEntry(std::round(rate * static_cast<double>(ms) / 1000.0) / length);
-}
-float delay1FromMs(float ms, const PortContext& context) {
-    return delayFromMs(ms, linkedIn(context) ? linkedLineLength : lineLength, context.sampleRate);
-}
-float delay2FromMs(float ms, const PortContext& context) {
-    return delayFromMs(ms, lineLength, context.sampleRate);
-}
-float gainFromDb(float db, const PortContext&) {
-    return limitedLikeTypedEntry(std::exp(std::log(10.0) * static_cast<double>(db) * 0.05));
-}
-float plainAmount(float amount, const PortContext&) {
-    return limitedLikeTypedEntry(static_cast<double>(amount));
+// A port value in its unit goes through the module's typed entry; NaN changes nothing.
+template <int32_t index>
+float typedEntry(float number, const PortContext& context) {
+    return static_cast<float>(echoValueFromEntry(index, static_cast<double>(number),
+                                                 linkedIn(context), context.sampleRate));
 }
 // The link takes no typed text in the module; the effect links from 0.5 up, and so does
 // the port (NaN counts as unlinked there as well).
@@ -58,7 +37,7 @@ const ControlPort controls[] = {
      "Left echo time. Lines hold 1486 ms at 44.1 kHz (linked 2972 ms), less at higher rates; "
      "longer settings play at the full line.",
      paramDelay1,
-     delay1FromMs,
+     typedEntry<paramDelay1>,
      1.0f,
      halfLineMs,
      linkedLineMs,
@@ -70,7 +49,7 @@ const ControlPort controls[] = {
      "Feedback 1",
      "Share of the left echo fed back into its line.",
      paramFeedback1,
-     plainAmount,
+     typedEntry<paramFeedback1>,
      0.0f,
      0.5f,
      1.0f,
@@ -94,7 +73,7 @@ const ControlPort controls[] = {
      "Delay 2",
      "Right echo time, after what feeds line 2.",
      paramDelay2,
-     delay2FromMs,
+     typedEntry<paramDelay2>,
      1.0f,
      quarterLineMs,
      lineMs,
@@ -106,7 +85,7 @@ const ControlPort controls[] = {
      "Feedback 2",
      "Share of the right echo fed back into its line.",
      paramFeedback2,
-     plainAmount,
+     typedEntry<paramFeedback2>,
      0.0f,
      0.0f,
      1.0f,
@@ -118,7 +97,7 @@ const ControlPort controls[] = {
      "Delay 2 Source",
      "What feeds line 2 besides the input: 0 more input, 1 the left echo (ping-pong).",
      paramBalance2,
-     plainAmount,
+     typedEntry<paramBalance2>,
      0.0f,
      1.0f,
      1.0f,
@@ -130,7 +109,7 @@ const ControlPort controls[] = {
      "Volume L",
      "Level of the left echo (linked: of both).",
      paramVolumeLeft,
-     gainFromDb,
+     typedEntry<paramVolumeLeft>,
      -60.0f,
      volumeDefaultDb,
      0.0f,
@@ -142,7 +121,7 @@ const ControlPort controls[] = {
      "Volume R",
      "Level of the right echo.",
      paramVolumeRight,
-     gainFromDb,
+     typedEntry<paramVolumeRight>,
      -60.0f,
      volumeDefaultDb,
      0.0f,

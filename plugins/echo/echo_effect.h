@@ -66,3 +66,9 @@ class EchoEffect : public ExtendedEffect {
    private:
     EchoAllocator allocator_;
 };
+
+// The parameter value for a number typed in the parameter's display unit (delays in ms at
+// `rate`, volumes in dB, the rest as plain amounts), limited to 0..1; NaN when the number
+// or the rate gives none, which changes nothing. Delay 1 measures the linked line when
+// the lines are linked.
+double echoValueFromEntry(int32_t index, double number, bool linked, double rate);

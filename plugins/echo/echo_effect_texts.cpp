@@ -80,23 +80,27 @@ bool EchoEffect::paramFromText(int32_t index, char* text) {
     double t = std::strtof(text, &end);
     if (end == text || std::isnan(t)) return true;
 
-    double rate = getSampleRate();
+    const double value = echoValueFromEntry(index, t, linked, getSampleRate());
+    if (!std::isnan(value)) setParam(index, static_cast<float>(value));
+    return true;
+}
+
+double echoValueFromEntry(int32_t index, double number, bool linked, double rate) {
     double value;
     switch (index) {
         case paramDelay1:
-            value = nearestSample(rate * t / 1000.0, linked ? linkedLineLength : lineLength);
+            value = nearestSample(rate * number / 1000.0, linked ? linkedLineLength : lineLength);
             break;
-        case paramDelay2: value = nearestSample(rate * t / 1000.0, lineLength); break;
+        case paramDelay2: value = nearestSample(rate * number / 1000.0, lineLength); break;
         case paramVolumeLeft:
-        case paramVolumeRight: value = std::exp(std::log(10.0) * t * 0.05); break;
-        default: value = t; break;
+        case paramVolumeRight: value = std::exp(std::log(10.0) * number * 0.05); break;
+        default: value = number; break;
     }
     // A sample rate the host set to nonsense gives no number either.
-    if (std::isnan(value)) return true;
+    if (std::isnan(value)) return value;
     if (value < 0.0) value = 0.0;
     if (value > 1.0) value = 1.0;
-    setParam(index, static_cast<float>(value));
-    return true;
+    return value;
 }
 
 // Display fields hold 8 places; the "%.4f" of a value like -120 dB is one longer, so the

@@ -55,6 +55,13 @@ float spreadWidthFromValue(float value) {
     return value;
 }
 
+float spreadValueFromPercent(float percent) {
+    float v = (percent / 100.0f + 1.0f) / 2.0f;
+    if (v < 0.0f) v = 0.0f;
+    if (v > 1.0f) v = 1.0f;
+    return v;
+}
+
 SpreadEffect::SpreadEffect(HostService host, SpreadEditorFactory makeEditor)
     : ExtendedEffect(classicForm, host, spreadProgramCount, spreadParamCount),
       width(0.5f),
@@ -220,11 +227,7 @@ bool SpreadEffect::paramFromText(int32_t index, char* text) {
     if (!text) return true;
     const float number = enteredNumber(index, text);
     if (index == paramWidth) {
-        // Percent to 0..1, limited: "inf" is the widest, "nan" counts as neutral.
-        float v = (number / 100.0f + 1.0f) / 2.0f;
-        if (v < 0.0f) v = 0.0f;
-        if (v > 1.0f) v = 1.0f;
-        storeWidth(v);
+        storeWidth(spreadValueFromPercent(number));
     } else {
         storeSwitch(index, number);
     }

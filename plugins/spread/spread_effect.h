@@ -85,3 +85,7 @@ static_assert(std::atomic<float>::is_always_lock_free, "live values must be lock
 // The width the effect uses for a host value: non-finite counts as 0.5 (neutral), the
 // rest is limited to 0..1 so the level compensation stays finite.
 float spreadWidthFromValue(float value);
+
+// The host value for a width typed in percent (-100 mono, 0 unchanged, +100 wide),
+// limited to 0..1: "inf" is the widest, "nan" stays NaN and is stored as neutral.
+float spreadValueFromPercent(float percent);
