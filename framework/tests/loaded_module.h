@@ -4,31 +4,23 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "descriptor.h"
-
-// A file in dist/ (env PROJECT_DIST) as a path Windows can open; Wine maps the Unix root
-// to drive Z:.
-inline std::string distModulePath(const std::string& name) {
-    const char* dist = std::getenv("PROJECT_DIST");
-    std::string path = dist ? dist : "dist";
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    return path + "/" + name;
-}
+#include "dist_path.h"
 
 // The module file, loaded for as long as this lives.
 class LoadedModule {
    public:
     typedef PluginDescriptor* (*MainEntry)(HostService);
 
-    explicit LoadedModule(const std::string& name) : path(distModulePath(name)) {
-        module = LoadLibraryA(path.c_str());
-        if (module)
-            entry = reinterpret_cast<MainEntry>(
-                reinterpret_cast<void*>(GetProcAddress(module, "main")));
+    // The module of that name in dist/.
+    explicit LoadedModule(const std::string& name) : path(distFile(name)) {
+        find(LoadLibraryA(path.c_str()));
     }
+    // The module at a full path of the test's own choosing, which may need more than the
+    // ANSI code page or MAX_PATH allow.
+    explicit LoadedModule(const std::wstring& fullPath) { find(LoadLibraryW(fullPath.c_str())); }
     ~LoadedModule() {
         if (module) FreeLibrary(module);
     }
@@ -38,9 +30,17 @@ class LoadedModule {
     // Calls `main`; null when the module refuses or could not be loaded.
     PluginDescriptor* create(HostService host) const { return entry ? entry(host) : nullptr; }
 
-    std::string path;
+    std::string path;  // for messages; empty when loaded from a wide path
     HMODULE module = nullptr;
     MainEntry entry = nullptr;
+
+   private:
+    void find(HMODULE loaded) {
+        module = loaded;
+        if (module)
+            entry = reinterpret_cast<MainEntry>(
+                reinterpret_cast<void*>(GetProcAddress(module, "main")));
+    }
 };
 
 // Opcode helpers over a descriptor.

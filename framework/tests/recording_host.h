@@ -1,4 +1,6 @@
-// A host callback for framework tests: answers chosen values and records every request.
+// The tests' host callback: answers chosen values and records every request. One lives at
+// a time (the callback has no instance pointer of its own), for as long as the plug-in
+// under test may call its host.
 #pragma once
 
 #include <cstdint>

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "descriptor.h"
-#include "test_support.h"
+#include "loaded_module.h"
+#include "recording_host.h"
 
 namespace {
 
 struct Deliverable {
     const char* file;
-    const char* pluginId;
+    int32_t pluginId;
     int32_t programs, params, inputs, outputs;
     bool canReplace;
     int32_t interfaceVersion;
@@ -24,53 +25,27 @@ struct Deliverable {
 };
 
 const Deliverable deliverables[] = {
-    {"Corvale.dll", "TeE2", 16, 17, 2, 2, true, 2300, true},
-    {"Lumbrel.dll", "lmbr", 8, 3, 2, 2, true, 2200, false},
-    {"Tamberlo.dll", "AEco", 16, 8, 1, 2, false, 2200, false},
-    {"Quillon.dll", "KdRv", 8, 5, 2, 2, true, 2200, false},
+    {"Corvale.dll", fourCharCode("TeE2"), 16, 17, 2, 2, true, 2300, true},
+    {"Lumbrel.dll", fourCharCode("lmbr"), 8, 3, 2, 2, true, 2200, false},
+    {"Tamberlo.dll", fourCharCode("AEco"), 16, 8, 1, 2, false, 2200, false},
+    {"Quillon.dll", fourCharCode("KdRv"), 8, 5, 2, 2, true, 2200, false},
 };
-
-typedef PluginDescriptor* (*MainEntry)(HostService);
-
-int32_t codeOf(const char* text) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint8_t>(text[0])) << 24 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 16 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 8 |
-                                static_cast<uint32_t>(static_cast<uint8_t>(text[3])));
-}
-
-// The test host: answers a version unless told to refuse, and counts what it is asked.
-int32_t versionAnswer = 2400;
-std::vector<int32_t> hostOpcodesSeen;
-
-intptr_t testHost(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    hostOpcodesSeen.push_back(opcode);
-    return opcode == hostVersion ? versionAnswer : 0;
-}
 
 class BoundaryTest : public ::testing::TestWithParam<Deliverable> {
    protected:
-    void SetUp() override {
-        versionAnswer = 2400;
-        hostOpcodesSeen.clear();
-        module_ = LoadLibraryA(distFile(GetParam().file).c_str());
-        ASSERT_NE(module_, nullptr) << "cannot load " << distFile(GetParam().file);
-        main_ =
-            reinterpret_cast<MainEntry>(reinterpret_cast<void*>(GetProcAddress(module_, "main")));
-        ASSERT_NE(main_, nullptr);
-    }
+    BoundaryTest() : module(GetParam().file) {}
+    void SetUp() override { ASSERT_NE(module.entry, nullptr) << "cannot load " << module.path; }
     void TearDown() override {
-        for (PluginDescriptor* d : open_) d->dispatchEntry(d, opClose, 0, 0, nullptr, 0.0f);
-        if (module_) FreeLibrary(module_);
+        for (PluginDescriptor* d : open_) dispatchTo(d, opClose);
     }
     PluginDescriptor* create() {
-        PluginDescriptor* d = main_(testHost);
+        PluginDescriptor* d = module.create(RecordingHost::callback);
         if (d) open_.push_back(d);
         return d;
     }
     intptr_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index = 0, intptr_t value = 0,
                       void* ptr = nullptr, float opt = 0.0f) {
-        return d->dispatchEntry(d, opcode, index, value, ptr, opt);
+        return dispatchTo(d, opcode, index, value, ptr, opt);
     }
     // Closes through opClose and forgets the descriptor, which is gone afterwards.
     int32_t close(PluginDescriptor* d) {
@@ -78,16 +53,17 @@ class BoundaryTest : public ::testing::TestWithParam<Deliverable> {
         return dispatch(d, opClose);
     }
 
-    HMODULE module_ = nullptr;
-    MainEntry main_ = nullptr;
+    RecordingHost host;  // answers a version unless told to refuse, and records each request
+    LoadedModule module;
     std::vector<PluginDescriptor*> open_;
 };
 
 TEST_P(BoundaryTest, RefusesAHostAnsweringVersionZeroAndCreatesNothing) {
-    versionAnswer = 0;
+    host.versionAnswer = 0;
     EXPECT_EQ(create(), nullptr);
     // Only the version question was asked: no effect was built that could ask more.
-    EXPECT_EQ(hostOpcodesSeen, std::vector<int32_t>{hostVersion});
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].opcode, hostVersion);
 }
 
 TEST_P(BoundaryTest, DescriptorCarriesTheDeliverablesIdentity) {
@@ -98,7 +74,7 @@ TEST_P(BoundaryTest, DescriptorCarriesTheDeliverablesIdentity) {
     EXPECT_EQ(d->magic, 0x5A617650);
     // The record lies 32 bytes into the object (48 in 64 bits) and points back at it.
     EXPECT_EQ(static_cast<char*>(d->effect), reinterpret_cast<char*>(d) - descriptorOffsetInEffect);
-    EXPECT_EQ(d->pluginId, codeOf(expected.pluginId));
+    EXPECT_EQ(d->pluginId, expected.pluginId);
     EXPECT_EQ(d->programCount, expected.programs);
     EXPECT_EQ(d->paramCount, expected.params);
     EXPECT_EQ(d->inputCount, expected.inputs);

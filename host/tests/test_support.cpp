@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -34,11 +33,6 @@ uint16_t get16(const std::string& s, size_t at) {
 }
 
 }  // namespace
-
-std::string distFile(const std::string& name) {
-    const char* dist = std::getenv("PROJECT_DIST");
-    return fullPath(std::string(dist ? dist : "dist") + "/" + name);
-}
 
 std::string testPluginFile(const std::string& name) {
     return fullPath(std::string(testPluginFolder) + "/" + name);

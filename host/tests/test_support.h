@@ -1,13 +1,15 @@
-// What plughost's tests share: where the modules are, running plughost as a child
-// process, and WAV files written and read independently of plughost's own code.
+// What plughost's tests share: where the modules are (dist/ through dist_path.h), running
+// plughost as a child process, and WAV files written and read independently of plughost's
+// own code.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// A file in dist/ (env PROJECT_DIST) or in the test plug-in folder, as a full path.
-std::string distFile(const std::string& name);
+#include "dist_path.h"
+
+// A file in the test plug-in folder, as a full path.
 std::string testPluginFile(const std::string& name);
 
 // A fresh folder for one test's files.

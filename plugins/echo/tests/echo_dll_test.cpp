@@ -3,65 +3,40 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "descriptor.h"
-#include "loaded_module.h"
+#include "module_fixture.h"
 
 namespace {
 
-int32_t hostVersionAnswer = 2400;
-
-intptr_t testHost(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == hostVersion ? hostVersionAnswer : 0;
-}
-
-class TamberloDll : public ::testing::Test {
+class TamberloDll : public ModuleFixture {
    protected:
-    void SetUp() override {
-        ASSERT_NE(module.entry, nullptr) << module.path;
-        hostVersionAnswer = 2400;
-        d = module.create(testHost);
-        ASSERT_NE(d, nullptr);
-    }
-    void TearDown() override {
-        if (d) {
-            EXPECT_EQ(dispatch(opClose), 1);
-        }
-    }
-
-    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                      float opt = 0.0f) {
-        return dispatchTo(d, opcode, index, value, ptr, opt);
-    }
-    std::string text(int32_t opcode, int32_t index) { return textFrom(d, opcode, index); }
-
-    LoadedModule module{"Tamberlo.dll"};
-    PluginDescriptor* d = nullptr;
+    TamberloDll() : ModuleFixture("Tamberlo.dll") {}
 };
 
 TEST_F(TamberloDll, ConstructionValues) {
-    EXPECT_EQ(d->magic, fourCharCode("ZavP"));
-    EXPECT_EQ(d->pluginId, fourCharCode("AEco"));
-    EXPECT_EQ(d->programCount, 16);
-    EXPECT_EQ(d->paramCount, 8);
-    EXPECT_EQ(d->inputCount, 1);
-    EXPECT_EQ(d->outputCount, 2);
-    EXPECT_EQ(d->flags, flagBit3);
-    EXPECT_EQ(d->floatInfo, 1.0f);
-    EXPECT_EQ(d->info4, 1);
-    EXPECT_EQ(reinterpret_cast<char*>(d) - static_cast<char*>(d->effect), descriptorOffsetInEffect);
+    EXPECT_EQ(plugin->magic, fourCharCode("ZavP"));
+    EXPECT_EQ(plugin->pluginId, fourCharCode("AEco"));
+    EXPECT_EQ(plugin->programCount, 16);
+    EXPECT_EQ(plugin->paramCount, 8);
+    EXPECT_EQ(plugin->inputCount, 1);
+    EXPECT_EQ(plugin->outputCount, 2);
+    EXPECT_EQ(plugin->flags, flagBit3);
+    EXPECT_EQ(plugin->floatInfo, 1.0f);
+    EXPECT_EQ(plugin->info4, 1);
+    EXPECT_EQ(reinterpret_cast<char*>(plugin) - static_cast<char*>(plugin->effect),
+              descriptorOffsetInEffect);
     EXPECT_EQ(dispatch(opIdentify), fourCharCode("NvEf"));
     EXPECT_EQ(dispatch(opInterfaceVersion), 2200);
     EXPECT_EQ(dispatch(opGetProgram), 0);
     EXPECT_EQ(dispatch(opEditorOpen), 0);
     const float program0[8] = {0.5f, 0.5f, 0.0f, 0.25f, 0.0f, 1.0f, 0.75f, 0.75f};
-    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(d->getParamEntry(d, i), program0[i]) << i;
-    EXPECT_EQ(d->getParamEntry(d, 8), 0.0f);
+    for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(plugin->getParamEntry(plugin, i), program0[i]) << i;
+    EXPECT_EQ(plugin->getParamEntry(plugin, 8), 0.0f);
     EXPECT_EQ(text(opVendorName, 0), "Halvorn");
     EXPECT_EQ(text(opGetProgramName, 0), "Init 1");
 }
@@ -79,19 +54,19 @@ TEST_F(TamberloDll, TextsThroughTheOpcodes) {
     }
     EXPECT_EQ(text(opParamText, 8), "untouched");
 
-    d->setParamEntry(d, 2, 1.0f);
+    plugin->setParamEntry(plugin, 2, 1.0f);
     EXPECT_EQ(text(opParamText, 0), "1486.077");
     EXPECT_EQ(text(opParamText, 3), "LINKED");
-    d->setParamEntry(d, 6, 0.0f);
+    plugin->setParamEntry(plugin, 6, 0.0f);
     EXPECT_EQ(text(opParamText, 6), "  -oo   ");
 
     char typed[16] = "500";
-    d->setParamEntry(d, 2, 0.0f);
+    plugin->setParamEntry(plugin, 2, 0.0f);
     EXPECT_EQ(dispatch(opParamFromText, 0, 0, typed), 1);
-    EXPECT_EQ(d->getParamEntry(d, 0), 0.336456298828125f);
+    EXPECT_EQ(plugin->getParamEntry(plugin, 0), 0.336456298828125f);
     char none[16] = "abc";
     EXPECT_EQ(dispatch(opParamFromText, 0, 0, none), 1);
-    EXPECT_EQ(d->getParamEntry(d, 0), 0.336456298828125f);
+    EXPECT_EQ(plugin->getParamEntry(plugin, 0), 0.336456298828125f);
     EXPECT_EQ(dispatch(opParamFromText, 2, 0, typed), 0);
 }
 
@@ -105,7 +80,7 @@ TEST_F(TamberloDll, DefaultImpulseResponseThroughTheAccumulatingEntry) {
     for (int32_t done = 0; done < total; done += block) {
         float* input = in.data() + done;
         float* outputs[2] = {left.data() + done, right.data() + done};
-        d->accumulateEntry(d, &input, outputs, std::min(block, total - done));
+        plugin->accumulateEntry(plugin, &input, outputs, std::min(block, total - done));
     }
     std::map<int32_t, float> leftFound, rightFound;
     for (int32_t i = 0; i < total; ++i) {
@@ -120,17 +95,17 @@ TEST_F(TamberloDll, DefaultImpulseResponseThroughTheAccumulatingEntry) {
     // The replacing entry does nothing: Tamberlo only adds.
     float* input = in.data();
     float* outputs[2] = {left.data(), right.data()};
-    d->replaceEntry(d, &input, outputs, 100);
+    plugin->replaceEntry(plugin, &input, outputs, 100);
     EXPECT_EQ(left[0], 0.0f);
     EXPECT_EQ(right[16384], 0.75f);
 }
 
 TEST(TamberloModule, RefusesAHostAnsweringVersionZero) {
+    RecordingHost host;
+    host.versionAnswer = 0;
     LoadedModule module("Tamberlo.dll");
     ASSERT_NE(module.entry, nullptr);
-    hostVersionAnswer = 0;
-    EXPECT_EQ(module.create(testHost), nullptr);
-    hostVersionAnswer = 2400;
+    EXPECT_EQ(module.create(RecordingHost::callback), nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "echo_effect.h"
 #include "module_entry.h"
+#include "recording_host.h"
 
 namespace {
 
@@ -29,24 +30,19 @@ void testRelease(void* block) {
 
 const EchoAllocator testAllocator = {testAllocate, testRelease};
 
-int32_t hostVersionAnswer = 2400;
-
-intptr_t testHost(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == hostVersion ? hostVersionAnswer : 0;
-}
-
 class EchoMain : public ::testing::Test {
    protected:
     void SetUp() override {
         refuseAllocation = 0;
         allocationCount = 0;
         blocksOut = 0;
-        hostVersionAnswer = 2400;
     }
+
+    RecordingHost host;
 };
 
 TEST_F(EchoMain, AnswersTheDescriptorOfAWholeEcho) {
-    PluginDescriptor* d = pluginMain(testHost);
+    PluginDescriptor* d = pluginMain(RecordingHost::callback);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->magic, descriptorMagic);
     EXPECT_EQ(d->pluginId, fourCharCode("AEco"));
@@ -59,20 +55,20 @@ TEST_F(EchoMain, AnswersNullWhenTheDelayMemoryOrTheProgramsCannotBeHad) {
     for (int refused : {1, 2}) {
         refuseAllocation = refused;
         allocationCount = 0;
-        EXPECT_EQ(pluginMain(testHost), nullptr) << "refused allocation " << refused;
+        EXPECT_EQ(pluginMain(RecordingHost::callback), nullptr) << "refused allocation " << refused;
         EXPECT_FALSE(constructionFailed);  // cleared again for the next instance
         EXPECT_EQ(blocksOut, 0) << "the half-built echo freed what it had";
     }
     // The next instance with memory is whole again.
     refuseAllocation = 0;
-    PluginDescriptor* d = pluginMain(testHost);
+    PluginDescriptor* d = pluginMain(RecordingHost::callback);
     ASSERT_NE(d, nullptr);
     d->dispatchEntry(d, opClose, 0, 0, nullptr, 0.0f);
 }
 
 TEST_F(EchoMain, RefusesAHostThatAnswersVersionZero) {
-    hostVersionAnswer = 0;
-    EXPECT_EQ(pluginMain(testHost), nullptr);
+    host.versionAnswer = 0;
+    EXPECT_EQ(pluginMain(RecordingHost::callback), nullptr);
     EXPECT_EQ(allocationCount, 0);
 }
 

@@ -4,39 +4,18 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "descriptor.h"
-#include "loaded_module.h"
+#include "module_fixture.h"
 
 namespace {
 
-intptr_t host(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == hostVersion ? 2300 : 0;
-}
-
-class Module : public ::testing::Test {
+// Corvale is tested with a host that answers 2300 when asked its version.
+class Module : public ModuleFixture {
    protected:
-    void SetUp() override {
-        ASSERT_NE(module.entry, nullptr) << module.path;
-        plugin = module.create(host);
-        ASSERT_NE(plugin, nullptr);
-    }
-    void TearDown() override {
-        if (plugin) {
-            EXPECT_EQ(dispatch(opClose), 1);
-        }
-    }
-    intptr_t dispatch(int32_t op, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                      float opt = 0) {
-        return dispatchTo(plugin, op, index, value, ptr, opt);
-    }
-    std::string text(int32_t op, int32_t index) { return textFrom(plugin, op, index); }
-
-    LoadedModule module{"Corvale.dll"};
-    PluginDescriptor* plugin = nullptr;
+    Module() : ModuleFixture("Corvale.dll", 2300) {}
 };
 
 TEST_F(Module, DescribesItself) {

@@ -5,19 +5,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bank_builder.h"
 #include "descriptor.h"
+#include "loaded_module.h"
+#include "recording_host.h"
 
 namespace {
-
-intptr_t testHost(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == hostVersion ? 2400 : 0;
-}
 
 std::wstring widen(const std::string& text) {
     std::wstring wide(text.size() + 1, L'\0');
@@ -27,15 +24,8 @@ std::wstring widen(const std::string& text) {
     return wide;
 }
 
-// The module in dist/, as a Windows path (Unix paths are reached through drive Z:).
-std::wstring distModule() {
-    const char* dist = std::getenv("PROJECT_DIST");
-    std::string path = dist ? dist : "dist";
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return widen(path) + L"\\Quillon.dll";
-}
+// The module in dist/.
+std::wstring distModule() { return widen(distFile("Quillon.dll")); }
 
 // Extended-length form, so folders beyond MAX_PATH can be made and used.
 std::wstring extended(const std::wstring& path) { return L"\\\\?\\" + path; }
@@ -78,11 +68,10 @@ struct Loaded {
 
 // Loads the copy at `module`, asks what the host would see, and closes the instance.
 bool loadAndAsk(const std::wstring& module, Loaded& seen) {
-    HMODULE library = LoadLibraryW(module.c_str());
-    if (!library) return false;
-    auto entry = reinterpret_cast<PluginDescriptor* (*)(HostService)>(
-        reinterpret_cast<void (*)()>(GetProcAddress(library, "main")));
-    PluginDescriptor* d = entry ? entry(testHost) : nullptr;
+    RecordingHost host;
+    LoadedModule library(module);
+    if (!library.module) return false;
+    PluginDescriptor* d = library.create(RecordingHost::callback);
     if (d) {
         char text[128] = {};
         d->dispatchEntry(d, opGetProgramName, 0, 0, text, 0);
@@ -93,7 +82,6 @@ bool loadAndAsk(const std::wstring& module, Loaded& seen) {
         seen.secondName = second;
         d->dispatchEntry(d, opClose, 0, 0, nullptr, 0);
     }
-    FreeLibrary(library);
     return d != nullptr;
 }
 

@@ -4,38 +4,17 @@
 #include <windows.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "descriptor.h"
-#include "loaded_module.h"
+#include "module_fixture.h"
 
 namespace {
 
-intptr_t hostCallback(PluginDescriptor*, int32_t opcode, int32_t, intptr_t, void*, float) {
-    return opcode == hostVersion ? 2400 : 0;
-}
-
-intptr_t refusingHost(PluginDescriptor*, int32_t, int32_t, intptr_t, void*, float) { return 0; }
-
-class LumbrelModule : public ::testing::Test {
+class LumbrelModule : public ModuleFixture {
    protected:
-    void SetUp() override {
-        ASSERT_NE(module.entry, nullptr) << module.path;
-        plugin = module.create(hostCallback);
-        ASSERT_NE(plugin, nullptr);
-    }
-    void TearDown() override {
-        if (plugin) {
-            EXPECT_EQ(dispatchTo(plugin, opClose), 1);
-        }
-    }
-
-    std::string text(int32_t opcode, int32_t index) { return textFrom(plugin, opcode, index); }
-
-    LoadedModule module{"Lumbrel.dll"};
-    PluginDescriptor* plugin = nullptr;
+    LumbrelModule() : ModuleFixture("Lumbrel.dll") {}
 };
 
 TEST_F(LumbrelModule, DescriptorAndRefusedHost) {
@@ -48,7 +27,10 @@ TEST_F(LumbrelModule, DescriptorAndRefusedHost) {
     EXPECT_EQ(plugin->flags, flagBit3 | flagCanReplace | flagHasEditor);
     EXPECT_EQ(reinterpret_cast<char*>(plugin) - static_cast<char*>(plugin->effect),
               descriptorOffsetInEffect);
-    EXPECT_EQ(module.create(refusingHost), nullptr);
+    // A host that answers every request with 0, its version included.
+    host.versionAnswer = 0;
+    EXPECT_EQ(module.create(RecordingHost::callback), nullptr);
+    host.versionAnswer = 2400;  // the instance under test keeps its host
     EXPECT_EQ(plugin->dispatchEntry(plugin, opInterfaceVersion, 0, 0, nullptr, 0.0f), 2200);
     EXPECT_EQ(plugin->dispatchEntry(plugin, opEditorOpen, 0, 0, nullptr, 0.0f), 0);
     EXPECT_EQ(plugin->dispatchEntry(plugin, opVendorRequest, wheelRequestIndex, wheelRequestValue,
