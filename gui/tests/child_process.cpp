@@ -1,6 +1,5 @@
 #include "child_process.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -34,17 +33,10 @@ ProcessResult runCommandLine(const std::string& commandLine, const std::string& 
     return run;
 }
 
-std::string windowsPath(const std::string& path) {
-    std::string p = path;
-    if (!p.empty() && p[0] == '/') p = "Z:" + p;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
-
-std::string distFile(const std::string& name) {
-    const char* dist = std::getenv("PROJECT_DIST");
-    return windowsPath(std::string(dist ? dist : "dist") + "/" + name);
+ProcessResult runPlughostEditor(const std::string& module, const std::string& arguments) {
+    return runCommandLine(
+        "\"" + distFile("plughost.exe") + "\" editor \"" + module + "\" " + arguments,
+        tempFile("plughost_editor_output.txt"));
 }
 
 std::string tempFile(const std::string& name) {

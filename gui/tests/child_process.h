@@ -1,9 +1,12 @@
-// Running a program from a test, the way plughost's users do, with its output captured.
+// Running a program from a test, the way plughost's users do, with its output captured;
+// the programs and modules are found through dist_path.h.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+
+#include "dist_path.h"
 
 struct ProcessResult {
     DWORD exitCode = 1;
@@ -15,9 +18,9 @@ struct ProcessResult {
 ProcessResult runCommandLine(const std::string& commandLine, const std::string& outputFile,
                              DWORD timeoutMs = 60000);
 
-// A Unix path from the build as Wine reaches it (drive Z:); Windows paths pass unchanged.
-std::string windowsPath(const std::string& path);
-// A file in dist/ (env PROJECT_DIST).
-std::string distFile(const std::string& name);
+// plughost's editor command on a module, as a user runs it: `dist/plughost.exe editor
+// "MODULE" ARGUMENTS`, the arguments already quoted as needed.
+ProcessResult runPlughostEditor(const std::string& module, const std::string& arguments);
+
 // A file name in the temporary folder.
 std::string tempFile(const std::string& name);

@@ -15,9 +15,6 @@
 
 namespace {
 
-int32_t sx(int32_t x) { return hostLeft + x; }
-int32_t sy(int32_t y) { return hostTop + y; }
-
 std::vector<std::string> journal;
 
 // Notes what reaches it; answers keys with a chosen result.

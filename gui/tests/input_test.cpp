@@ -11,9 +11,6 @@
 
 namespace {
 
-int32_t sx(int32_t x) { return hostLeft + x; }
-int32_t sy(int32_t y) { return hostTop + y; }
-
 class Input : public ::testing::Test {
    protected:
     void SetUp() override {

@@ -18,9 +18,7 @@ namespace {
 std::string pluginPath() { return windowsPath(std::getenv("GUI_TEST_PLUGIN")); }
 
 ProcessResult plughost(const std::string& arguments) {
-    return runCommandLine(
-        "\"" + distFile("plughost.exe") + "\" editor \"" + pluginPath() + "\" " + arguments,
-        tempFile("gui_plughost_output.txt"));
+    return runPlughostEditor(pluginPath(), arguments);
 }
 
 class PlughostEditor : public ::testing::Test {

@@ -40,6 +40,14 @@ int32_t countHostEvents(int32_t opcode) {
     return n;
 }
 
+std::vector<HostEvent> hostAutomation() {
+    std::vector<HostEvent> out;
+    for (const HostEvent& e : events)
+        if (e.opcode == hostAutomate || e.opcode == hostBeginGesture || e.opcode == hostEndGesture)
+            out.push_back(e);
+    return out;
+}
+
 intptr_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t, void*,
                          float opt) {
     events.push_back({opcode, index, opt});
@@ -89,8 +97,16 @@ void pumpMessages(int32_t ms) {
     } while (static_cast<int32_t>(end - GetTickCount()) > 0);
 }
 
+void settleEditor(PluginDescriptor* plugin) {
+    pumpMessages(40);
+    for (int i = 0; i < 3; ++i) {
+        plugin->dispatchEntry(plugin, opEditorIdle, 0, 0, nullptr, 0.0f);
+        pumpMessages(15);
+    }
+}
+
 void runInput(const std::function<void()>& script, int32_t settle) {
-    volatile bool done = false;
+    std::atomic<bool> done(false);
     std::thread input([&] {
         script();
         done = true;
@@ -133,6 +149,10 @@ void clickAt(int32_t x, int32_t y) {
     pause(wineKeyCacheMs + 70);  // still down when the press is handed on
     mouseButton(false);
     pause(40);
+}
+
+void click(int32_t x, int32_t y) {
+    runInput([&] { clickAt(sx(x), sy(y)); });
 }
 
 namespace {

@@ -27,6 +27,8 @@ inline void PrintTo(const HandleCounts& c, std::ostream* out) {
          << c.windows << " windows";
 }
 int32_t countHostEvents(int32_t opcode);
+// The requests a control's value changes make (automate, begin and end gesture), in order.
+std::vector<HostEvent> hostAutomation();
 // Runs on the user-interface thread at each host idle request, inside tracking loops.
 extern std::function<void()> idleHook;
 intptr_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t value,
@@ -35,6 +37,9 @@ intptr_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, intpt
 // The parent window's client area starts at this screen position.
 constexpr int32_t hostLeft = 100;
 constexpr int32_t hostTop = 100;
+// The screen position of a point in the parent window's client area.
+inline int32_t sx(int32_t x) { return hostLeft + x; }
+inline int32_t sy(int32_t y) { return hostTop + y; }
 
 // One parent window for the whole test executable: without a window manager, Wine
 // waits about two seconds whenever a top-level window goes away.
@@ -51,6 +56,9 @@ constexpr DWORD wineKeyCacheMs = 55;
 
 // Runs the message loop for about ms milliseconds.
 void pumpMessages(int32_t ms);
+// Lets an open editor paint, then makes the host's idle requests that redraw what changed,
+// pumping messages between them.
+void settleEditor(PluginDescriptor* plugin);
 // Runs script on a second thread and pumps messages until it ends (plus settle ms), so
 // controls' tracking loops can run on this thread meanwhile.
 void runInput(const std::function<void()>& script, int32_t settle = 60);
@@ -62,6 +70,9 @@ void keyPress(WORD vk, bool down);
 void typeKey(WORD vk);
 // Move, press, release at a screen point, with short pauses.
 void clickAt(int32_t x, int32_t y);
+// A whole real click at a point of the parent window's client area: clickAt on a second
+// thread while this one runs the message loop.
+void click(int32_t x, int32_t y);
 
 // Modifier keys as the toolkit sees them. Under Wine an injected pointer move drops
 // injected modifier keys at an unpredictable moment, so tests that hold Shift, Control

@@ -18,6 +18,7 @@
 #include "controls.h"
 #include "cubic_knob.h"
 #include "displays.h"
+#include "editor_fixture.h"
 #include "eq_effect.h"
 #include "eq_field_text.h"
 #include "eq_response_view.h"
@@ -36,9 +37,6 @@ constexpr int32_t viewTop = 29;
 const COLORREF curveColour = RGB(78, 186, 162);
 const COLORREF handleColour = RGB(94, 202, 178);
 const COLORREF bypassGrey = RGB(127, 127, 127);
-
-int32_t sx(int32_t x) { return hostLeft + x; }
-int32_t sy(int32_t y) { return hostTop + y; }
 
 // The editor window's pixels, read in one go.
 struct Picture {
@@ -83,10 +81,6 @@ DragStep inView(int32_t x, int32_t y, std::vector<WORD> keys = {}) {
     return DragStep(viewLeft + x, viewTop + y, std::move(keys));
 }
 
-void click(int32_t x, int32_t y) {
-    runInput([&] { clickAt(sx(x), sy(y)); });
-}
-
 void typeText(const std::string& text) {
     for (char c : text) {
         const SHORT code = VkKeyScanA(c);
@@ -97,47 +91,13 @@ void typeText(const std::string& text) {
     }
 }
 
-class EqEditorTest : public ::testing::Test {
+class EqEditorTest : public EditorFixture<EqEffect, EqEditor> {
    protected:
-    void SetUp() override {
-        installModifierReader();
-        hostEvents().clear();
-        effect = new EqEffect(testHostService, &eqEditorHooks);
-        plugin = &effect->descriptor;
-        editor = static_cast<EqEditor*>(effect->editor);
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(plugin->flags & flagHasEditor);
-        EditorRect* rect = nullptr;
-        ASSERT_EQ(dispatch(opEditorRect, 0, 0, &rect), 1);
-        ASSERT_NE(rect, nullptr);
-        EXPECT_EQ(rect->right - rect->left, editorWidth);
-        EXPECT_EQ(rect->bottom - rect->top, editorHeight);
-        ASSERT_EQ(dispatch(opEditorOpen, 0, 0, host.handle), 1);
-        ASSERT_NE(editor->frame, nullptr);
-        settle();
-    }
-    void TearDown() override {
-        idleHook = nullptr;
-        if (plugin) {
-            dispatch(opEditorClose);
-            dispatch(opClose);
-        }
-        removeModifierReader();
-    }
-    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                      float opt = 0.0f) {
-        return plugin->dispatchEntry(plugin, opcode, index, value, ptr, opt);
-    }
+    EqEditorTest() : EditorFixture(editorWidth, editorHeight) {}
+    EqEffect* makeEffect() override { return new EqEffect(testHostService, &eqEditorHooks); }
+
     void setParam(int32_t index, float value) { plugin->setParamEntry(plugin, index, value); }
     float param(int32_t index) { return plugin->getParamEntry(plugin, index); }
-    // Paint, then the host's idle requests redraw what changed.
-    void settle() {
-        pumpMessages(40);
-        for (int i = 0; i < 3; ++i) {
-            dispatch(opEditorIdle);
-            pumpMessages(15);
-        }
-    }
     Picture shot() { return grab(editor->frame->window); }
     std::string fieldText(TextField* field) {
         char text[256];
@@ -150,15 +110,6 @@ class EqEditorTest : public ::testing::Test {
         setParam(4 * b, static_cast<float>((db + 24.0) / 48.0));
         setParam(4 * b + 3, 1.0f);
         settle();
-    }
-    // The automation requests the host received, in order.
-    std::vector<HostEvent> automation() {
-        std::vector<HostEvent> out;
-        for (const HostEvent& e : hostEvents())
-            if (e.opcode == hostAutomate || e.opcode == hostBeginGesture ||
-                e.opcode == hostEndGesture)
-                out.push_back(e);
-        return out;
     }
     // The curve's highest row, and the middle column of the run of points on it.
     int32_t curveTop(int32_t* column) {
@@ -176,11 +127,6 @@ class EqEditorTest : public ::testing::Test {
         *column = (first + last) / 2;
         return best;
     }
-
-    HostWindow host{editorWidth, editorHeight};
-    EqEffect* effect = nullptr;
-    PluginDescriptor* plugin = nullptr;
-    EqEditor* editor = nullptr;
 };
 
 TEST_F(EqEditorTest, OpensOnTheEffectsParametersWithAFlatCurveAndNoHandles) {
@@ -326,7 +272,7 @@ TEST_F(EqEditorTest, KnobDragIsOneGestureOfAutomationAndMovesFieldAndHandle) {
     std::snprintf(expected, sizeof expected, "%.1f", (param(4) - 0.5f) * 48.0f);
     EXPECT_EQ(fieldText(editor->gainFields[1]), expected);
     EXPECT_EQ(editor->responseView->handles[1].y, gainRow(param(4)));
-    std::vector<HostEvent> events = automation();
+    std::vector<HostEvent> events = hostAutomation();
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events.front().opcode, hostBeginGesture);
     EXPECT_EQ(events.front().index, 4);
@@ -454,7 +400,7 @@ TEST_F(EqEditorTest, ClicksOnTheGraphSwitchOnFreeBandsByRegion) {
     // All four on: a click away from every handle changes nothing.
     hostEvents().clear();
     click(viewLeft + 40, viewTop + 60);
-    EXPECT_TRUE(automation().empty());
+    EXPECT_TRUE(hostAutomation().empty());
     settle();
     Picture p = shot();
     for (int32_t b = 0; b < 4; ++b) {
@@ -536,7 +482,7 @@ TEST_F(EqEditorTest, QualityDragReportsEachValueOnce) {
         path.push_back(inView(a.x + dx, a.y, {VK_SHIFT}));
     dragThrough(path);
     std::vector<float> qualities;
-    for (const HostEvent& e : automation())
+    for (const HostEvent& e : hostAutomation())
         if (e.opcode == hostAutomate && e.index == 6) qualities.push_back(e.value);
     ASSERT_FALSE(qualities.empty());
     for (size_t i = 1; i < qualities.size(); ++i)
@@ -581,7 +527,7 @@ TEST_F(EqEditorTest, ResetSetsEveryBandToItsDefaultAndOffInTheHostsOrder) {
         EXPECT_EQ(param(4 * b + 3), 0.0f);
     }
     EXPECT_NEAR(param(6), 0.015873f, 1e-7f);
-    std::vector<HostEvent> events = automation();
+    std::vector<HostEvent> events = hostAutomation();
     ASSERT_GE(events.size(), 2u + 20u);
     EXPECT_EQ(events.front().opcode, hostBeginGesture);
     EXPECT_EQ(events.front().index, tagReset);
@@ -613,7 +559,7 @@ TEST_F(EqEditorTest, BandSwitchReportsTheOldValueFirst) {
     hostEvents().clear();
     click(20, 127);
     EXPECT_EQ(param(3), 1.0f);
-    std::vector<HostEvent> events = automation();
+    std::vector<HostEvent> events = hostAutomation();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].index, 3);
     EXPECT_EQ(events[0].value, 0.0f);
@@ -639,7 +585,7 @@ TEST_F(EqEditorTest, AboutCycleIsModalAndGivesTheEditorBackAfterAFullCycle) {
     click(20, 127);  // a band switch under the picture: advances the cycle instead
     EXPECT_EQ(param(4), 0.5f);
     EXPECT_EQ(param(3), 0.0f);
-    EXPECT_TRUE(automation().empty());
+    EXPECT_TRUE(hostAutomation().empty());
     // The drag's press showed the command list and the switch's click closed it again.
     EXPECT_EQ(editor->aboutSwitch->mode, 0);
     EXPECT_EQ(editor->frame->modalView, nullptr);
@@ -696,35 +642,14 @@ TEST_F(EqEditorTest, AutomationFromAnotherThreadDuringADragLeavesTheEditorInStep
 // the knob's loop has returned, then goes with everything a plain close frees.
 TEST_F(EqEditorTest, CloseFromADragsIdleRequestWaitsForTheDragToEnd) {
     dispatch(opEditorKnobTracking, 0, knobTrackingLinear);
-    const HandleCounts open = liveHandles();
-    EditorFrame* frame = editor->frame;
-    bool closeAsked = false, frameStayed = true;
-    int32_t idlesAfterClose = 0;
-    dragThrough({DragStep(97, 192), DragStep(97, 182), DragStep(97, 172), DragStep(97, 162)},
-                MouseButton::left, [&] {
-                    if (!closeAsked) {
-                        closeAsked = true;
-                        dispatch(opEditorClose);
-                        return;
-                    }
-                    ++idlesAfterClose;
-                    frameStayed = frameStayed && editor->frame == frame;
-                });
+    const HandleCounts open = dragClosingAtTheFirstIdle(
+        {DragStep(97, 192), DragStep(97, 182), DragStep(97, 172), DragStep(97, 162)});
     dispatch(opEditorKnobTracking, 0, 0);
-    EXPECT_GE(idlesAfterClose, 2);
-    EXPECT_TRUE(frameStayed);
-    std::vector<HostEvent> events = automation();
+    std::vector<HostEvent> events = hostAutomation();
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events.back().opcode, hostEndGesture);
     EXPECT_NEAR(param(4), 0.65f, 0.011f);
-    EXPECT_EQ(editor->frame, nullptr);
-    const HandleCounts closed = liveHandles();
-    EXPECT_EQ(closed.windows, open.windows - 1);
-    // The same as a plain close leaves.
-    ASSERT_EQ(dispatch(opEditorOpen, 0, 0, host.handle), 1);
-    settle();
-    dispatch(opEditorClose);
-    EXPECT_EQ(liveHandles(), closed);
+    expectClosedAsAPlainClose(open);
 }
 
 // Two editors of the module at once, closed and reopened: the shared pictures are

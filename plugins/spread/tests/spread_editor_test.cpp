@@ -17,6 +17,7 @@
 
 #include "bitmap.h"
 #include "controls.h"
+#include "editor_fixture.h"
 #include "editor_pixels.h"
 #include "frame.h"
 #include "module_state.h"
@@ -40,14 +41,13 @@ constexpr int32_t sliderY = 64;
 constexpr int32_t grabX = 25;
 constexpr float trackSpan = 241.0f;
 
-int32_t sx(int32_t x) { return hostLeft + x; }
-int32_t sy(int32_t y) { return hostTop + y; }
-
-class SpreadEditorTest : public ::testing::Test {
+class SpreadEditorTest : public EditorFixture<SpreadEffect, SpreadEditor> {
    protected:
+    SpreadEditorTest() : EditorFixture(editorWidth, editorHeight) {}
+    SpreadEffect* makeEffect() override {
+        return new SpreadEffect(testHostService, createSpreadEditor);
+    }
     void SetUp() override {
-        installModifierReader();
-        hostEvents().clear();
         HMODULE self = GetModuleHandleA(nullptr);
         face = loadPicture(self, pictureFace);
         leftIcon = loadPicture(self, pictureLeftIcon);
@@ -57,40 +57,9 @@ class SpreadEditorTest : public ::testing::Test {
         inverse = loadPicture(self, pictureInverseSwitch);
         about = loadPicture(self, pictureAbout);
         ASSERT_EQ(face.width, editorWidth);
-        effect = new SpreadEffect(testHostService, createSpreadEditor);
-        plugin = &effect->descriptor;
-        editor = static_cast<SpreadEditor*>(effect->editor);
-        ASSERT_NE(editor, nullptr);
-        EditorRect* rect = nullptr;
-        ASSERT_EQ(dispatch(opEditorRect, 0, 0, &rect), 1);
-        ASSERT_NE(rect, nullptr);
-        EXPECT_EQ(rect->right - rect->left, editorWidth);
-        EXPECT_EQ(rect->bottom - rect->top, editorHeight);
-        ASSERT_EQ(dispatch(opEditorOpen, 0, 0, host.handle), 1);
-        ASSERT_NE(editor->frame, nullptr);
-        settle();
-    }
-    void TearDown() override {
-        if (plugin) {
-            dispatch(opEditorClose);
-            dispatch(opClose);
-        }
-        removeModifierReader();
-        idleHook = nullptr;
+        EditorFixture::SetUp();
     }
 
-    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
-                      float opt = 0.0f) {
-        return plugin->dispatchEntry(plugin, opcode, index, value, ptr, opt);
-    }
-    // Paint, then the host's idle requests redraw what changed.
-    void settle() {
-        pumpMessages(40);
-        for (int i = 0; i < 3; ++i) {
-            dispatch(opEditorIdle);
-            pumpMessages(15);
-        }
-    }
     Picture shot() { return grabWindow(editor->frame->window, editorWidth, editorHeight); }
 
     // L and R at view x left and right (R left of L when swapped), the grey line between.
@@ -126,20 +95,14 @@ class SpreadEditorTest : public ::testing::Test {
     int32_t handleMismatches(const Picture& screen, int32_t left, std::string* why) {
         return mismatches(screen, handle, left, 57, true, &face, why);
     }
+    // The host's automation requests for one parameter, in order.
     std::vector<HostEvent> requestsFor(int32_t index) {
         std::vector<HostEvent> out;
-        for (const HostEvent& e : hostEvents())
-            if ((e.opcode == hostAutomate || e.opcode == hostBeginGesture ||
-                 e.opcode == hostEndGesture) &&
-                e.index == index)
-                out.push_back(e);
+        for (const HostEvent& e : hostAutomation())
+            if (e.index == index) out.push_back(e);
         return out;
     }
 
-    HostWindow host{editorWidth, editorHeight};
-    SpreadEffect* effect = nullptr;
-    PluginDescriptor* plugin = nullptr;
-    SpreadEditor* editor = nullptr;
     Picture face, leftIcon, rightIcon, centerIcon, handle, inverse, about;
 };
 
@@ -319,33 +282,13 @@ TEST_F(SpreadEditorTest, LogoOpensTheAboutPictureAndTheNextClickRestores) {
 // A host may close the editor from the idle request a drag makes: the frame stays until
 // the slider's loop has returned, then goes with everything a plain close frees.
 TEST_F(SpreadEditorTest, CloseFromADragsIdleRequestWaitsForTheDragToEnd) {
-    const HandleCounts open = liveHandles();
-    EditorFrame* frame = editor->frame;
-    bool closeAsked = false, frameStayed = true;
-    int32_t idlesAfterClose = 0;
-    dragThrough({{100, sliderY}, {150, sliderY}, {200, sliderY}}, MouseButton::left, [&] {
-        if (!closeAsked) {
-            closeAsked = true;
-            dispatch(opEditorClose);
-            return;
-        }
-        ++idlesAfterClose;
-        frameStayed = frameStayed && editor->frame == frame;
-    });
-    EXPECT_GE(idlesAfterClose, 2);
-    EXPECT_TRUE(frameStayed);
+    const HandleCounts open =
+        dragClosingAtTheFirstIdle({{100, sliderY}, {150, sliderY}, {200, sliderY}});
     std::vector<HostEvent> requests = requestsFor(paramWidth);
     ASSERT_GE(requests.size(), 2u);
     EXPECT_EQ(requests.back().opcode, hostEndGesture);
     EXPECT_NEAR(effect->getParam(paramWidth), (200 - grabX) / trackSpan, 1e-5f);
-    EXPECT_EQ(editor->frame, nullptr);
-    const HandleCounts closed = liveHandles();
-    EXPECT_EQ(closed.windows, open.windows - 1);
-    // The same as a plain close leaves.
-    ASSERT_EQ(dispatch(opEditorOpen, 0, 0, host.handle), 1);
-    settle();
-    dispatch(opEditorClose);
-    EXPECT_EQ(liveHandles(), closed);
+    expectClosedAsAPlainClose(open);
 }
 
 // A host may set parameters on its own thread while its interface thread opens, idles

@@ -1,5 +1,5 @@
-// Reading Lumbrel's editor back from the screen and comparing it with the pictures it is
-// drawn from, as they are linked into the module.
+// Reading an editor back from the screen and comparing it with the pictures it is drawn
+// from, as they are linked into its module.
 #pragma once
 
 #include <windows.h>
