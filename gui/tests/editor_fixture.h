@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "descriptor.h"
+#include "editor_size.h"
 #include "frame.h"
 #include "loaded_module.h"
 #include "module_state.h"
@@ -34,11 +35,7 @@ class EditorFixture : public ::testing::Test {
         editor = static_cast<EditorType*>(effect->editor);
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(plugin->flags & flagHasEditor);
-        EditorRect* rect = nullptr;
-        ASSERT_EQ(dispatch(opEditorRect, 0, 0, &rect), 1);
-        ASSERT_NE(rect, nullptr);
-        EXPECT_EQ(rect->right - rect->left, width_);
-        EXPECT_EQ(rect->bottom - rect->top, height_);
+        ASSERT_NO_FATAL_FAILURE(expectEditorSize(plugin, width_, height_));
         ASSERT_EQ(dispatch(opEditorOpen, 0, 0, host.handle), 1);
         ASSERT_NE(editor->frame, nullptr);
         settle();

@@ -1,6 +1,7 @@
 // A real module's editor as a host opens it: the module loaded from dist/, an instance
-// made through `main` with the test host, its editor opened in the shared parent window
-// with the editor opcodes. Windows only.
+// made through `main` with the test host, its editor flag and size read as a host reads
+// them, and the editor opened in the shared parent window with the opcodes when a test
+// asks. Windows only.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "descriptor.h"
+#include "editor_size.h"
 #include "loaded_module.h"
 #include "test_host.h"
 
@@ -16,13 +18,14 @@ class ModuleEditorFixture : public ::testing::Test {
    protected:
     // The module of that name in dist/, whose editor is width by height pixels.
     ModuleEditorFixture(const std::string& file, int32_t width, int32_t height)
-        : module(file), host(width, height) {}
+        : width_(width), height_(height), module(file), host(width, height) {}
     void SetUp() override {
         hostEvents().clear();
         ASSERT_NE(module.entry, nullptr) << module.path;
         plugin = module.create(testHostService);
         ASSERT_NE(plugin, nullptr);
         ASSERT_TRUE(plugin->flags & flagHasEditor);
+        ASSERT_NO_FATAL_FAILURE(expectEditorSize(plugin, width_, height_));
     }
     // Closes the editor and the instance of each of plugin and other still set; a test
     // that closes an instance itself sets it to null.
@@ -43,6 +46,10 @@ class ModuleEditorFixture : public ::testing::Test {
         return frame;
     }
 
+   private:
+    const int32_t width_, height_;
+
+   protected:
     LoadedModule module;
     HostWindow host;
     PluginDescriptor* plugin = nullptr;
