@@ -48,6 +48,12 @@ std::string scratchFolder() {
     return folder;
 }
 
+std::string rowOf(const RunResult& result, const std::string& check) {
+    size_t at = result.output.find("  " + check + " ");
+    if (at == std::string::npos) return std::string();
+    return result.output.substr(at, result.output.find('\n', at) - at);
+}
+
 std::string quotedArg(const std::string& text) { return "\"" + text + "\""; }
 
 RunResult runPlughost(const std::string& arguments, unsigned long timeoutMs,

@@ -26,6 +26,10 @@ struct RunResult {
 RunResult runPlughost(const std::string& arguments, unsigned long timeoutMs = 120000,
                       const std::string& desktop = std::string());
 
+// The row of one check in the validator's table: its name, its result and its reason on
+// one line; empty when the table has no such check.
+std::string rowOf(const RunResult& result, const std::string& check);
+
 // Quotes one argument for a command line.
 std::string quotedArg(const std::string& text);
 

@@ -9,12 +9,6 @@
 
 namespace {
 
-std::string rowOf(const RunResult& result, const std::string& check) {
-    size_t at = result.output.find("  " + check + " ");
-    if (at == std::string::npos) return std::string();
-    return result.output.substr(at, result.output.find('\n', at) - at);
-}
-
 TEST(ValidateEditorTest, ATidyEditorPassesOpenAndCloseFiftyTimes) {
     RunResult result =
         runPlughost("validate " + quotedArg(testPluginFile("Editor.dll")) + " --seconds 0.2",

@@ -12,13 +12,6 @@ RunResult validate(const std::string& plugin, const std::string& options = "--se
     return runPlughost("validate " + quotedArg(testPluginFile(plugin)) + " " + options);
 }
 
-// The table row of one check: its name, its result and its reason on one line.
-std::string rowOf(const RunResult& result, const std::string& check) {
-    size_t at = result.output.find("  " + check + " ");
-    if (at == std::string::npos) return std::string();
-    return result.output.substr(at, result.output.find('\n', at) - at);
-}
-
 TEST(ValidateTest, ASoundPluginPassesEveryCheck) {
     RunResult result = validate("PassThrough.dll");
     EXPECT_EQ(result.exitCode, 0u) << result.output;
