@@ -37,6 +37,10 @@ class ModuleEditorFixture : public ::testing::Test {
             }
     }
 
+    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr) {
+        return dispatchTo(plugin, opcode, index, value, ptr);
+    }
+    void settle() { settleEditor(plugin); }
     // Opens p's editor in the parent window and answers its frame window, the newest
     // child of the parent.
     HWND open(PluginDescriptor* p) {

@@ -36,7 +36,7 @@ TEST_F(EditorModule, DrawsTheCurveAndAHandleWhereTheParametersPutThem) {
     plugin->setParamEntry(plugin, 5, (1000.0f - 20.0f) / 19980.0f);
     plugin->setParamEntry(plugin, 4, 0.75f);
     plugin->setParamEntry(plugin, 7, 1.0f);
-    settleEditor(plugin);
+    settle();
     EXPECT_EQ(pixelAt(window, 9 + 135, 29 + 16), RGB(94, 202, 178));
     EXPECT_EQ(pixelAt(window, 9 + 135, 29 + 14), RGB(94, 202, 178));
 }
@@ -54,10 +54,10 @@ TEST_F(EditorModule, ClicksReachTheControlsAndTheHostHearsOfThem) {
     EXPECT_EQ(automated[1].value, 1.0f);
 
     // A full about cycle, after which the editor takes clicks again.
-    settleEditor(plugin);
+    settle();
     const std::vector<COLORREF> before = screen(window);
     for (int i = 0; i < 3; ++i) click(60, 14);
-    settleEditor(plugin);
+    settle();
     const std::vector<COLORREF> after = screen(window);
     for (size_t i = 0; i < after.size(); ++i)
         ASSERT_EQ(after[i], before[i]) << "pixel " << i % editorWidth << "," << i / editorWidth;
@@ -73,9 +73,9 @@ TEST_F(EditorModule, TwoEditorsOpenAtOnceCloseAndReopen) {
     for (int round = 0; round < 3; ++round) {
         open(other);
         dispatchTo(other, opEditorClose);
-        settleEditor(plugin);
+        settle();
         InvalidateRect(first, nullptr, FALSE);
-        settleEditor(plugin);
+        settle();
         EXPECT_EQ(screen(first), picture) << "round " << round;
     }
     dispatchTo(plugin, opEditorClose);

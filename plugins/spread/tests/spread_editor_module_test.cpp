@@ -32,10 +32,6 @@ class LumbrelEditor : public ModuleEditorFixture {
         rightIcon = loadPicture(module.module, 1008);
         ASSERT_EQ(face.width, editorWidth);
     }
-    intptr_t dispatch(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr) {
-        return dispatchTo(plugin, opcode, index, value, ptr);
-    }
-    void settle() { settleEditor(plugin); }
     // The editor's frame is the host window's only child.
     Picture shot() {
         return grabWindow(GetWindow(host.handle, GW_CHILD), editorWidth, editorHeight);
