@@ -69,6 +69,25 @@ TEST_F(Drawing, CanvasOffsetMovesEveryPrimitive) {
     EXPECT_EQ(at(canvas, 2, 2), rgb(0, 0, 0));
 }
 
+TEST_F(Drawing, SetPixelColoursOnePixelAtThePointMovedByTheOffset) {
+    EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    const Colour teal = {94, 202, 178, 0};
+    struct Case {
+        Point offset;
+        Point lands;
+    } cases[] = {{Point(0, 0), Point(7, 9)}, {Point(10, 20), Point(17, 29)}};
+    for (const Case& c : cases) {
+        OffscreenCanvas canvas(&frame, 40, 40, colourBlack);
+        canvas.offset = c.offset;
+        canvas.setPixel(Point(7, 9), teal);
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                ASSERT_EQ(at(canvas, x, y),
+                          Point(x, y) == c.lands ? rgb(94, 202, 178) : rgb(0, 0, 0))
+                    << x << "," << y << " with offset " << c.offset.x << "," << c.offset.y;
+    }
+}
+
 TEST_F(Drawing, TextKeepsAOnePixelMarginOnlyWhenLeftAligned) {
     EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
     struct Case {
