@@ -65,6 +65,8 @@ bool GuiEditor::onWheel(float distance) {
     return frame ? frame->onWheel(nullptr, Point(0, 0), distance) : false;
 }
 
+bool GuiEditor::hasKeyFocus() { return frame && frame->focusView; }
+
 void GuiEditor::paramChanged(int32_t, float) { requestUpdate(); }
 
 void GuiEditor::redraw() {

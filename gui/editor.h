@@ -36,6 +36,8 @@ class GuiEditor : public Editor, public ControlListener {
     int32_t onKeyUp(KeyEvent& key) override;         // [ui-thread]
     int32_t setKnobTracking(int32_t mode) override;  // [ui-thread]
     bool onWheel(float distance) override;           // [ui-thread]
+    // Whether a view of the open frame holds the keyboard focus. [ui-thread]
+    bool hasKeyFocus() override;
     // Only stores and flags; drawing waits for the next idle. [any-thread]
     void paramChanged(int32_t index, float value) override;
     // Draws the whole frame at once. [ui-thread]

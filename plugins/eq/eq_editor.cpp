@@ -56,13 +56,6 @@ struct SharedPicture {
 SharedPicture sharedFace = {pictureFace, nullptr, 0};
 SharedPicture sharedAbout = {pictureAbout, nullptr, 0};
 
-Editor* createEqEditor(EqEffect* effect) { return new (std::nothrow) EqEditor(effect); }
-
-bool editorHasKeyFocus(Editor* editor) {
-    EqEditor* eq = static_cast<EqEditor*>(editor);
-    return eq->frame && eq->frame->focusView;
-}
-
 // Adds a new view to the frame; a view that cannot be made or added leaves null.
 template <typename T>
 T* added(EditorFrame* frame, T* view) {
@@ -104,7 +97,7 @@ int32_t fieldTag(int32_t band, EqBandField field) {
 
 }  // namespace
 
-const EqEditorHooks eqEditorHooks = {createEqEditor, editorHasKeyFocus};
+Editor* createEqEditor(EqEffect* effect) { return new (std::nothrow) EqEditor(effect); }
 
 EqEditor::EqEditor(EqEffect* effect)
     : GuiEditor(effect, corvaleToolkit),

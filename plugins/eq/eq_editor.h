@@ -12,7 +12,6 @@
 
 #include "editor.h"
 #include "eq_band_model.h"
-#include "eq_editor_hooks.h"
 #include "response_curve.h"
 
 class CubicKnob;
@@ -36,8 +35,8 @@ constexpr int32_t tagResponse = 1000;
 extern const float bandDefaultFrequency[eqBandCount];
 extern const float bandDefaultQuality[eqBandCount];
 
-// The hooks the module hands EqEffect so it builds this editor.
-extern const EqEditorHooks eqEditorHooks;
+// Builds the editor for the effect; null when there is no memory. [ui-thread]
+Editor* createEqEditor(EqEffect* effect);
 
 class EqEditor : public GuiEditor {
    public:

@@ -102,7 +102,7 @@ class EqEditorTest : public ::testing::Test {
     void SetUp() override {
         installModifierReader();
         hostEvents().clear();
-        effect = new EqEffect(testHostService, &eqEditorHooks);
+        effect = new EqEffect(testHostService, createEqEditor);
         plugin = &effect->descriptor;
         editor = static_cast<EqEditor*>(effect->editor);
         ASSERT_NE(editor, nullptr);
@@ -734,8 +734,8 @@ TEST(EqEditorModule, TwoEditorsOpenCloseAndReopenWithoutLeaks) {
     HostWindow host(editorWidth, editorHeight);
     pumpMessages(50);
     const HandleCounts start = liveHandles();
-    EqEffect* first = new EqEffect(testHostService, &eqEditorHooks);
-    EqEffect* second = new EqEffect(testHostService, &eqEditorHooks);
+    EqEffect* first = new EqEffect(testHostService, createEqEditor);
+    EqEffect* second = new EqEffect(testHostService, createEqEditor);
     auto open = [&](EqEffect* e) {
         e->descriptor.dispatchEntry(&e->descriptor, opEditorOpen, 0, 0, host.handle, 0.0f);
     };
