@@ -13,6 +13,7 @@
 #include "eq_response_view.h"
 #include "frame.h"
 #include "info_switch.h"
+#include "shared_picture.h"
 
 const float bandDefaultFrequency[eqBandCount] = {0.004004003f, 0.03903903f, 0.0990991f, 0.5995994f};
 const float bandDefaultQuality[eqBandCount] = {0.0f, 0.015873f, 0.015873f, 0.0f};
@@ -35,37 +36,8 @@ const Colour fieldTextColour = {180, 210, 210, 0};
 
 // The face and about pictures are shared by every open editor of the module: loaded by
 // the first open, freed with the last close.
-struct SharedPicture {
-    int32_t id;
-    Bitmap* bitmap;
-    int32_t holders;
-
-    Bitmap* take() {
-        if (!bitmap) bitmap = new (std::nothrow) Bitmap(id);
-        if (!bitmap) return nullptr;
-        if (holders++ > 0) bitmap->retain();
-        return bitmap;
-    }
-    void give() {
-        if (!bitmap || holders <= 0) return;
-        Bitmap* last = --holders == 0 ? bitmap : nullptr;
-        bitmap->release();
-        if (last) bitmap = nullptr;
-    }
-};
-SharedPicture sharedFace = {pictureFace, nullptr, 0};
-SharedPicture sharedAbout = {pictureAbout, nullptr, 0};
-
-// Adds a new view to the frame; a view that cannot be made or added leaves null.
-template <typename T>
-T* added(EditorFrame* frame, T* view) {
-    if (!view) return nullptr;
-    if (!frame->addView(view)) {
-        view->release();
-        return nullptr;
-    }
-    return view;
-}
+SharedPicture sharedFace(pictureFace);
+SharedPicture sharedAbout(pictureAbout);
 
 TextField* makeField(EditorFrame* frame, const Rect& r, EqEditor* editor, int32_t tag,
                      SimpleTextFormatter formatter) {
@@ -109,7 +81,9 @@ EqEditor::EqEditor(EqEffect* effect)
       responseFilter(nullptr),
       responsePoints(nullptr),
       interfaceThread(0),
-      pendingParams(0) {
+      pendingParams(0),
+      face(nullptr),
+      about(nullptr) {
     rect.top = 0;
     rect.left = 0;
     rect.bottom = editorHeight;
@@ -146,11 +120,11 @@ int32_t EqEditor::open(void* window) {
     interfaceThread = GetCurrentThreadId();
     pendingParams.store(0);
 
-    Bitmap* face = sharedFace.take();
+    face = sharedFace.take();
     EditorFrame* f = new (std::nothrow)
         EditorFrame(Rect(0, 0, editorWidth, editorHeight), static_cast<HWND>(window), this);
     if (!f) {
-        sharedFace.give();
+        sharedFace.giveBack(face);
         return 0;
     }
     f->setBackground(face);
@@ -212,7 +186,7 @@ int32_t EqEditor::open(void* window) {
         added(f, new (std::nothrow) EqResponseView(Rect(9, 29, 239, 106), this, tagResponse, face,
                                                    pointCount, enableButtons, bypassButton));
 
-    Bitmap* about = sharedAbout.take();
+    about = sharedAbout.take();
     aboutSwitch =
         added(f, new (std::nothrow) InfoSwitch(Rect(12, 3, 117, 26), this, tagAbout, about,
                                                Rect(0, 0, editorWidth, editorHeight), Point(0, 0)));
@@ -233,8 +207,8 @@ void EqEditor::close() {
     delete frame;
     frame = nullptr;
     responseView = nullptr;
-    sharedFace.give();
-    sharedAbout.give();
+    sharedFace.giveBack(face);
+    sharedAbout.giveBack(about);
     delete responseFilter;
     responseFilter = nullptr;
     delete[] responsePoints;

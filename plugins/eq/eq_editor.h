@@ -14,6 +14,7 @@
 #include "eq_band_model.h"
 #include "response_curve.h"
 
+class Bitmap;
 class CubicKnob;
 class EqEffect;
 class EqResponseView;
@@ -93,4 +94,6 @@ class EqEditor : public GuiEditor {
     // Changes from other threads: one bit per parameter, and the last value of each.
     std::atomic<uint32_t> pendingParams;
     std::atomic<float> pendingValues[17];
+    Bitmap* face;  // this editor's references to the shared pictures while open
+    Bitmap* about;
 };

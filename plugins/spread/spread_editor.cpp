@@ -5,6 +5,7 @@
 #include "bitmap.h"
 #include "controls.h"
 #include "frame.h"
+#include "shared_picture.h"
 #include "spread_effect.h"
 #include "spread_pictures.h"
 #include "stereo_image_view.h"
@@ -13,24 +14,8 @@
 
 namespace {
 
-// One face picture for every editor of the module, counted by the bitmap's references.
-Bitmap* sharedFace = nullptr;
-
-Bitmap* takeFace() {
-    if (sharedFace) {
-        sharedFace->retain();
-    } else {
-        sharedFace = new (std::nothrow) Bitmap(pictureFace);
-    }
-    return sharedFace;
-}
-
-void giveBackFace(Bitmap* face) {
-    if (!face) return;
-    // The last reference frees the picture; the next editor loads it again.
-    if (face == sharedFace && face->referenceCount() <= 1) sharedFace = nullptr;
-    face->release();
-}
+// One face picture for every editor of the module, held from construction to deletion.
+SharedPicture sharedFace(pictureFace);
 
 // The picture's size when it loaded, else the size the layout is drawn for.
 constexpr int16_t faceWidth = 292;
@@ -46,20 +31,11 @@ const Point versionOffset(0, 48);
 // The frame reaches 100 pixels past the face; the host window shows the face only.
 constexpr int32_t frameExtra = 100;
 
-// Adds a view the frame then holds; one it could not add is dropped and answered null.
-template <typename V>
-V* added(EditorFrame* frame, V* view) {
-    if (!view) return nullptr;
-    if (frame->addView(view)) return view;
-    view->release();
-    return nullptr;
-}
-
 }  // namespace
 
 Editor* createSpreadEditor(SpreadEffect* effect) { return new (std::nothrow) SpreadEditor(effect); }
 
-Bitmap* sharedSpreadFace() { return sharedFace; }
+Bitmap* sharedSpreadFace() { return sharedFace.current(); }
 
 SpreadEditor::SpreadEditor(SpreadEffect* owner)
     : GuiEditor(owner, lumbrelToolkit),
@@ -68,7 +44,7 @@ SpreadEditor::SpreadEditor(SpreadEffect* owner)
       widthSlider(nullptr),
       stereoImage(nullptr),
       aboutSwitch(nullptr),
-      face(takeFace()),
+      face(sharedFace.take()),
       changedParams(0) {
     const bool loaded = face && face->loaded();
     rect.top = 0;
@@ -80,8 +56,7 @@ SpreadEditor::SpreadEditor(SpreadEffect* owner)
 SpreadEditor::~SpreadEditor() {
     // A host may drop the effect with the editor still open; the window must not outlive it.
     if (frame) close();
-    giveBackFace(face);
-    face = nullptr;
+    sharedFace.giveBack(face);
 }
 
 int32_t SpreadEditor::open(void* window) {
