@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "module_state.h"
@@ -443,6 +445,53 @@ TEST(EditorBase, ReportsItsRectangleAndAnswersDefaultsWithoutAFrame) {
     EXPECT_EQ(editor->setKnobTracking(7), 1);
     EXPECT_EQ(knobTracking, 7);
     editor->setKnobTracking(0);
+    delete effect;
+}
+
+// Records what the base hands it to show.
+class ShowRecorder : public GuiEditor {
+   public:
+    explicit ShowRecorder(TestEffect* effect) : GuiEditor(effect, corvaleToolkit) {}
+    void controlChanged(Canvas*, Control*) override {}
+    std::vector<std::pair<int32_t, float>> shown;
+
+   protected:
+    void showParam(int32_t index, float value) override { shown.emplace_back(index, value); }
+};
+
+// Changes noted on any thread reach showParam on the interface thread at the next idle,
+// once each, with the value the effect holds then; indexes outside the effect's
+// parameters are ignored, and changes noted while no frame is open are dropped.
+TEST(EditorBase, ChangesNotedOnAnyThreadAreShownAtIdleWithTheStoredValue) {
+    TestEffect* effect = new TestEffect(corvaleForm);
+    ShowRecorder* editor = new ShowRecorder(effect);
+    // A frame without a window: the latch only asks whether one is open.
+    EditorFrame* frame = new EditorFrame(Rect(0, 0, 10, 10), nullptr, editor);
+    editor->frame = frame;
+    std::thread host([&] {
+        effect->setParam(tagSlider, 0.25f);
+        effect->setParam(tagKnob, 0.5f);
+        effect->setParam(tagKnob, 0.75f);
+        for (int32_t outside : {-1, static_cast<int32_t>(testParamCount), 31, 32, 1000})
+            editor->paramChanged(outside, 1.0f);
+    });
+    host.join();
+    EXPECT_TRUE(editor->shown.empty()) << "nothing is shown off the interface thread";
+    effect->params[tagKnob] = 0.8f;  // stored since: the idle reads this back
+    editor->idle();
+    const std::vector<std::pair<int32_t, float>> expected = {{tagKnob, 0.8f}, {tagSlider, 0.25f}};
+    EXPECT_EQ(editor->shown, expected);
+    editor->idle();
+    EXPECT_EQ(editor->shown, expected) << "each change is shown once";
+
+    editor->frame = nullptr;
+    effect->setParam(tagToggle, 1.0f);
+    editor->idle();
+    editor->frame = frame;
+    editor->idle();
+    EXPECT_EQ(editor->shown, expected) << "a change while closed is left to the next open";
+    editor->frame = nullptr;
+    delete frame;
     delete effect;
 }
 

@@ -14,6 +14,8 @@
 
 namespace {
 
+static_assert(spreadParamCount <= ChangedParams::capacity, "the latch follows every parameter");
+
 // One face picture for every editor of the module, held from construction to deletion.
 SharedPicture sharedFace(pictureFace);
 
@@ -44,8 +46,7 @@ SpreadEditor::SpreadEditor(SpreadEffect* owner)
       widthSlider(nullptr),
       stereoImage(nullptr),
       aboutSwitch(nullptr),
-      face(sharedFace.take()),
-      changedParams(0) {
+      face(sharedFace.take()) {
     const bool loaded = face && face->loaded();
     rect.top = 0;
     rect.left = 0;
@@ -101,8 +102,6 @@ int32_t SpreadEditor::open(void* window) {
         picture->release();
     }
 
-    // Everything is read fresh now; what changed before needs no second pass.
-    changedParams.store(0, std::memory_order_relaxed);
     syncControls();
     return 1;
 }
@@ -136,27 +135,21 @@ void SpreadEditor::syncControls() {
     if (stereoImage) stereoImage->setSwapped(effect->getParam(paramInverse) >= 0.5f);
 }
 
-void SpreadEditor::paramChanged(int32_t index, float) {
-    if (index >= paramWidth && index <= paramCenter)
-        changedParams.fetch_or(1u << index, std::memory_order_release);
-    requestUpdate();
-}
-
-void SpreadEditor::update() {
-    const uint32_t changed = changedParams.exchange(0, std::memory_order_acquire);
-    if (!frame) return;
-    // The stored value, not the one passed: switches show 0 or 1, a bad width its limit.
-    if (changed & (1u << paramWidth)) {
-        if (widthSlider) widthSlider->setValue(effect->getParam(paramWidth));
-        showWidth();
-    }
-    if (changed & (1u << paramInverse)) {
-        if (inverseButton) inverseButton->setValue(effect->getParam(paramInverse));
-        if (stereoImage) stereoImage->setSwapped(effect->getParam(paramInverse) >= 0.5f);
-    }
-    if (changed & (1u << paramCenter)) {
-        if (centerButton) centerButton->setValue(effect->getParam(paramCenter));
-        showWidth();
+void SpreadEditor::showParam(int32_t index, float value) {
+    switch (index) {
+        case paramWidth:
+            if (widthSlider) widthSlider->setValue(value);
+            showWidth();
+            break;
+        case paramInverse:
+            if (inverseButton) inverseButton->setValue(value);
+            if (stereoImage) stereoImage->setSwapped(value >= 0.5f);
+            break;
+        case paramCenter:
+            if (centerButton) centerButton->setValue(value);
+            showWidth();
+            break;
+        default: break;
     }
 }
 

@@ -286,6 +286,7 @@ TEST_F(EqEditorTest, HandleColumnsAndRowsFollowTheScale) {
     } columns[] = {{20, 21}, {100, 68}, {1000, 135}, {10000, 202}, {20000, 222}};
     for (const Case& c : columns) {
         setParam(1, static_cast<float>((c.hz - 20.0) / 19980.0));
+        dispatch(opEditorIdle);  // the host's changes reach the editor at its idle
         EXPECT_EQ(editor->responseView->handles[0].x, c.column) << c.hz << " Hz";
     }
     struct Row {
@@ -294,6 +295,7 @@ TEST_F(EqEditorTest, HandleColumnsAndRowsFollowTheScale) {
     } rows[] = {{24, 8}, {6, 23}, {0, 38}, {-6, 53}, {-24, 68}};
     for (const Row& r : rows) {
         setParam(0, (r.db + 24.0f) / 48.0f);
+        dispatch(opEditorIdle);
         EXPECT_EQ(editor->responseView->handles[0].y, r.row) << r.db << " dB";
     }
 }
