@@ -30,4 +30,5 @@ int32_t Editor::onKeyUp(KeyEvent&) { return -1; }
 int32_t Editor::setKnobTracking(int32_t) { return 0; }
 bool Editor::onWheel(float) { return false; }
 bool Editor::isOpen() { return systemWindow != nullptr; }
+bool Editor::hasKeyFocus() { return false; }
 void Editor::paramChanged(int32_t, float) { requestUpdate(); }

@@ -37,6 +37,9 @@ class Editor {
     virtual int32_t setKnobTracking(int32_t mode);
     virtual bool onWheel(float distance);
     virtual bool isOpen();
+    // Whether a view of the open editor holds the keyboard focus (a text field being
+    // edited, a knob after a drag), so the host's keys are wanted; none here. [ui-thread]
+    virtual bool hasKeyFocus();
     // A parameter was set, from whatever thread set it: only stores and flags. [any-thread]
     virtual void paramChanged(int32_t index, float value);
 

@@ -176,6 +176,10 @@ void Canvas::fillRect(const Rect& r) {
     FillRect(dc, &inside, brush);
 }
 
+void Canvas::setPixel(Point p, Colour colour) {
+    if (dc) SetPixel(dc, p.x + offset.x, p.y + offset.y, colour.native());
+}
+
 void Canvas::drawText(const char* text, const Rect& r, bool opaque, int32_t alignment) {
     if (!text || !dc) return;
     SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);

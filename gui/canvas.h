@@ -65,6 +65,8 @@ class Canvas {
     void lineTo(Point p);           // end pixel excluded
     void frameRect(const Rect& r);  // the outline, with the pen
     void fillRect(const Rect& r);   // exactly the inside of frameRect's outline
+    // The one pixel at p in colour; pen and brush stay as they are.
+    void setPixel(Point p, Colour colour);
     void drawText(const char* text, const Rect& r, bool opaque, int32_t alignment);
     // Current buttons and modifiers as a bit set (buttonLeft ... modAlt). [ui-thread]
     int32_t readMouseButtons();

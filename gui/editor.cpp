@@ -16,6 +16,7 @@ GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
       frame(nullptr),
       idleTicks(0),
       inIdle(false),
+      changedParams(owner ? owner->paramCount : 0),
       trackingDepth(0),
       closePending(false) {
     setToolkit(form);
@@ -31,6 +32,7 @@ int32_t GuiEditor::reportRect(EditorRect** out) {
 }
 
 int32_t GuiEditor::open(void* window) {
+    changedParams.take();
     requestUpdate();
     systemWindow = window;
     return 0;
@@ -65,7 +67,30 @@ bool GuiEditor::onWheel(float distance) {
     return frame ? frame->onWheel(nullptr, Point(0, 0), distance) : false;
 }
 
-void GuiEditor::paramChanged(int32_t, float) { requestUpdate(); }
+bool GuiEditor::hasKeyFocus() { return frame && frame->focusView; }
+
+void GuiEditor::paramChanged(int32_t index, float) {
+    // Noted before the request, so the update the request brings finds the index.
+    changedParams.note(index);
+    requestUpdate();
+}
+
+void GuiEditor::update() { showChangedParams(); }
+
+void GuiEditor::showChangedParams() {
+    uint32_t changed = changedParams.take();
+    if (!frame || !effect) return;
+    for (int32_t index = 0; changed; ++index, changed >>= 1)
+        if (changed & 1) showParam(index, effect->getParam(index));
+}
+
+void GuiEditor::automate(int32_t index, float value) {
+    if (!effect) return;
+    effect->notifyAutomation(index, value);
+    showChangedParams();
+}
+
+void GuiEditor::showParam(int32_t, float) {}
 
 void GuiEditor::redraw() {
     if (frame) frame->drawView(nullptr);

@@ -1,11 +1,13 @@
 // The base of the graphical editors: holds the rectangle reported to the host and the
-// frame the concrete editor builds on open, forwards keys and wheel to the frame,
-// redraws dirty views at idle time and paces the idle that tracking controls call.
+// frame the concrete editor builds on open, forwards keys and wheel to the frame, follows
+// parameter changes from any thread through one latch, redraws dirty views at idle time
+// and paces the idle that tracking controls call.
 #pragma once
 
 #include <cstdint>
 
 #include "../framework/editor.h"
+#include "changed_params.h"
 #include "toolkit_form.h"
 
 class Canvas;
@@ -22,22 +24,38 @@ class ControlListener {
 
 class GuiEditor : public Editor, public ControlListener {
    public:
-    // Makes form the module's toolkit form. OLE is left to each frame, on the interface
-    // thread: hosts may make and delete plug-ins on other threads. [any-thread]
+    // Makes form the module's toolkit form and follows the effect's parameters (at most
+    // ChangedParams::capacity). OLE is left to each frame, on the interface thread: hosts
+    // may make and delete plug-ins on other threads. [any-thread]
     GuiEditor(Effect* effect, const ToolkitForm& form);
     // The frame is the concrete editor's to delete in close. [any-thread]
     ~GuiEditor() override;
 
-    int32_t reportRect(EditorRect** out) override;   // [ui-thread]
-    int32_t open(void* window) override;             // [ui-thread]
+    int32_t reportRect(EditorRect** out) override;  // [ui-thread]
+    // Forgets the changes noted so far: the concrete editor reads every parameter as it
+    // builds its views. [ui-thread]
+    int32_t open(void* window) override;
     void close() override;                           // [ui-thread]
     void idle() override;                            // [ui-thread]
     int32_t onKeyDown(KeyEvent& key) override;       // [ui-thread]
     int32_t onKeyUp(KeyEvent& key) override;         // [ui-thread]
     int32_t setKnobTracking(int32_t mode) override;  // [ui-thread]
     bool onWheel(float distance) override;           // [ui-thread]
-    // Only stores and flags; drawing waits for the next idle. [any-thread]
+    // Whether a view of the open frame holds the keyboard focus. [ui-thread]
+    bool hasKeyFocus() override;
+    // Notes the index in the latch and asks for an update; the views follow on the
+    // interface thread, so a host setting parameters on another thread never touches a
+    // view that a close may be deleting. The value is not kept. [any-thread]
     void paramChanged(int32_t index, float value) override;
+    // Shows the noted changes (showChangedParams). [ui-thread]
+    void update() override;
+    // Takes every change noted so far and, with a frame open, hands each parameter's
+    // stored value (read back from the effect, not the value that was set) to showParam;
+    // closed, the changes are dropped, open reads everything anew. [ui-thread]
+    void showChangedParams();
+    // Automates a parameter from one of the editor's own controls and shows the result
+    // at once, so every view bound to it moves within the same input event. [ui-thread]
+    void automate(int32_t index, float value);
     // Draws the whole frame at once. [ui-thread]
     virtual void redraw();
     // The paced idle tracking controls call on every pass of their mouse loops: sleeps
@@ -65,7 +83,13 @@ class GuiEditor : public Editor, public ControlListener {
     uint32_t idleTicks;
     bool inIdle;
 
+   protected:
+    // Moves the views bound to parameter index to value, its stored value; called only
+    // with a frame open. Nothing here. [ui-thread]
+    virtual void showParam(int32_t index, float value);
+
    private:
+    ChangedParams changedParams;
     int32_t trackingDepth;  // mouse presses being handled, nested ones included
     bool closePending;      // a close arrived during one of them
 };

@@ -79,3 +79,14 @@ class EditorFrame : public View {
     DropTarget* dropTarget;
     bool oleInitialised;
 };
+
+// Adds a newly made view to frame, which then holds it, and answers it; a view that could
+// not be made (null) or added is dropped and answered null, so an editor short of memory
+// simply lacks that view. [ui-thread]
+template <typename V>
+V* added(EditorFrame* frame, V* view) {
+    if (!view) return nullptr;
+    if (frame->addView(view)) return view;
+    view->release();
+    return nullptr;
+}

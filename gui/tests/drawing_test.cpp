@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "module_state.h"
@@ -67,6 +69,25 @@ TEST_F(Drawing, CanvasOffsetMovesEveryPrimitive) {
     canvas.fillRect(Rect(0, 0, 4, 4));
     EXPECT_EQ(at(canvas, 12, 22), rgb(0, 0, 255));
     EXPECT_EQ(at(canvas, 2, 2), rgb(0, 0, 0));
+}
+
+TEST_F(Drawing, SetPixelColoursOnePixelAtThePointMovedByTheOffset) {
+    EditorFrame frame(Rect(0, 0, 64, 64), host.handle, nullptr);
+    const Colour teal = {94, 202, 178, 0};
+    struct Case {
+        Point offset;
+        Point lands;
+    } cases[] = {{Point(0, 0), Point(7, 9)}, {Point(10, 20), Point(17, 29)}};
+    for (const Case& c : cases) {
+        OffscreenCanvas canvas(&frame, 40, 40, colourBlack);
+        canvas.offset = c.offset;
+        canvas.setPixel(Point(7, 9), teal);
+        for (int32_t y = 0; y < 40; ++y)
+            for (int32_t x = 0; x < 40; ++x)
+                ASSERT_EQ(at(canvas, x, y),
+                          Point(x, y) == c.lands ? rgb(94, 202, 178) : rgb(0, 0, 0))
+                    << x << "," << y << " with offset " << c.offset.x << "," << c.offset.y;
+    }
 }
 
 TEST_F(Drawing, TextKeepsAOnePixelMarginOnlyWhenLeftAligned) {
@@ -424,6 +445,53 @@ TEST(EditorBase, ReportsItsRectangleAndAnswersDefaultsWithoutAFrame) {
     EXPECT_EQ(editor->setKnobTracking(7), 1);
     EXPECT_EQ(knobTracking, 7);
     editor->setKnobTracking(0);
+    delete effect;
+}
+
+// Records what the base hands it to show.
+class ShowRecorder : public GuiEditor {
+   public:
+    explicit ShowRecorder(TestEffect* effect) : GuiEditor(effect, corvaleToolkit) {}
+    void controlChanged(Canvas*, Control*) override {}
+    std::vector<std::pair<int32_t, float>> shown;
+
+   protected:
+    void showParam(int32_t index, float value) override { shown.emplace_back(index, value); }
+};
+
+// Changes noted on any thread reach showParam on the interface thread at the next idle,
+// once each, with the value the effect holds then; indexes outside the effect's
+// parameters are ignored, and changes noted while no frame is open are dropped.
+TEST(EditorBase, ChangesNotedOnAnyThreadAreShownAtIdleWithTheStoredValue) {
+    TestEffect* effect = new TestEffect(corvaleForm);
+    ShowRecorder* editor = new ShowRecorder(effect);
+    // A frame without a window: the latch only asks whether one is open.
+    EditorFrame* frame = new EditorFrame(Rect(0, 0, 10, 10), nullptr, editor);
+    editor->frame = frame;
+    std::thread host([&] {
+        effect->setParam(tagSlider, 0.25f);
+        effect->setParam(tagKnob, 0.5f);
+        effect->setParam(tagKnob, 0.75f);
+        for (int32_t outside : {-1, static_cast<int32_t>(testParamCount), 31, 32, 1000})
+            editor->paramChanged(outside, 1.0f);
+    });
+    host.join();
+    EXPECT_TRUE(editor->shown.empty()) << "nothing is shown off the interface thread";
+    effect->params[tagKnob] = 0.8f;  // stored since: the idle reads this back
+    editor->idle();
+    const std::vector<std::pair<int32_t, float>> expected = {{tagKnob, 0.8f}, {tagSlider, 0.25f}};
+    EXPECT_EQ(editor->shown, expected);
+    editor->idle();
+    EXPECT_EQ(editor->shown, expected) << "each change is shown once";
+
+    editor->frame = nullptr;
+    effect->setParam(tagToggle, 1.0f);
+    editor->idle();
+    editor->frame = frame;
+    editor->idle();
+    EXPECT_EQ(editor->shown, expected) << "a change while closed is left to the next open";
+    editor->frame = nullptr;
+    delete frame;
     delete effect;
 }
 

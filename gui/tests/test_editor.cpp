@@ -29,12 +29,6 @@ void TestEffect::setParam(int32_t index, float value) {
     if (editor) editor->paramChanged(index, value);
 }
 
-int32_t TestEffect::vendorRequest(int32_t index, int32_t value, void* ptr, float opt) {
-    if (index == wheelRequestIndex && value == wheelRequestValue && editor)
-        return editor->onWheel(opt) ? 1 : 0;
-    return ExtendedEffect::vendorRequest(index, value, ptr, opt);
-}
-
 float TestEffect::getParam(int32_t index) {
     return index < 0 || index >= testParamCount ? 0.0f : params[index];
 }

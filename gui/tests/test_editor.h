@@ -54,8 +54,6 @@ class TestEffect : public ExtendedEffect {
     void setParam(int32_t index, float value) override;
     float getParam(int32_t index) override;
     void processAccumulate(float**, float**, int32_t) override {}
-    // The wheel arrives as the host's vendor request, as in the real plug-ins.
-    int32_t vendorRequest(int32_t index, int32_t value, void* ptr, float opt) override;
     float params[testParamCount] = {};
 };
 

@@ -13,6 +13,7 @@
 #include "eq_response_view.h"
 #include "frame.h"
 #include "info_switch.h"
+#include "shared_picture.h"
 
 const float bandDefaultFrequency[eqBandCount] = {0.004004003f, 0.03903903f, 0.0990991f, 0.5995994f};
 const float bandDefaultQuality[eqBandCount] = {0.0f, 0.015873f, 0.015873f, 0.0f};
@@ -33,46 +34,12 @@ constexpr int32_t editorHeight = 328;
 constexpr int32_t bandDx = 59;
 const Colour fieldTextColour = {180, 210, 210, 0};
 
+static_assert(eqParamCount <= ChangedParams::capacity, "the latch follows every parameter");
+
 // The face and about pictures are shared by every open editor of the module: loaded by
 // the first open, freed with the last close.
-struct SharedPicture {
-    int32_t id;
-    Bitmap* bitmap;
-    int32_t holders;
-
-    Bitmap* take() {
-        if (!bitmap) bitmap = new (std::nothrow) Bitmap(id);
-        if (!bitmap) return nullptr;
-        if (holders++ > 0) bitmap->retain();
-        return bitmap;
-    }
-    void give() {
-        if (!bitmap || holders <= 0) return;
-        Bitmap* last = --holders == 0 ? bitmap : nullptr;
-        bitmap->release();
-        if (last) bitmap = nullptr;
-    }
-};
-SharedPicture sharedFace = {pictureFace, nullptr, 0};
-SharedPicture sharedAbout = {pictureAbout, nullptr, 0};
-
-Editor* createEqEditor(EqEffect* effect) { return new (std::nothrow) EqEditor(effect); }
-
-bool editorHasKeyFocus(Editor* editor) {
-    EqEditor* eq = static_cast<EqEditor*>(editor);
-    return eq->frame && eq->frame->focusView;
-}
-
-// Adds a new view to the frame; a view that cannot be made or added leaves null.
-template <typename T>
-T* added(EditorFrame* frame, T* view) {
-    if (!view) return nullptr;
-    if (!frame->addView(view)) {
-        view->release();
-        return nullptr;
-    }
-    return view;
-}
+SharedPicture sharedFace(pictureFace);
+SharedPicture sharedAbout(pictureAbout);
 
 TextField* makeField(EditorFrame* frame, const Rect& r, EqEditor* editor, int32_t tag,
                      SimpleTextFormatter formatter) {
@@ -104,7 +71,7 @@ int32_t fieldTag(int32_t band, EqBandField field) {
 
 }  // namespace
 
-const EqEditorHooks eqEditorHooks = {createEqEditor, editorHasKeyFocus};
+Editor* createEqEditor(EqEffect* effect) { return new (std::nothrow) EqEditor(effect); }
 
 EqEditor::EqEditor(EqEffect* effect)
     : GuiEditor(effect, corvaleToolkit),
@@ -115,13 +82,12 @@ EqEditor::EqEditor(EqEffect* effect)
       responseView(nullptr),
       responseFilter(nullptr),
       responsePoints(nullptr),
-      interfaceThread(0),
-      pendingParams(0) {
+      face(nullptr),
+      about(nullptr) {
     rect.top = 0;
     rect.left = 0;
     rect.bottom = editorHeight;
     rect.right = editorWidth;
-    for (std::atomic<float>& v : pendingValues) v.store(0.0f);
     clearControlPointers();
 }
 
@@ -150,14 +116,12 @@ int32_t EqEditor::open(void* window) {
     // A second open without a close first would leak the frame: close it.
     if (frame) close();
     GuiEditor::open(window);
-    interfaceThread = GetCurrentThreadId();
-    pendingParams.store(0);
 
-    Bitmap* face = sharedFace.take();
+    face = sharedFace.take();
     EditorFrame* f = new (std::nothrow)
         EditorFrame(Rect(0, 0, editorWidth, editorHeight), static_cast<HWND>(window), this);
     if (!f) {
-        sharedFace.give();
+        sharedFace.giveBack(face);
         return 0;
     }
     f->setBackground(face);
@@ -219,7 +183,7 @@ int32_t EqEditor::open(void* window) {
         added(f, new (std::nothrow) EqResponseView(Rect(9, 29, 239, 106), this, tagResponse, face,
                                                    pointCount, enableButtons, bypassButton));
 
-    Bitmap* about = sharedAbout.take();
+    about = sharedAbout.take();
     aboutSwitch =
         added(f, new (std::nothrow) InfoSwitch(Rect(12, 3, 117, 26), this, tagAbout, about,
                                                Rect(0, 0, editorWidth, editorHeight), Point(0, 0)));
@@ -228,7 +192,7 @@ int32_t EqEditor::open(void* window) {
     responsePoints = new (std::nothrow) std::complex<double>[curvePointCount]();
 
     frame = f;
-    controlsReady.store(true);
+    controlsReady = true;
     syncControls();
     return 1;
 }
@@ -236,12 +200,12 @@ int32_t EqEditor::open(void* window) {
 void EqEditor::close() {
     // Inside a mouse press a control's tracking loop may still be using the frame.
     if (deferCloseWhileTracking()) return;
-    controlsReady.store(false);
+    controlsReady = false;
     delete frame;
     frame = nullptr;
     responseView = nullptr;
-    sharedFace.give();
-    sharedAbout.give();
+    sharedFace.giveBack(face);
+    sharedAbout.giveBack(about);
     delete responseFilter;
     responseFilter = nullptr;
     delete[] responsePoints;
@@ -251,7 +215,7 @@ void EqEditor::close() {
 }
 
 void EqEditor::syncControls() {
-    if (!controlsReady.load()) return;
+    if (!controlsReady) return;
     char text[64];
     for (int32_t b = 0; b < eqBandCount; ++b) {
         if (enableButtons[b])
@@ -277,7 +241,7 @@ void EqEditor::syncControls() {
 }
 
 void EqEditor::recomputeCurve() {
-    if (!controlsReady.load() || !responseFilter || !responsePoints) return;
+    if (!controlsReady || !responseFilter || !responsePoints) return;
     double m[curvePointCount];
     for (double& v : m) v = 1.0;
     responseFilter->sampleRate = eq->getSampleRate();
@@ -299,48 +263,21 @@ void EqEditor::recomputeCurve() {
     curveDirty = false;
 }
 
-void EqEditor::idle() {
-    applyPendingParams();
-    // The new curve goes out with this idle's redraw rather than the next one's.
+void EqEditor::update() {
+    GuiEditor::update();
     if (curveDirty) recomputeCurve();
-    GuiEditor::idle();
 }
 
-void EqEditor::paramChanged(int32_t index, float value) {
-    if (!controlsReady.load()) return;
-    if (index < 0 || index > eqBypassParam) {
-        requestUpdate();
-        return;
-    }
-    if (GetCurrentThreadId() != interfaceThread) {
-        pendingValues[index].store(value, std::memory_order_relaxed);
-        pendingParams.fetch_or(1u << index, std::memory_order_release);
-        requestUpdate();
-        return;
-    }
-    applyParam(index, value);
-}
-
-void EqEditor::applyPendingParams() {
-    uint32_t bits = pendingParams.exchange(0, std::memory_order_acquire);
-    for (int32_t i = 0; bits && i <= eqBypassParam; ++i) {
-        if (bits & (1u << i)) applyParam(i, pendingValues[i].load(std::memory_order_relaxed));
-    }
-}
-
-void EqEditor::applyParam(int32_t index, float value) {
-    if (!controlsReady.load()) return;
-    // The effect keeps its own value for NaN and limits the rest; so do the controls.
-    if (std::isnan(value)) value = eq->getParam(index);
-    value = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+void EqEditor::showParam(int32_t index, float value) {
+    if (!controlsReady) return;
     char text[64];
     if (index == eqBypassParam) {
         if (bypassButton) bypassButton->setValue(value);
         // The curve's colour follows the switch: redraw it for the host's changes too.
         if (responseView) responseView->markDirty(true);
-        requestUpdate();
         return;
     }
+    if (index < 0 || index > eqBypassParam) return;
     const int32_t b = paramBand(index);
     switch (paramField(index)) {
         case bandFieldGain:
@@ -360,7 +297,11 @@ void EqEditor::applyParam(int32_t index, float value) {
         case bandFieldQuality:
             qualityFieldText(b, value, text);
             if (qualityFields[b]) qualityFields[b]->setText(text);
-            if (qualityKnobs[b]) qualityKnobs[b]->setValue(value);
+            // An inner band stores every quality under its floor as the floor. A knob
+            // the user turned below it stays where it was turned: moved to the floor, the
+            // next pass of its drag would find it moved and report the same value again.
+            if (qualityKnobs[b] && storedQuality(b, qualityKnobs[b]->getValue()) != value)
+                qualityKnobs[b]->setValue(value);
             break;
         default:
             if (enableButtons[b]) {
@@ -370,7 +311,6 @@ void EqEditor::applyParam(int32_t index, float value) {
             break;
     }
     curveDirty = true;
-    requestUpdate();
 }
 
 void EqEditor::automateField(Canvas* canvas, TextField* field, Control* knob,
@@ -383,7 +323,7 @@ void EqEditor::automateField(Canvas* canvas, TextField* field, Control* knob,
 }
 
 void EqEditor::controlChanged(Canvas* canvas, Control* control) {
-    if (!controlsReady.load() || !control) return;
+    if (!controlsReady || !control) return;
     const int32_t t = control->getTag();
     const float v = control->getValue();
 
@@ -392,15 +332,13 @@ void EqEditor::controlChanged(Canvas* canvas, Control* control) {
         const int32_t b = static_cast<int32_t>(responseView->getValue());
         if (b < 0 || b >= eqBandCount) return;
         if (responseView->qualityDrag > -1.0f) {
-            eq->notifyAutomation(eqParamIndex(b, bandFieldQuality),
-                                 1.0f - responseView->qualityDrag);
+            automate(eqParamIndex(b, bandFieldQuality), 1.0f - responseView->qualityDrag);
         } else {
             const int32_t on = eqParamIndex(b, bandFieldSwitch);
-            eq->notifyAutomation(eqParamIndex(b, bandFieldFrequency),
-                                 responseView->frequencyFromHandle(b));
-            eq->notifyAutomation(eqParamIndex(b, bandFieldGain), responseView->gainFromHandle(b));
+            automate(eqParamIndex(b, bandFieldFrequency), responseView->frequencyFromHandle(b));
+            automate(eqParamIndex(b, bandFieldGain), responseView->gainFromHandle(b));
             if (enableButtons[b] && enableButtons[b]->getValue() != eq->getParam(on))
-                eq->notifyAutomation(on, enableButtons[b]->getValue());
+                automate(on, enableButtons[b]->getValue());
         }
         responseView->update(canvas);
         return;
@@ -410,17 +348,17 @@ void EqEditor::controlChanged(Canvas* canvas, Control* control) {
         redrawControl(resetButton, canvas);
         for (int32_t b = 0; b < eqBandCount; ++b) {
             const int32_t on = eqParamIndex(b, bandFieldSwitch);
-            eq->notifyAutomation(eqParamIndex(b, bandFieldFrequency), bandDefaultFrequency[b]);
-            eq->notifyAutomation(eqParamIndex(b, bandFieldGain), 0.5f);
-            eq->notifyAutomation(eqParamIndex(b, bandFieldQuality), bandDefaultQuality[b]);
-            eq->notifyAutomation(on, eq->getParam(on));
-            eq->notifyAutomation(on, 0.0f);
+            automate(eqParamIndex(b, bandFieldFrequency), bandDefaultFrequency[b]);
+            automate(eqParamIndex(b, bandFieldGain), 0.5f);
+            automate(eqParamIndex(b, bandFieldQuality), bandDefaultQuality[b]);
+            automate(on, eq->getParam(on));
+            automate(on, 0.0f);
         }
         return;
     }
     if (t == eqBypassParam) {
         redrawControl(bypassButton, canvas);
-        eq->notifyAutomation(eqBypassParam, v);
+        automate(eqBypassParam, v);
         if (responseView) responseView->markDirty(true);
         return;
     }
@@ -445,18 +383,18 @@ void EqEditor::controlChanged(Canvas* canvas, Control* control) {
     switch (paramField(t)) {
         case bandFieldSwitch:
             // The host sees the old value once more first.
-            eq->notifyAutomation(t, eq->getParam(t));
-            eq->notifyAutomation(t, v);
+            automate(t, eq->getParam(t));
+            automate(t, v);
             redrawControl(enableButtons[b], canvas);
             break;
         case bandFieldGain:
-            eq->notifyAutomation(t, v);
+            automate(t, v);
             redrawControl(gainKnobs[b], canvas);
             redrawControl(gainFields[b], canvas);
             redrawControl(responseView, canvas);
             break;
         case bandFieldFrequency:
-            eq->notifyAutomation(t, v);
+            automate(t, v);
             redrawControl(freqKnobs[b], canvas);
             redrawControl(freqFields[b], canvas);
             if (gainKnobs[b]) gainKnobs[b]->markDirty(true);
@@ -464,7 +402,7 @@ void EqEditor::controlChanged(Canvas* canvas, Control* control) {
             redrawControl(responseView, canvas);
             break;
         default:
-            eq->notifyAutomation(t, v);
+            automate(t, v);
             redrawControl(qualityKnobs[b], canvas);
             redrawControl(qualityFields[b], canvas);
             redrawControl(responseView, canvas);

@@ -1,20 +1,18 @@
 // Corvale's editor: one 253 x 328 window with the response graph on top, four band
 // columns of knobs, switches and number fields, a bypass switch, a reset button and the
-// about screen. Controls report to controlChanged, which automates the effect; every
-// parameter change comes back through paramChanged, which moves the controls.
+// about screen. Controls report to controlChanged, which automates the effect and shows
+// the stored result at once; changes from the host come through the base's latch and
+// move the controls at the next idle.
 #pragma once
 
-#include <windows.h>
-
-#include <atomic>
 #include <complex>
 #include <cstdint>
 
 #include "editor.h"
 #include "eq_band_model.h"
-#include "eq_editor_hooks.h"
 #include "response_curve.h"
 
+class Bitmap;
 class CubicKnob;
 class EqEffect;
 class EqResponseView;
@@ -36,8 +34,8 @@ constexpr int32_t tagResponse = 1000;
 extern const float bandDefaultFrequency[eqBandCount];
 extern const float bandDefaultQuality[eqBandCount];
 
-// The hooks the module hands EqEffect so it builds this editor.
-extern const EqEditorHooks eqEditorHooks;
+// Builds the editor for the effect; null when there is no memory. [ui-thread]
+Editor* createEqEditor(EqEffect* effect);
 
 class EqEditor : public GuiEditor {
    public:
@@ -51,12 +49,9 @@ class EqEditor : public GuiEditor {
     // during a mouse press (from the host's idle request in a drag), it waits for the
     // press to end. [ui-thread]
     void close() override;
-    // Applies changes noted from other threads, recomputes the curve when a band moved
-    // and redraws dirty views. [ui-thread]
-    void idle() override;
-    // On the interface thread moves the bound controls at once; from any other thread it
-    // only stores the value and flags it for the next idle. [any-thread]
-    void paramChanged(int32_t index, float value) override;
+    // Shows the changes noted since the last update and recomputes the curve when a band
+    // moved, so the new curve goes out with this idle's redraw. [ui-thread]
+    void update() override;
     // Turns a control's report into parameter changes. [ui-thread]
     void controlChanged(Canvas* canvas, Control* control) override;
 
@@ -66,7 +61,7 @@ class EqEditor : public GuiEditor {
     void recomputeCurve();
 
     EqEffect* eq;
-    std::atomic<bool> controlsReady;
+    bool controlsReady;  // from the end of open to the start of close
     bool curveDirty;
     int32_t pointCount;
     EqResponseView* responseView;
@@ -83,15 +78,15 @@ class EqEditor : public GuiEditor {
     ToggleButton* enableButtons[eqBandCount];
     InfoSwitch* aboutSwitch;
 
+   protected:
+    // Moves the controls, fields and handles of one parameter to its stored value. [ui-thread]
+    void showParam(int32_t index, float value) override;
+
    private:
-    void applyParam(int32_t index, float value);
-    void applyPendingParams();
     void automateField(Canvas* canvas, TextField* field, Control* knob,
                        float (*reader)(const char*));
     void clearControlPointers();
 
-    DWORD interfaceThread;
-    // Changes from other threads: one bit per parameter, and the last value of each.
-    std::atomic<uint32_t> pendingParams;
-    std::atomic<float> pendingValues[17];
+    Bitmap* face;  // this editor's references to the shared pictures while open
+    Bitmap* about;
 };

@@ -18,10 +18,9 @@ const char* const bandFieldUnits[eqBandFieldCount] = {"dB", "Hz", "factor", ""};
 
 }  // namespace
 
-EqEffect::EqEffect(HostService host, const EqEditorHooks* hooks)
+EqEffect::EqEffect(HostService host, EditorFactory<EqEffect> makeEditor)
     : ExtendedEffect(corvaleForm, host, eqProgramCount, eqParamCount),
       bypassAll(0),
-      editorHooks(hooks),
       lowPassDesign(BiquadDesign::lowPassKind),
       highPassDesign(BiquadDesign::highPassKind) {
     setPluginId(fourCharCode("TeE2"));
@@ -44,7 +43,7 @@ EqEffect::EqEffect(HostService host, const EqEditorHooks* hooks)
     lowPassDesign.designFromEdges(1000.0, 2000.0, 44100.0);
     highPassDesign.designFromEdges(1000.0, 2000.0, 44100.0);
     // The editor attaches itself and raises flagHasEditor; the base deletes it with us.
-    if (editorHooks && editorHooks->create) editorHooks->create(this);
+    if (makeEditor) makeEditor(this);
 }
 
 void EqEffect::designBand(int32_t b) {
@@ -289,6 +288,4 @@ bool EqEffect::paramFromText(int32_t index, char* text) {
 
 int32_t EqEffect::ext35() { return 1; }
 
-bool EqEffect::keysWanted() {
-    return editor && editorHooks && editorHooks->hasKeyFocus && editorHooks->hasKeyFocus(editor);
-}
+bool EqEffect::keysWanted() { return editor && editor->hasKeyFocus(); }

@@ -9,8 +9,8 @@
 
 #include "band_coefficients.h"
 #include "biquad_design.h"
+#include "editor_factory.h"
 #include "eq_band_model.h"
-#include "eq_editor_hooks.h"
 #include "eq_filter_bank.h"
 #include "eq_program.h"
 #include "extended_effect.h"
@@ -21,9 +21,9 @@ constexpr int32_t eqParamCount = eqBypassParam + 1;
 
 class EqEffect : public ExtendedEffect {
    public:
-    // Every band off, program 0 selected; then the editor is built through hooks when
-    // they are given (the Windows module gives them). [ui-thread]
-    explicit EqEffect(HostService host, const EqEditorHooks* hooks = nullptr);
+    // Every band off, program 0 selected; then the editor is built with makeEditor when
+    // one is given (the Windows module gives it). [ui-thread]
+    explicit EqEffect(HostService host, EditorFactory<EqEffect> makeEditor = nullptr);
 
     // Stores a value into the band and the current program and redesigns the band; the
     // audio picks the new design up whole at its next block. A non-finite value counts as
@@ -82,7 +82,6 @@ class EqEffect : public ExtendedEffect {
     float currentValue(int32_t index) const;
     void notifyEditor(int32_t index, float value);
 
-    const EqEditorHooks* editorHooks;
     BiquadDesign lowPassDesign;
     BiquadDesign highPassDesign;
     EqFilterBank filters;

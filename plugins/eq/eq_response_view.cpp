@@ -1,7 +1,5 @@
 #include "eq_response_view.h"
 
-#include <windows.h>
-
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -108,11 +106,10 @@ void EqResponseView::draw(Canvas* canvas) {
         const Point h = handles[b];
         // fillRect fills inside the outline: this is the 3 x 3 pixels centred on h.
         offscreen.fillRect(Rect(h.x - 2, h.y - 2, h.x + 2, h.y + 2));
-        const COLORREF dot = handleColour.native();
-        SetPixel(offscreen.context(), h.x, h.y - 2, dot);
-        SetPixel(offscreen.context(), h.x, h.y + 2, dot);
-        SetPixel(offscreen.context(), h.x - 2, h.y, dot);
-        SetPixel(offscreen.context(), h.x + 2, h.y, dot);
+        offscreen.setPixel(Point(h.x, h.y - 2), handleColour);
+        offscreen.setPixel(Point(h.x, h.y + 2), handleColour);
+        offscreen.setPixel(Point(h.x - 2, h.y), handleColour);
+        offscreen.setPixel(Point(h.x + 2, h.y), handleColour);
     }
 
     offscreen.setFont(fontPlain9, 0, 0);

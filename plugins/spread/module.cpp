@@ -5,13 +5,6 @@
 #include "spread_editor.h"
 #include "spread_effect.h"
 
-namespace {
-// An editor that cannot be had fails the whole construction: `main` then answers null.
-Editor* makeEditor(SpreadEffect* effect) {
-    Editor* editor = createSpreadEditor(effect);
-    if (!editor) constructionFailed = true;
-    return editor;
+Effect* createEffect(HostService host) {
+    return new (std::nothrow) SpreadEffect(host, requiredEditor<SpreadEffect, createSpreadEditor>);
 }
-}  // namespace
-
-Effect* createEffect(HostService host) { return new (std::nothrow) SpreadEffect(host, makeEditor); }

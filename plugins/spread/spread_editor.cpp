@@ -5,6 +5,7 @@
 #include "bitmap.h"
 #include "controls.h"
 #include "frame.h"
+#include "shared_picture.h"
 #include "spread_effect.h"
 #include "spread_pictures.h"
 #include "stereo_image_view.h"
@@ -13,24 +14,10 @@
 
 namespace {
 
-// One face picture for every editor of the module, counted by the bitmap's references.
-Bitmap* sharedFace = nullptr;
+static_assert(spreadParamCount <= ChangedParams::capacity, "the latch follows every parameter");
 
-Bitmap* takeFace() {
-    if (sharedFace) {
-        sharedFace->retain();
-    } else {
-        sharedFace = new (std::nothrow) Bitmap(pictureFace);
-    }
-    return sharedFace;
-}
-
-void giveBackFace(Bitmap* face) {
-    if (!face) return;
-    // The last reference frees the picture; the next editor loads it again.
-    if (face == sharedFace && face->referenceCount() <= 1) sharedFace = nullptr;
-    face->release();
-}
+// One face picture for every editor of the module, held from construction to deletion.
+SharedPicture sharedFace(pictureFace);
 
 // The picture's size when it loaded, else the size the layout is drawn for.
 constexpr int16_t faceWidth = 292;
@@ -46,20 +33,11 @@ const Point versionOffset(0, 48);
 // The frame reaches 100 pixels past the face; the host window shows the face only.
 constexpr int32_t frameExtra = 100;
 
-// Adds a view the frame then holds; one it could not add is dropped and answered null.
-template <typename V>
-V* added(EditorFrame* frame, V* view) {
-    if (!view) return nullptr;
-    if (frame->addView(view)) return view;
-    view->release();
-    return nullptr;
-}
-
 }  // namespace
 
 Editor* createSpreadEditor(SpreadEffect* effect) { return new (std::nothrow) SpreadEditor(effect); }
 
-Bitmap* sharedSpreadFace() { return sharedFace; }
+Bitmap* sharedSpreadFace() { return sharedFace.current(); }
 
 SpreadEditor::SpreadEditor(SpreadEffect* owner)
     : GuiEditor(owner, lumbrelToolkit),
@@ -68,8 +46,7 @@ SpreadEditor::SpreadEditor(SpreadEffect* owner)
       widthSlider(nullptr),
       stereoImage(nullptr),
       aboutSwitch(nullptr),
-      face(takeFace()),
-      changedParams(0) {
+      face(sharedFace.take()) {
     const bool loaded = face && face->loaded();
     rect.top = 0;
     rect.left = 0;
@@ -80,8 +57,7 @@ SpreadEditor::SpreadEditor(SpreadEffect* owner)
 SpreadEditor::~SpreadEditor() {
     // A host may drop the effect with the editor still open; the window must not outlive it.
     if (frame) close();
-    giveBackFace(face);
-    face = nullptr;
+    sharedFace.giveBack(face);
 }
 
 int32_t SpreadEditor::open(void* window) {
@@ -126,8 +102,6 @@ int32_t SpreadEditor::open(void* window) {
         picture->release();
     }
 
-    // Everything is read fresh now; what changed before needs no second pass.
-    changedParams.store(0, std::memory_order_relaxed);
     syncControls();
     return 1;
 }
@@ -161,27 +135,21 @@ void SpreadEditor::syncControls() {
     if (stereoImage) stereoImage->setSwapped(effect->getParam(paramInverse) >= 0.5f);
 }
 
-void SpreadEditor::paramChanged(int32_t index, float) {
-    if (index >= paramWidth && index <= paramCenter)
-        changedParams.fetch_or(1u << index, std::memory_order_release);
-    requestUpdate();
-}
-
-void SpreadEditor::update() {
-    const uint32_t changed = changedParams.exchange(0, std::memory_order_acquire);
-    if (!frame) return;
-    // The stored value, not the one passed: switches show 0 or 1, a bad width its limit.
-    if (changed & (1u << paramWidth)) {
-        if (widthSlider) widthSlider->setValue(effect->getParam(paramWidth));
-        showWidth();
-    }
-    if (changed & (1u << paramInverse)) {
-        if (inverseButton) inverseButton->setValue(effect->getParam(paramInverse));
-        if (stereoImage) stereoImage->setSwapped(effect->getParam(paramInverse) >= 0.5f);
-    }
-    if (changed & (1u << paramCenter)) {
-        if (centerButton) centerButton->setValue(effect->getParam(paramCenter));
-        showWidth();
+void SpreadEditor::showParam(int32_t index, float value) {
+    switch (index) {
+        case paramWidth:
+            if (widthSlider) widthSlider->setValue(value);
+            showWidth();
+            break;
+        case paramInverse:
+            if (inverseButton) inverseButton->setValue(value);
+            if (stereoImage) stereoImage->setSwapped(value >= 0.5f);
+            break;
+        case paramCenter:
+            if (centerButton) centerButton->setValue(value);
+            showWidth();
+            break;
+        default: break;
     }
 }
 

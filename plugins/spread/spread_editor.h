@@ -1,10 +1,9 @@
 // Lumbrel's editor: a 292 x 100 strip with the width slider, the Inverse and Center
 // switches, the picture of the stereo image and the about box behind the logo. Controls
-// report to controlChanged, which automates the effect; the effect's setParam comes back
-// through paramChanged, which reads the stored values and moves the views.
+// report to controlChanged, which automates the effect; every change, the editor's own
+// too, comes back through the base's latch and moves the views at the next idle.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "editor.h"
@@ -32,13 +31,6 @@ class SpreadEditor : public GuiEditor {
     // Deletes the frame and with it every view. Asked for during a mouse press (from the
     // host's idle request in a drag), it waits for the press to end. [ui-thread]
     void close() override;
-    // Notes which parameter changed and asks for an update; the views follow at the next
-    // idle, on the interface thread, so a host setting parameters from another thread
-    // never touches a view that a close may be deleting. [any-thread]
-    void paramChanged(int32_t index, float value) override;
-    // Moves the views to the parameters noted since the last update, reading the stored
-    // values back from the effect; nothing while closed. [ui-thread]
-    void update() override;
     // Slider and switches automate their parameter; the about switch redraws. [ui-thread]
     void controlChanged(Canvas* canvas, Control* control) override;
 
@@ -51,12 +43,14 @@ class SpreadEditor : public GuiEditor {
     StereoImageView* stereoImage;
     VersionSwitch* aboutSwitch;
 
+   protected:
+    // Moves the views of one parameter to its stored value: switches show 0 or 1, a bad
+    // width its limit. [ui-thread]
+    void showParam(int32_t index, float value) override;
+
    private:
     void showWidth();  // stereo image: width and centre icon
     Bitmap* face;      // this editor's reference to the shared face picture
-    // One bit per parameter changed since the last update: set on any thread, taken on
-    // the interface thread.
-    std::atomic<uint32_t> changedParams;
 };
 
 // Builds the editor for the module's effect; null when there is no memory. [ui-thread]

@@ -62,7 +62,7 @@ float spreadValueFromPercent(float percent) {
     return v;
 }
 
-SpreadEffect::SpreadEffect(HostService host, SpreadEditorFactory makeEditor)
+SpreadEffect::SpreadEffect(HostService host, EditorFactory<SpreadEffect> makeEditor)
     : ExtendedEffect(classicForm, host, spreadProgramCount, spreadParamCount),
       width(0.5f),
       center(0.0f),

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "editor_factory.h"
 #include "extended_effect.h"
 #include "spread_program.h"
 
@@ -15,18 +16,11 @@ constexpr int32_t spreadParamCount = 3;
 
 enum SpreadParam : int32_t { paramWidth = 0, paramInverse = 1, paramCenter = 2 };
 
-class SpreadEffect;
-class Editor;
-
-// Builds the effect's editor, which attaches itself to the effect. The Windows module
-// passes the real one; the portable core knows no windows, so it takes none by default.
-typedef Editor* (*SpreadEditorFactory)(SpreadEffect* effect);
-
 class SpreadEffect : public ExtendedEffect {
    public:
     // Sets up counts, flags and the eight programs, then builds the editor with
     // makeEditor when one is given. [ui-thread]
-    explicit SpreadEffect(HostService host, SpreadEditorFactory makeEditor = nullptr);
+    explicit SpreadEffect(HostService host, EditorFactory<SpreadEffect> makeEditor = nullptr);
 
     // Index 0 stores the width (a non-finite value counts as 0.5, values outside 0..1 are
     // limited to it); indexes 1 and 2 store 1.0 for values >= 0.5, else 0.0. The current

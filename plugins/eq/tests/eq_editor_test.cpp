@@ -94,7 +94,7 @@ void typeText(const std::string& text) {
 class EqEditorTest : public EditorFixture<EqEffect, EqEditor> {
    protected:
     EqEditorTest() : EditorFixture(editorWidth, editorHeight) {}
-    EqEffect* makeEffect() override { return new EqEffect(testHostService, &eqEditorHooks); }
+    EqEffect* makeEffect() override { return new EqEffect(testHostService, createEqEditor); }
 
     void setParam(int32_t index, float value) { plugin->setParamEntry(plugin, index, value); }
     float param(int32_t index) { return plugin->getParamEntry(plugin, index); }
@@ -232,6 +232,7 @@ TEST_F(EqEditorTest, HandleColumnsAndRowsFollowTheScale) {
     } columns[] = {{20, 21}, {100, 68}, {1000, 135}, {10000, 202}, {20000, 222}};
     for (const Case& c : columns) {
         setParam(1, static_cast<float>((c.hz - 20.0) / 19980.0));
+        dispatch(opEditorIdle);  // the host's changes reach the editor at its idle
         EXPECT_EQ(editor->responseView->handles[0].x, c.column) << c.hz << " Hz";
     }
     struct Row {
@@ -240,6 +241,7 @@ TEST_F(EqEditorTest, HandleColumnsAndRowsFollowTheScale) {
     } rows[] = {{24, 8}, {6, 23}, {0, 38}, {-6, 53}, {-24, 68}};
     for (const Row& r : rows) {
         setParam(0, (r.db + 24.0f) / 48.0f);
+        dispatch(opEditorIdle);
         EXPECT_EQ(editor->responseView->handles[0].y, r.row) << r.db << " dB";
     }
 }
@@ -659,8 +661,8 @@ TEST(EqEditorModule, TwoEditorsOpenCloseAndReopenWithoutLeaks) {
     HostWindow host(editorWidth, editorHeight);
     pumpMessages(50);
     const HandleCounts start = liveHandles();
-    EqEffect* first = new EqEffect(testHostService, &eqEditorHooks);
-    EqEffect* second = new EqEffect(testHostService, &eqEditorHooks);
+    EqEffect* first = new EqEffect(testHostService, createEqEditor);
+    EqEffect* second = new EqEffect(testHostService, createEqEditor);
     auto open = [&](EqEffect* e) {
         e->descriptor.dispatchEntry(&e->descriptor, opEditorOpen, 0, 0, host.handle, 0.0f);
     };
