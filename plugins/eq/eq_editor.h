@@ -39,7 +39,7 @@ extern const float bandDefaultQuality[eqBandCount];
 // The hooks the module hands EqEffect so it builds this editor.
 extern const EqEditorHooks eqEditorHooks;
 
-class EqEditor : public GuiEditor {
+class EqEditor final : public GuiEditor {
    public:
     // Attaches to the effect, raising flagHasEditor. [ui-thread]
     explicit EqEditor(EqEffect* effect);
