@@ -372,6 +372,7 @@ bool EditorFrame::addView(View* view) {
     if (!view) return false;
     if (childCount == childCapacity) {
         int32_t capacity = childCapacity + toolkit().viewGrowth;
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): an array of pointers, each a pointer's size
         void* grown = realloc(children, sizeof(View*) * static_cast<size_t>(capacity));
         if (!grown) return false;
         children = static_cast<View**>(grown);

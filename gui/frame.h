@@ -13,7 +13,8 @@ class Bitmap;
 class DropTarget;
 class GuiEditor;
 
-class EditorFrame : public View {
+// Final: its destructor removes the views through its own removeAll.
+class EditorFrame final : public View {
    public:
     // Creates the window when a parent is given. [ui-thread]
     EditorFrame(const Rect& size, HWND parentWindow, GuiEditor* editor);

@@ -105,6 +105,7 @@ int runBenchCommand(int argc, char** argv) {
                                             std::vector<float>(options.block));
     bool replace = plugin.canReplace();
     std::vector<double> nsPerFrame;
+    nsPerFrame.reserve(repeats);
     for (int pass = 0; pass < repeats; ++pass)
         nsPerFrame.push_back(timePass(plugin, replace, noise, outputs, frames, options.block));
     plugin.dispatch(opSuspendResume, 0, 0);

@@ -135,7 +135,7 @@ void checkInstanceMemory(CheckContext& context) {
     }
     size_t after = privateBytes();
     // A leak of even a small delay line per instance shows as megabytes here.
-    if (after > before + 2 * 1024 * 1024)
+    if (after > before + size_t{2} * 1024 * 1024)
         fail(format("memory grew by %u KB over %d instances made and closed",
                     static_cast<unsigned>((after - before) / 1024), rounds));
 }

@@ -1,5 +1,6 @@
 // Parameters and programs: values inside and far outside 0..1, NaN and infinities, indexes
 // out of range, read-back, display texts through text entry, and program round trips.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -16,9 +17,10 @@ void requireUsable(float value, const std::string& what) {
 }
 
 std::vector<float> readAll(PluginInstance& plugin) {
+    const int32_t count = plugin.descriptor()->paramCount;
     std::vector<float> values;
-    for (int32_t i = 0; i < plugin.descriptor()->paramCount; ++i)
-        values.push_back(plugin.getParam(i));
+    values.reserve(static_cast<size_t>(std::max(count, 0)));
+    for (int32_t i = 0; i < count; ++i) values.push_back(plugin.getParam(i));
     return values;
 }
 

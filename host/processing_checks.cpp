@@ -112,7 +112,7 @@ void checkUnusableSampleRates(CheckContext& context) {
         }
     }
     size_t memoryAfter = privateBytes();
-    if (memoryBefore && memoryAfter > memoryBefore + 64u * 1024 * 1024)
+    if (memoryBefore && memoryAfter > memoryBefore + size_t{64} * 1024 * 1024)
         fail(format("unusable sample rates made memory grow by %u MB",
                     static_cast<unsigned>((memoryAfter - memoryBefore) >> 20)));
 }

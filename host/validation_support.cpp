@@ -90,7 +90,7 @@ Channels processChecked(CheckContext& context, PluginInstance& plugin, bool repl
                         const Channels& prefill, bool requireFinite) {
     const PluginDescriptor* d = plugin.descriptor();
     int inputs = d->inputCount, outputs = d->outputCount;
-    size_t span = static_cast<size_t>(guardBefore + frames + guardAfter);
+    size_t span = guardBefore + static_cast<size_t>(frames) + guardAfter;
     Channels in(static_cast<size_t>(inputs), std::vector<float>(span, guardValue));
     Channels out(static_cast<size_t>(outputs), std::vector<float>(span, guardValue));
     // A NaN with a payload no arithmetic produces marks samples a replacing call must write.

@@ -171,7 +171,7 @@ void writeWav(const std::string& path, const AudioData& audio) {
         for (uint32_t i = 0; i < count; ++i)
             for (uint16_t c = 0; c < channels; ++c)
                 interleaved[i * channels + c] = audio.channels[c][start + i];
-        LONG bytes = static_cast<LONG>(count * channels * 4);
+        LONG bytes = static_cast<LONG>(count) * channels * 4;
         if (mmioWrite(file.get(), reinterpret_cast<const char*>(interleaved.data()), bytes) !=
             bytes)
             fail();

@@ -50,8 +50,8 @@ void writeFloatWav(const std::string& path, const Channels& channels, int rate) 
 bool readFloatWav(const std::string& path, Channels& channels, int& rate) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4))
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return false;
     uint16_t count = 0;
     bool isFloat = false;

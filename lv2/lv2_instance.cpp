@@ -11,6 +11,8 @@
 
 namespace {
 
+// The bits are the point: -0.0 after 0.0 is a change to hand over.
+// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): float bits compared on purpose
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The processing functions take int32 frame counts; a host's count is cut into pieces
@@ -31,7 +33,7 @@ Lv2Instance* Lv2Instance::create(const PluginDescription& description, double sa
     const bool copies = description.processing == Processing::echoesOntoSilence ||
                         description.sharedBuffers == SharedBuffers::sameChannelOnly;
     try {
-        if (copies) instance->inputCopies_.resize(copyFrames * description.inputCount);
+        if (copies) instance->inputCopies_.resize(size_t{copyFrames} * description.inputCount);
     } catch (const std::bad_alloc&) {
         delete instance;
         return nullptr;

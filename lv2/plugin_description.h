@@ -44,6 +44,8 @@ struct PortContext {
 // which is what typed entry does with a text that holds no usable number.
 using PortMapping = float (*)(float value, const PortContext& context);
 
+// Fields in the order a port's table entry reads; a few dozen static entries pay the padding.
+// NOLINTNEXTLINE(clang-analyzer-optin.performance.Padding)
 struct ControlPort {
     const char* symbol;   // a C identifier, stable: hosts save settings under it
     const char* name;     // what a host's generic controls show

@@ -37,7 +37,7 @@ extern const float bandDefaultQuality[eqBandCount];
 // Builds the editor for the effect; null when there is no memory. [ui-thread]
 Editor* createEqEditor(EqEffect* effect);
 
-class EqEditor : public GuiEditor {
+class EqEditor final : public GuiEditor {
    public:
     // Attaches to the effect, raising flagHasEditor. [ui-thread]
     explicit EqEditor(EqEffect* effect);

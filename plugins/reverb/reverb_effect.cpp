@@ -110,7 +110,7 @@ ReverbParam* ReverbEffect::currentParam(int32_t index) {
 
 void ReverbEffect::restoreFactoryPrograms() {
     for (int32_t p = 0; p < reverbProgramCount; ++p)
-        makeFactoryProgram(programs[p], &paramStore_[p * reverbParamCount]);
+        makeFactoryProgram(programs[p], &paramStore_[ptrdiff_t{p} * reverbParamCount]);
 }
 
 void ReverbEffect::setParam(int32_t index, float value) {

@@ -16,7 +16,8 @@
 #include "reverb_programs.h"
 #include "tap_delay.h"
 
-class ReverbEffect : public ExtendedEffect {
+// Final: its constructor sets it up through its own overrides, which nothing else replaces.
+class ReverbEffect final : public ExtendedEffect {
    public:
     // Builds the network and the factory programs, then reads the bank beside the
     // module. Raises constructionFailed when there is no memory. [ui-thread]

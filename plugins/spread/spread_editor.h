@@ -18,7 +18,7 @@ class VersionSwitch;
 // Control tags: the parameter indexes, and the about switch's own.
 constexpr int32_t tagAbout = 9;
 
-class SpreadEditor : public GuiEditor {
+class SpreadEditor final : public GuiEditor {
    public:
     // Attaches to the effect (raising flagHasEditor) and takes a reference to the shared
     // face picture, loading it for the first editor of the module. [ui-thread]
