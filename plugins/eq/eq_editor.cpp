@@ -112,6 +112,42 @@ void EqEditor::clearControlPointers() {
     aboutSwitch = nullptr;
 }
 
+// One band's column, bandDx to the right of the last: switch, frequency knob and field,
+// gain knob and field, quality knob and field, in the order they overlap. [ui-thread]
+void EqEditor::addBandColumn(EditorFrame* f, int32_t b, Bitmap* handle, Bitmap* bandSwitch) {
+    const int32_t dx = bandDx * b;
+    enableButtons[b] =
+        added(f, new (std::nothrow) ToggleButton(Rect(12 + dx, 120, 29 + dx, 135), this,
+                                                 eqParamIndex(b, bandFieldSwitch), bandSwitch));
+    freqKnobs[b] = added(f, new (std::nothrow) CubicKnob(Rect(16 + dx, 171, 60 + dx, 215), this,
+                                                         eqParamIndex(b, bandFieldFrequency), face,
+                                                         handle, Point(16 + dx, 171)));
+    if (freqKnobs[b]) {
+        freqKnobs[b]->setDefaultValue(bandDefaultFrequency[b]);
+        freqKnobs[b]->setWheelIncrement(0.03f);
+    }
+    freqFields[b] = makeField(f, Rect(13 + dx, 224, 62 + dx, 238), this,
+                              fieldTag(b, bandFieldFrequency), formatFrequencyField);
+    gainKnobs[b] = added(f, new (std::nothrow) RotaryKnob(Rect(27 + dx, 181, 49 + dx, 203), this,
+                                                          eqParamIndex(b, bandFieldGain), face,
+                                                          handle, Point(27 + dx, 181)));
+    if (gainKnobs[b]) {
+        gainKnobs[b]->setDefaultValue(0.5f);
+        gainKnobs[b]->setWheelIncrement(0.020833334f);  // one decibel
+    }
+    gainFields[b] = makeField(f, Rect(13 + dx, 146, 62 + dx, 160), this, fieldTag(b, bandFieldGain),
+                              formatGainField);
+    qualityKnobs[b] = added(f, new (std::nothrow) RotaryKnob(Rect(26 + dx, 283, 49 + dx, 306), this,
+                                                             eqParamIndex(b, bandFieldQuality),
+                                                             face, handle, Point(26 + dx, 283)));
+    if (qualityKnobs[b]) {
+        qualityKnobs[b]->setDefaultValue(bandDefaultQuality[b]);
+        qualityKnobs[b]->setWheelIncrement(0.083333336f);
+    }
+    qualityFields[b] = makeField(f, Rect(13 + dx, 262, 62 + dx, 276), this,
+                                 fieldTag(b, bandFieldQuality), qualityFormatter(b));
+}
+
 int32_t EqEditor::open(void* window) {
     // A second open without a close first would leak the frame: close it.
     if (frame) close();
@@ -128,40 +164,7 @@ int32_t EqEditor::open(void* window) {
 
     Bitmap* handle = new (std::nothrow) Bitmap(pictureHandle);
     Bitmap* bandSwitch = new (std::nothrow) Bitmap(pictureBandSwitch);
-    for (int32_t b = 0; b < eqBandCount; ++b) {
-        const int32_t dx = bandDx * b;
-        enableButtons[b] =
-            added(f, new (std::nothrow) ToggleButton(Rect(12 + dx, 120, 29 + dx, 135), this,
-                                                     eqParamIndex(b, bandFieldSwitch), bandSwitch));
-        freqKnobs[b] = added(f, new (std::nothrow) CubicKnob(Rect(16 + dx, 171, 60 + dx, 215), this,
-                                                             eqParamIndex(b, bandFieldFrequency),
-                                                             face, handle, Point(16 + dx, 171)));
-        if (freqKnobs[b]) {
-            freqKnobs[b]->setDefaultValue(bandDefaultFrequency[b]);
-            freqKnobs[b]->setWheelIncrement(0.03f);
-        }
-        freqFields[b] = makeField(f, Rect(13 + dx, 224, 62 + dx, 238), this,
-                                  fieldTag(b, bandFieldFrequency), formatFrequencyField);
-        gainKnobs[b] = added(f, new (std::nothrow) RotaryKnob(Rect(27 + dx, 181, 49 + dx, 203),
-                                                              this, eqParamIndex(b, bandFieldGain),
-                                                              face, handle, Point(27 + dx, 181)));
-        if (gainKnobs[b]) {
-            gainKnobs[b]->setDefaultValue(0.5f);
-            gainKnobs[b]->setWheelIncrement(0.020833334f);  // one decibel
-        }
-        gainFields[b] = makeField(f, Rect(13 + dx, 146, 62 + dx, 160), this,
-                                  fieldTag(b, bandFieldGain), formatGainField);
-        qualityKnobs[b] =
-            added(f, new (std::nothrow) RotaryKnob(Rect(26 + dx, 283, 49 + dx, 306), this,
-                                                   eqParamIndex(b, bandFieldQuality), face, handle,
-                                                   Point(26 + dx, 283)));
-        if (qualityKnobs[b]) {
-            qualityKnobs[b]->setDefaultValue(bandDefaultQuality[b]);
-            qualityKnobs[b]->setWheelIncrement(0.083333336f);
-        }
-        qualityFields[b] = makeField(f, Rect(13 + dx, 262, 62 + dx, 276), this,
-                                     fieldTag(b, bandFieldQuality), qualityFormatter(b));
-    }
+    for (int32_t b = 0; b < eqBandCount; ++b) addBandColumn(f, b, handle, bandSwitch);
     if (handle) handle->release();
     if (bandSwitch) bandSwitch->release();
 
@@ -325,76 +328,81 @@ void EqEditor::automateField(Canvas* canvas, TextField* field, Control* knob,
 void EqEditor::controlChanged(Canvas* canvas, Control* control) {
     if (!controlsReady || !control) return;
     const int32_t t = control->getTag();
-    const float v = control->getValue();
-
     if (t == tagResponse) {
-        if (!responseView) return;
-        const int32_t b = static_cast<int32_t>(responseView->getValue());
-        if (b < 0 || b >= eqBandCount) return;
-        if (responseView->qualityDrag > -1.0f) {
-            automate(eqParamIndex(b, bandFieldQuality), 1.0f - responseView->qualityDrag);
-        } else {
-            const int32_t on = eqParamIndex(b, bandFieldSwitch);
-            automate(eqParamIndex(b, bandFieldFrequency), responseView->frequencyFromHandle(b));
-            automate(eqParamIndex(b, bandFieldGain), responseView->gainFromHandle(b));
-            if (enableButtons[b] && enableButtons[b]->getValue() != eq->getParam(on))
-                automate(on, enableButtons[b]->getValue());
-        }
-        responseView->update(canvas);
-        return;
-    }
-    if (t == tagAbout) return;
-    if (t == tagReset) {
-        redrawControl(resetButton, canvas);
-        for (int32_t b = 0; b < eqBandCount; ++b) {
-            const int32_t on = eqParamIndex(b, bandFieldSwitch);
-            automate(eqParamIndex(b, bandFieldFrequency), bandDefaultFrequency[b]);
-            automate(eqParamIndex(b, bandFieldGain), 0.5f);
-            automate(eqParamIndex(b, bandFieldQuality), bandDefaultQuality[b]);
-            automate(on, eq->getParam(on));
-            automate(on, 0.0f);
-        }
-        return;
-    }
-    if (t == eqBypassParam) {
+        responseChanged(canvas);
+    } else if (t == tagReset) {
+        resetBands(canvas);
+    } else if (t == eqBypassParam) {
         redrawControl(bypassButton, canvas);
-        automate(eqBypassParam, v);
+        automate(eqBypassParam, control->getValue());
         if (responseView) responseView->markDirty(true);
-        return;
+    } else if (t >= tagGainField && t < tagGainField + eqBandParamCount) {
+        fieldTyped(canvas, t - tagGainField);
+    } else if (t >= 0 && t < eqBandParamCount) {
+        bandControlChanged(canvas, t, control->getValue());
     }
-    if (t >= tagGainField && t < tagGainField + eqBandParamCount) {
-        const int32_t b = paramBand(t - tagGainField);
-        switch (paramField(t - tagGainField)) {
-            case bandFieldGain:
-                automateField(canvas, gainFields[b], gainKnobs[b], readGainText);
-                break;
-            case bandFieldFrequency:
-                automateField(canvas, freqFields[b], freqKnobs[b], readFrequencyText);
-                break;
-            case bandFieldQuality:
-                automateField(canvas, qualityFields[b], qualityKnobs[b], readQualityText);
-                break;
-            default: break;
-        }
-        return;
+    // The about switch redraws itself.
+}
+
+void EqEditor::responseChanged(Canvas* canvas) {
+    if (!responseView) return;
+    const int32_t b = static_cast<int32_t>(responseView->getValue());
+    if (b < 0 || b >= eqBandCount) return;
+    if (responseView->qualityDrag > -1.0f) {
+        automate(eqParamIndex(b, bandFieldQuality), 1.0f - responseView->qualityDrag);
+    } else {
+        const int32_t on = eqParamIndex(b, bandFieldSwitch);
+        automate(eqParamIndex(b, bandFieldFrequency), responseView->frequencyFromHandle(b));
+        automate(eqParamIndex(b, bandFieldGain), responseView->gainFromHandle(b));
+        if (enableButtons[b] && enableButtons[b]->getValue() != eq->getParam(on))
+            automate(on, enableButtons[b]->getValue());
     }
-    if (t < 0 || t >= eqBandParamCount) return;
-    const int32_t b = paramBand(t);
-    switch (paramField(t)) {
+    responseView->update(canvas);
+}
+
+void EqEditor::resetBands(Canvas* canvas) {
+    redrawControl(resetButton, canvas);
+    for (int32_t b = 0; b < eqBandCount; ++b) {
+        const int32_t on = eqParamIndex(b, bandFieldSwitch);
+        automate(eqParamIndex(b, bandFieldFrequency), bandDefaultFrequency[b]);
+        automate(eqParamIndex(b, bandFieldGain), 0.5f);
+        automate(eqParamIndex(b, bandFieldQuality), bandDefaultQuality[b]);
+        automate(on, eq->getParam(on));
+        automate(on, 0.0f);
+    }
+}
+
+void EqEditor::fieldTyped(Canvas* canvas, int32_t index) {
+    const int32_t b = paramBand(index);
+    switch (paramField(index)) {
+        case bandFieldGain: automateField(canvas, gainFields[b], gainKnobs[b], readGainText); break;
+        case bandFieldFrequency:
+            automateField(canvas, freqFields[b], freqKnobs[b], readFrequencyText);
+            break;
+        case bandFieldQuality:
+            automateField(canvas, qualityFields[b], qualityKnobs[b], readQualityText);
+            break;
+        default: break;
+    }
+}
+
+void EqEditor::bandControlChanged(Canvas* canvas, int32_t index, float value) {
+    const int32_t b = paramBand(index);
+    switch (paramField(index)) {
         case bandFieldSwitch:
             // The host sees the old value once more first.
-            automate(t, eq->getParam(t));
-            automate(t, v);
+            automate(index, eq->getParam(index));
+            automate(index, value);
             redrawControl(enableButtons[b], canvas);
             break;
         case bandFieldGain:
-            automate(t, v);
+            automate(index, value);
             redrawControl(gainKnobs[b], canvas);
             redrawControl(gainFields[b], canvas);
             redrawControl(responseView, canvas);
             break;
         case bandFieldFrequency:
-            automate(t, v);
+            automate(index, value);
             redrawControl(freqKnobs[b], canvas);
             redrawControl(freqFields[b], canvas);
             if (gainKnobs[b]) gainKnobs[b]->markDirty(true);
@@ -402,7 +410,7 @@ void EqEditor::controlChanged(Canvas* canvas, Control* control) {
             redrawControl(responseView, canvas);
             break;
         default:
-            automate(t, v);
+            automate(index, value);
             redrawControl(qualityKnobs[b], canvas);
             redrawControl(qualityFields[b], canvas);
             redrawControl(responseView, canvas);

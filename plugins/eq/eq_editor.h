@@ -83,6 +83,12 @@ class EqEditor final : public GuiEditor {
     void showParam(int32_t index, float value) override;
 
    private:
+    void addBandColumn(EditorFrame* f, int32_t band, Bitmap* handle, Bitmap* bandSwitch);
+    // What controlChanged does for each kind of control. [ui-thread]
+    void responseChanged(Canvas* canvas);            // a handle or quality drag on the graph
+    void resetBands(Canvas* canvas);                 // the reset button: every band to its default
+    void fieldTyped(Canvas* canvas, int32_t index);  // a number typed for band parameter index
+    void bandControlChanged(Canvas* canvas, int32_t index, float value);  // knob or switch
     void automateField(Canvas* canvas, TextField* field, Control* knob,
                        float (*reader)(const char*));
     void clearControlPointers();
