@@ -151,6 +151,52 @@ int32_t EqResponseView::freeBandAt(int32_t x) {
     return -1;
 }
 
+// The band a press at p picks: the switched-on band whose handle lies within grabDistance
+// (it becomes the value, and a quality press starts from the handle itself), else the first
+// free band for that spot; -1 for none.
+int32_t EqResponseView::pickBand(Point& p, bool quality, bool& handleHit) {
+    int32_t selected = -1;
+    for (int32_t b = 0; b < eqBandCount; ++b) {
+        if (bandOn(b)) {
+            if (std::abs(p.x - handles[b].x) < grabDistance &&
+                std::abs(p.y - handles[b].y) < grabDistance) {
+                handleHit = true;
+                value = static_cast<float>(b);
+                if (quality) p = handles[b];
+                return b;
+            }
+        } else if (selected < 0) {
+            selected = freeBandAt(p.x);
+        }
+    }
+    return selected;
+}
+
+// One pass of a handle drag: outside the graph (with a margin) the band switches off,
+// inside on; the handle follows the pointer, clamped to the plot, and the editor hears of
+// every move or switch. The pointer becomes the next pass's anchor.
+void EqResponseView::dragHandle(Canvas* canvas, int32_t band, ToggleButton* bandSwitch, Point& p,
+                                Point& anchor) {
+    const bool outside = p.x < -outerMargin || p.x > width + outerMargin || p.y < -outerMargin ||
+                         p.y > height + outerMargin;
+    bool switchedOff = false;
+    if (outside) {
+        switchedOff = bandSwitch->getValue() != 0.0f;
+        bandSwitch->setValue(0.0f);
+    } else {
+        bandSwitch->setValue(1.0f);
+    }
+    p.x = clampTo(p.x, plotLeft, plotLeft + pointCount - 1);
+    p.y = clampTo(p.y, plotTop, plotTop + plotHeight);
+    // A press beside a handle moves it to the pointer at once: report that too, or the
+    // handle would sit off its parameters after a plain click.
+    const bool moved = handles[band] != p;
+    if (moved) markDirty(true);
+    handles[band] = p;
+    if ((p != anchor || moved || switchedOff) && listener) listener->controlChanged(canvas, this);
+    anchor = p;
+}
+
 void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
     if (!canvas) return;
     Point p(point.x - size.left, point.y - size.top);
@@ -159,22 +205,8 @@ void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
     int32_t buttons = canvas->readMouseButtons();
     bool quality = (buttons & modShift) || (buttons & qualityMouseButton);
 
-    int32_t selected = -1;
     bool handleHit = false;
-    for (int32_t b = 0; b < eqBandCount; ++b) {
-        if (bandOn(b)) {
-            if (std::abs(p.x - handles[b].x) < grabDistance &&
-                std::abs(p.y - handles[b].y) < grabDistance) {
-                selected = b;
-                handleHit = true;
-                value = static_cast<float>(b);
-                if (quality) p = handles[b];
-                break;
-            }
-        } else if (selected < 0) {
-            selected = freeBandAt(p.x);
-        }
-    }
+    const int32_t selected = pickBand(p, quality, handleHit);
     if (selected < 0) return;
     ToggleButton* bandSwitch = enableButtons ? enableButtons[selected] : nullptr;
     if (!bandSwitch) return;
@@ -198,25 +230,7 @@ void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
             if (qualityReports.due(p.x, anchor.x, qualityDrag) && listener)
                 listener->controlChanged(canvas, this);
         } else {
-            const bool outside = p.x < -outerMargin || p.x > width + outerMargin ||
-                                 p.y < -outerMargin || p.y > height + outerMargin;
-            bool switchedOff = false;
-            if (outside) {
-                switchedOff = bandSwitch->getValue() != 0.0f;
-                bandSwitch->setValue(0.0f);
-            } else {
-                bandSwitch->setValue(1.0f);
-            }
-            p.x = clampTo(p.x, plotLeft, plotLeft + pointCount - 1);
-            p.y = clampTo(p.y, plotTop, plotTop + plotHeight);
-            // A press beside a handle moves it to the pointer at once: report that too,
-            // or the handle would sit off its parameters after a plain click.
-            const bool moved = handles[selected] != p;
-            if (moved) markDirty(true);
-            handles[selected] = p;
-            if ((p != anchor || moved || switchedOff) && listener)
-                listener->controlChanged(canvas, this);
-            anchor = p;
+            dragHandle(canvas, selected, bandSwitch, p, anchor);
         }
         doIdle();
         Point pointer;

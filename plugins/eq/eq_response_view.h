@@ -39,6 +39,9 @@ class EqResponseView : public Control {
     float qualityDrag;  // -1 outside a quality drag, else the drag amount 0..1
 
    private:
+    int32_t pickBand(Point& p, bool quality, bool& handleHit);
+    void dragHandle(Canvas* canvas, int32_t band, ToggleButton* bandSwitch, Point& p,
+                    Point& anchor);
     bool bandOn(int32_t band);
     int32_t freeBandAt(int32_t x);
 };
