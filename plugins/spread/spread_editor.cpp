@@ -128,11 +128,9 @@ void SpreadEditor::showWidth() {
 }
 
 void SpreadEditor::syncControls() {
-    if (widthSlider) widthSlider->setValue(effect->getParam(paramWidth));
-    if (inverseButton) inverseButton->setValue(effect->getParam(paramInverse));
-    if (centerButton) centerButton->setValue(effect->getParam(paramCenter));
-    showWidth();
-    if (stereoImage) stereoImage->setSwapped(effect->getParam(paramInverse) >= 0.5f);
+    // The same views as a change of each parameter moves.
+    for (int32_t index = 0; index < spreadParamCount; ++index)
+        showParam(index, effect->getParam(index));
 }
 
 void SpreadEditor::showParam(int32_t index, float value) {
