@@ -32,7 +32,9 @@ int runDemoSignalCommand(int argc, char** argv) {
     }
     if (path.empty())
         throw UsageError("demo-signal needs an output file: plughost demo-signal OUT.wav");
-    AudioData audio = makeDemoSignal(length, rate);
+    AudioData audio;
+    audio.sampleRate = rate;
+    audio.channels = makeDemoSignal(length, rate);
     writeWav(path, audio);
     std::printf("demo signal: %.2f s of stereo at %d Hz -> %s\n", length, rate, path.c_str());
     return 0;

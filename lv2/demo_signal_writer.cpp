@@ -17,15 +17,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lv2_demo_signal: SECONDS must lie in (0, 600]\n");
         return 2;
     }
-    const AudioData demo = makeDemoSignal(seconds, 44100);
-    Channels channels = demo.channels;
+    constexpr int rate = 44100;
+    Channels channels = makeDemoSignal(seconds, rate);
     // Mono as plughost feeds a stereo file to a mono input: the two channels mixed.
     if (argc > 3 && std::strcmp(argv[3], "mono") == 0) {
-        Channels mono(1, std::vector<float>(demo.frames()));
-        for (size_t f = 0; f < demo.frames(); ++f)
-            mono[0][f] = 0.5f * (demo.channels[0][f] + demo.channels[1][f]);
+        Channels mono(1, std::vector<float>(channels[0].size()));
+        for (size_t f = 0; f < mono[0].size(); ++f)
+            mono[0][f] = 0.5f * (channels[0][f] + channels[1][f]);
         channels = mono;
     }
-    writeFloatWav(argv[1], channels, demo.sampleRate);
+    writeFloatWav(argv[1], channels, rate);
     return 0;
 }

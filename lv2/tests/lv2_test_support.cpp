@@ -57,11 +57,10 @@ std::string projectDist() {
 }
 
 Channels demoSignal(double seconds, int rate, int channels) {
-    const AudioData demo = makeDemoSignal(seconds, rate);
-    if (channels == 2) return demo.channels;
-    Channels mono(1, std::vector<float>(demo.frames()));
-    for (size_t f = 0; f < demo.frames(); ++f)
-        mono[0][f] = 0.5f * (demo.channels[0][f] + demo.channels[1][f]);
+    const Channels demo = makeDemoSignal(seconds, rate);
+    if (channels == 2) return demo;
+    Channels mono(1, std::vector<float>(demo[0].size()));
+    for (size_t f = 0; f < mono[0].size(); ++f) mono[0][f] = 0.5f * (demo[0][f] + demo[1][f]);
     return mono;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -21,11 +22,9 @@ struct Noise {
 
 }  // namespace
 
-AudioData makeDemoSignal(double length, int rate) {
+std::vector<std::vector<float>> makeDemoSignal(double length, int rate) {
     size_t frames = static_cast<size_t>(length * rate);
-    AudioData audio;
-    audio.sampleRate = rate;
-    audio.channels.assign(2, std::vector<float>(frames, 0.0f));
+    std::vector<std::vector<float>> channels(2, std::vector<float>(frames, 0.0f));
     Noise noise;
     const double beat = 0.5;  // seconds per beat
     for (size_t n = 0; n < frames; ++n) {
@@ -61,8 +60,8 @@ AudioData makeDemoSignal(double length, int rate) {
         // Fade in and out over 20 ms so the file starts and ends without a step.
         double edge = std::min(t, length - t);
         double fade = edge < 0.02 ? std::max(0.0, edge / 0.02) : 1.0;
-        audio.channels[0][n] = static_cast<float>(left * fade);
-        audio.channels[1][n] = static_cast<float>(right * fade);
+        channels[0][n] = static_cast<float>(left * fade);
+        channels[1][n] = static_cast<float>(right * fade);
     }
-    return audio;
+    return channels;
 }
