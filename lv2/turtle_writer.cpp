@@ -18,6 +18,9 @@ const char* const prefixes =
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n";
 
+// All of our code is under the ISC licence (LICENSE at the top of the sources).
+const char* const licenceUri = "http://opensource.org/licenses/isc";
+
 std::string quoted(const char* text) {
     std::string out = "\"";
     for (const char* c = text; *c; ++c) {
@@ -133,8 +136,9 @@ std::string manifestTurtle(const PluginDescription& d, const std::vector<Preset>
 std::string pluginTurtle(const PluginDescription& d) {
     std::ostringstream out;
     out << prefixes << "\n"
-        << iri(d.uri) << "\n    a lv2:Plugin, lv2:" << d.lv2Class << " ;\n"
+        << iri(d.uri) << "\n    a lv2:Plugin, lv2:" << d.lv2Class << ", doap:Project ;\n"
         << "    doap:name " << quoted(d.name) << " ;\n"
+        << "    doap:license " << iri(licenceUri) << " ;\n"
         << "    doap:shortdesc " << quoted(d.summary) << " ;\n"
         << "    doap:maintainer [ foaf:name " << quoted(d.vendor) << " ] ;\n"
         << "    lv2:minorVersion " << d.minorVersion << " ;\n"
