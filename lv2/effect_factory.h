@@ -1,5 +1,6 @@
 // Builds an effect the way the Windows module entry does: with no host to call back,
-// and answering null when the constructor could not get its memory.
+// the constructor's further arguments as given, and answering null when the constructor
+// could not get its memory.
 #pragma once
 
 #include <new>
@@ -7,14 +8,20 @@
 #include "extended_effect.h"
 #include "module_entry.h"
 
-template <class EffectClass>
-ExtendedEffect* buildEffect() {
+template <class EffectClass, class... Arguments>
+ExtendedEffect* buildEffectWith(Arguments... arguments) {
     constructionFailed = false;
-    EffectClass* effect = new (std::nothrow) EffectClass(nullptr);
+    EffectClass* effect = new (std::nothrow) EffectClass(nullptr, arguments...);
     if (effect && constructionFailed) {
         delete effect;
         effect = nullptr;
     }
     constructionFailed = false;
     return effect;
+}
+
+// For effects whose construction takes nothing from the sample rate.
+template <class EffectClass>
+ExtendedEffect* buildEffect(double /*sampleRate*/) {
+    return buildEffectWith<EffectClass>();
 }

@@ -23,7 +23,7 @@ constexpr uint32_t largestCall = uint32_t{1} << 24;
 
 Lv2Instance* Lv2Instance::create(const PluginDescription& description, double sampleRate) {
     if (!isUsableSampleRate(sampleRate)) return nullptr;
-    ExtendedEffect* effect = description.createEffect();
+    ExtendedEffect* effect = description.createEffect(sampleRate);
     if (!effect) return nullptr;
     auto* instance = new (std::nothrow) Lv2Instance(description, effect, sampleRate);
     if (!instance) {
@@ -73,7 +73,7 @@ void Lv2Instance::connect(uint32_t port, void* data) {
 
 void Lv2Instance::activate() {
     if (hasRun_) {
-        if (ExtendedEffect* fresh = description_.createEffect()) {
+        if (ExtendedEffect* fresh = description_.createEffect(sampleRate_)) {
             effect_->dispatch(opClose, 0, 0, nullptr, 0.0f);
             effect_.reset(fresh);
             startEffect();

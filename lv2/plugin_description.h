@@ -96,8 +96,9 @@ struct PluginDescription {
     int32_t controlCount;
     Processing processing;
     SharedBuffers sharedBuffers;
-    // Builds the effect as the Windows module does, or answers null (no memory).
-    ExtendedEffect* (*createEffect)();
+    // Builds the effect for a host running at `sampleRate`, as the Windows module does
+    // except for what the rate sizes, or answers null (no memory). [instantiation]
+    ExtendedEffect* (*createEffect)(double sampleRate);
 };
 
 // The four plug-ins.

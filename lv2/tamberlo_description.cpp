@@ -12,18 +12,33 @@ constexpr int linkPort = 2;  // the controls below are in the module's parameter
 
 bool linkedIn(const PortContext& context) { return context.values[linkPort] >= 0.5f; }
 
+// The module's lines hold 65536 samples, 1486 ms at 44.1 kHz and less at higher rates.
+// Here each line holds at least that time at the host's rate, so every delay the ports
+// offer plays as set: the shortest usable length (a power of two) holding the module's
+// line at 44.1 kHz scaled to the rate, 65536 samples at 44.1 kHz itself. Lengths that
+// are powers of two also keep every whole-sample delay exact through the normalised value.
+int32_t lineLengthFor(double sampleRate) {
+    return lineLengthHolding(moduleLineLength * sampleRate / 44100.0);
+}
+
+ExtendedEffect* buildTamberlo(double sampleRate) {
+    return buildEffectWith<EchoEffect>(systemAllocator, lineLengthFor(sampleRate));
+}
+
 // A port value in its unit goes through the module's typed entry; NaN changes nothing.
 template <int32_t index>
 float typedEntry(float number, const PortContext& context) {
     return static_cast<float>(echoValueFromEntry(index, static_cast<double>(number),
-                                                 linkedIn(context), context.sampleRate));
+                                                 linkedIn(context), context.sampleRate,
+                                                 lineLengthFor(context.sampleRate)));
 }
 // The link takes no typed text in the module; the effect links from 0.5 up, and so does
 // the port (NaN counts as unlinked there as well).
 float linkFromToggle(float on, const PortContext&) { return on >= 0.5f ? 1.0f : 0.0f; }
 
-// The line lengths in milliseconds at 44.1 kHz: 65536 and 131072 samples. At higher rates
-// the lines hold less time and longer settings play at the full line.
+// The module's line lengths in milliseconds at 44.1 kHz, 65536 and 131072 samples, which
+// the lines hold at every rate here. Longer settings of an unlinked first delay play at
+// the full line (at 44.1 kHz and its multiples exactly this long).
 constexpr float lineMs = 1486.077f;
 constexpr float linkedLineMs = 2972.154f;
 // The module's defaults at 44.1 kHz: half a line, a quarter line, volume 0.75.
@@ -34,8 +49,8 @@ constexpr float volumeDefaultDb = -2.4987747f;
 const ControlPort controls[] = {
     {"delay1",
      "Delay 1",
-     "Left echo time. Lines hold 1486 ms at 44.1 kHz (linked 2972 ms), less at higher rates; "
-     "longer settings play at the full line.",
+     "Left echo time: up to 1486 ms, linked up to 2972 ms, at every rate; longer unlinked "
+     "settings play at most at the full line.",
      paramDelay1,
      typedEntry<paramDelay1>,
      1.0f,
@@ -158,5 +173,5 @@ const PluginDescription tamberloDescription = {
     static_cast<int32_t>(sizeof controls / sizeof controls[0]),
     Processing::echoesOntoSilence,
     SharedBuffers::any,
-    buildEffect<EchoEffect>,
+    buildTamberlo,
 };

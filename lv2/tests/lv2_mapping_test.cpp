@@ -17,7 +17,7 @@ namespace {
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::unique_ptr<ExtendedEffect> fresh(const PluginDescription& d, double rate) {
-    std::unique_ptr<ExtendedEffect> effect(d.createEffect());
+    std::unique_ptr<ExtendedEffect> effect(d.createEffect(rate));
     effect->dispatch(opSampleRate, 0, 0, nullptr, static_cast<float>(rate));
     return effect;
 }

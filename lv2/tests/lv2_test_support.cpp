@@ -83,7 +83,7 @@ float untypedParameterValue(const PluginDescription& d, int32_t port, float valu
 }
 
 TypedEntryHost::TypedEntryHost(const PluginDescription& description, double rate)
-    : description_(description), effect_(description.createEffect()) {
+    : description_(description), effect_(description.createEffect(rate)) {
     EXPECT_TRUE(effect_) << description.name << " could not be built";
     if (!effect_) return;
     effect_->dispatch(opOpen, 0, 0, nullptr, 0.0f);

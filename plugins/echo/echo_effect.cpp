@@ -30,11 +30,14 @@ constexpr int32_t applyOrder[echoParamCount] = {paramLink,        paramDelay1,  
 
 }  // namespace
 
-EchoEffect::EchoEffect(HostService host, const EchoAllocator& allocator)
+EchoEffect::EchoEffect(HostService host, const EchoAllocator& allocator, int32_t lineLength)
     : ExtendedEffect(classicForm, host, echoProgramCount, echoParamCount),
-      delayMemory(static_cast<float*>(allocator.allocate(sizeof(float) * linkedLineLength))),
+      delayMemory(isUsableLineLength(lineLength)
+                      ? static_cast<float*>(allocator.allocate(sizeof(float) * 2 * lineLength))
+                      : nullptr),
       programs(nullptr),
-      engine(delayMemory),
+      params(lineLength),
+      engine(delayMemory, lineLength),
       allocator_(allocator) {
     if (!delayMemory) constructionFailed = true;
 

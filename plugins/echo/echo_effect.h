@@ -19,9 +19,12 @@
 
 class EchoEffect : public ExtendedEffect {
    public:
-    // Takes its delay memory and programs from `allocator`; when either cannot be had
-    // it raises constructionFailed and the object is only fit to be destroyed.
-    explicit EchoEffect(HostService host, const EchoAllocator& allocator = systemAllocator);
+    // Takes its delay memory (two lines of `lineLength` samples) and programs from
+    // `allocator`; when either cannot be had, or the length is not a usable one
+    // (isUsableLineLength), it raises constructionFailed and the object is only fit to be
+    // destroyed. The Windows module's lines are moduleLineLength long at every rate.
+    explicit EchoEffect(HostService host, const EchoAllocator& allocator = systemAllocator,
+                        int32_t lineLength = moduleLineLength);
     // Frees the delay memory and the programs.
     ~EchoEffect() override;
 
@@ -68,7 +71,8 @@ class EchoEffect : public ExtendedEffect {
 };
 
 // The parameter value for a number typed in the parameter's display unit (delays in ms at
-// `rate`, volumes in dB, the rest as plain amounts), limited to 0..1; NaN when the number
-// or the rate gives none, which changes nothing. Delay 1 measures the linked line when
-// the lines are linked.
-double echoValueFromEntry(int32_t index, double number, bool linked, double rate);
+// `rate` in lines of `lineLength` samples, volumes in dB, the rest as plain amounts),
+// limited to 0..1; NaN when the number or the rate gives none, which changes nothing.
+// Delay 1 measures the linked line (twice the length) when the lines are linked.
+double echoValueFromEntry(int32_t index, double number, bool linked, double rate,
+                          int32_t lineLength);

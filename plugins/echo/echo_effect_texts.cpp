@@ -52,13 +52,14 @@ void EchoEffect::paramText(int32_t index, char* text) {
         // of 0 shows the whole line, and the linked line its own count of samples.
         case paramDelay1:
             if (linked)
-                samplesToMsText(heardDelay(params.linkedDelaySamples(), linkedLineLength), text);
+                samplesToMsText(heardDelay(params.linkedDelaySamples(), engine.linkedLength()),
+                                text);
             else
-                samplesToMsText(heardDelay(params.delay1Samples(), lineLength), text);
+                samplesToMsText(heardDelay(params.delay1Samples(), engine.lineLength()), text);
             break;
         case paramLink: std::strcpy(text, linked ? "LINKED" : "OFF"); break;
         case paramDelay2:
-            samplesToMsText(heardDelay(params.delay2Samples(), lineLength), text);
+            samplesToMsText(heardDelay(params.delay2Samples(), engine.lineLength()), text);
             break;
         case paramFeedback1:
         case paramFeedback2:
@@ -80,16 +81,17 @@ bool EchoEffect::paramFromText(int32_t index, char* text) {
     double t = std::strtof(text, &end);
     if (end == text || std::isnan(t)) return true;
 
-    const double value = echoValueFromEntry(index, t, linked, getSampleRate());
+    const double value = echoValueFromEntry(index, t, linked, getSampleRate(), engine.lineLength());
     if (!std::isnan(value)) setParam(index, static_cast<float>(value));
     return true;
 }
 
-double echoValueFromEntry(int32_t index, double number, bool linked, double rate) {
+double echoValueFromEntry(int32_t index, double number, bool linked, double rate,
+                          int32_t lineLength) {
     double value;
     switch (index) {
         case paramDelay1:
-            value = nearestSample(rate * number / 1000.0, linked ? linkedLineLength : lineLength);
+            value = nearestSample(rate * number / 1000.0, linked ? 2 * lineLength : lineLength);
             break;
         case paramDelay2: value = nearestSample(rate * number / 1000.0, lineLength); break;
         case paramVolumeLeft:

@@ -142,10 +142,25 @@ void linkedGeneral(const EchoSettings& s, const float* input, float* left, float
 
 }  // namespace
 
-EchoEngine::EchoEngine(float* memory) : memory_(memory) {}
+namespace {
+constexpr int32_t shortestLine = 1 << 10, longestLine = 1 << 22;
+}
+
+bool isUsableLineLength(int32_t length) {
+    return length >= shortestLine && length <= longestLine && (length & (length - 1)) == 0;
+}
+
+int32_t lineLengthHolding(double samples) {
+    int32_t length = shortestLine;
+    while (length < samples && length < longestLine) length *= 2;
+    return length >= samples ? length : 0;  // 0 for NaN too
+}
+
+EchoEngine::EchoEngine(float* memory, int32_t lineLength)
+    : memory_(memory), lineLength_(lineLength) {}
 
 void EchoEngine::clear() {
-    if (memory_) std::memset(memory_, 0, sizeof(float) * linkedLineLength);
+    if (memory_) std::memset(memory_, 0, sizeof(float) * static_cast<size_t>(linkedLength()));
 }
 
 void EchoEngine::process(const EchoSettings& settings, const float* input, float* left,
@@ -163,6 +178,7 @@ void EchoEngine::process(const EchoSettings& settings, const float* input, float
 // straight loops apply.
 void EchoEngine::processUnlinked(const EchoSettings& s, const float* input, float* left,
                                  float* right, int32_t frames) {
+    const int32_t lineLength = lineLength_;
     float* line1 = memory_;
     float* line2 = memory_ + lineLength;
     int32_t w1 = write1, w2 = write2;
@@ -224,6 +240,7 @@ void EchoEngine::processUnlinked(const EchoSettings& s, const float* input, floa
 
 void EchoEngine::processLinked(const EchoSettings& s, const float* input, float* left, float* right,
                                int32_t frames) {
+    const int32_t linkedLineLength = linkedLength();
     float* line = memory_;
     int32_t w = linkedWrite;
     int32_t r = readBehind(w, s.linkedDelaySamples, linkedLineLength);

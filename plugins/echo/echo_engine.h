@@ -9,16 +9,24 @@
 
 #include <cstdint>
 
-constexpr int32_t lineLength = 65536;                 // one unlinked line
-constexpr int32_t linkedLineLength = 2 * lineLength;  // the linked line: all of the memory
+// The Windows module's lines: 65536 samples each, one line of 131072 linked, whatever the
+// sample rate (1486 ms and 2972 ms at 44.1 kHz).
+constexpr int32_t moduleLineLength = 65536;
+
+// Whether a line may be `length` samples long: a power of two (positions wrap by masking)
+// from 1024 to 4194304 (the linked line then holds 32 MiB).
+bool isUsableLineLength(int32_t length);
+
+// The shortest usable line length that holds `samples` samples; 0 when none does.
+int32_t lineLengthHolding(double samples);
 
 // The parameter values one block works with: delays in whole samples inside their
 // lines, gains finite and within 0..1.
 struct EchoSettings {
     bool linked;
-    int32_t delay1Samples;       // 0 to 65536; 0 and 65536 both mean a full line
-    int32_t delay2Samples;       // 0 to 65536
-    int32_t linkedDelaySamples;  // 0 to 131072
+    int32_t delay1Samples;       // 0 to the line length; 0 and the length both mean a full line
+    int32_t delay2Samples;       // 0 to the line length
+    int32_t linkedDelaySamples;  // 0 to twice the line length
     float feedback1;
     float feedback2;
     float volumeLeft;
@@ -29,9 +37,10 @@ struct EchoSettings {
 
 class EchoEngine {
    public:
-    // `memory` holds linkedLineLength floats and is owned by the caller; may be null,
-    // and then the engine does nothing.
-    explicit EchoEngine(float* memory);
+    // Two lines of `lineLength` samples (isUsableLineLength) over `memory`, which holds
+    // twice that many floats and is owned by the caller; may be null, and then the engine
+    // does nothing.
+    EchoEngine(float* memory, int32_t lineLength);
     EchoEngine(const EchoEngine&) = delete;
     EchoEngine& operator=(const EchoEngine&) = delete;
 
@@ -45,10 +54,13 @@ class EchoEngine {
     // Sets the whole memory to silence.
     void clear();
 
+    int32_t lineLength() const { return lineLength_; }
+    int32_t linkedLength() const { return 2 * lineLength_; }
+
     // Positions in the lines; read positions follow from the delays.
-    int32_t write1 = 0;       // line 1, 0 to 65535
-    int32_t write2 = 0;       // line 2, 0 to 65535
-    int32_t linkedWrite = 0;  // linked line, 0 to 131071
+    int32_t write1 = 0;       // line 1, 0 to lineLength - 1
+    int32_t write2 = 0;       // line 2, 0 to lineLength - 1
+    int32_t linkedWrite = 0;  // linked line, 0 to linkedLength - 1
 
    private:
     void processUnlinked(const EchoSettings& s, const float* input, float* left, float* right,
@@ -57,4 +69,5 @@ class EchoEngine {
                        int32_t frames);
 
     float* memory_;
+    const int32_t lineLength_;
 };

@@ -25,7 +25,7 @@ int32_t delayToSamples(float value, int32_t length) {
 
 bool isLinked(float link) { return std::isfinite(link) && link >= 0.5f; }
 
-EchoParameters::EchoParameters()
+EchoParameters::EchoParameters(int32_t lineLength)
     : delay1(0.0f),
       feedback1(0.0f),
       link(0.0f),
@@ -33,7 +33,8 @@ EchoParameters::EchoParameters()
       feedback2(0.0f),
       balance2(0.0f),
       volumeLeft(0.0f),
-      volumeRight(0.0f) {}
+      volumeRight(0.0f),
+      lineLength_(lineLength) {}
 
 std::atomic<float>* EchoParameters::field(int32_t index) {
     switch (index) {
@@ -65,23 +66,23 @@ float EchoParameters::load(int32_t index) const {
 bool EchoParameters::linked() const { return isLinked(link.load(relaxed)); }
 
 int32_t EchoParameters::delay1Samples() const {
-    return delayToSamples(delay1.load(relaxed), lineLength);
+    return delayToSamples(delay1.load(relaxed), lineLength_);
 }
 
 int32_t EchoParameters::delay2Samples() const {
-    return delayToSamples(delay2.load(relaxed), lineLength);
+    return delayToSamples(delay2.load(relaxed), lineLength_);
 }
 
 int32_t EchoParameters::linkedDelaySamples() const {
-    return delayToSamples(delay1.load(relaxed), linkedLineLength);
+    return delayToSamples(delay1.load(relaxed), 2 * lineLength_);
 }
 
 EchoSettings EchoParameters::snapshot() const {
     EchoSettings s;
     s.linked = linked();
     float d1 = delay1.load(relaxed);
-    s.delay1Samples = delayToSamples(d1, lineLength);
-    s.linkedDelaySamples = delayToSamples(d1, linkedLineLength);
+    s.delay1Samples = delayToSamples(d1, lineLength_);
+    s.linkedDelaySamples = delayToSamples(d1, 2 * lineLength_);
     s.delay2Samples = delay2Samples();
     s.feedback1 = usableParamValue(feedback1.load(relaxed));
     s.feedback2 = usableParamValue(feedback2.load(relaxed));

@@ -13,7 +13,8 @@
 
 class EchoParameters {
    public:
-    EchoParameters();
+    // For lines of `lineLength` samples (the linked line twice that).
+    explicit EchoParameters(int32_t lineLength);
     EchoParameters(const EchoParameters&) = delete;
     EchoParameters& operator=(const EchoParameters&) = delete;
 
@@ -24,8 +25,8 @@ class EchoParameters {
 
     // `link` at 0.5 and above; a non-finite link counts as 0. [any-thread]
     bool linked() const;
-    // truncate(65536 x delay1), truncate(65536 x delay2), truncate(131072 x delay1), each
-    // from the delay made safe by delayToSamples. [any-thread]
+    // truncate(line length x delay1), truncate(line length x delay2), truncate(linked
+    // length x delay1), each from the delay made safe by delayToSamples. [any-thread]
     int32_t delay1Samples() const;
     int32_t delay2Samples() const;
     int32_t linkedDelaySamples() const;
@@ -39,6 +40,8 @@ class EchoParameters {
    private:
     std::atomic<float>* field(int32_t index);
     const std::atomic<float>* field(int32_t index) const;
+
+    const int32_t lineLength_;
 };
 
 // The audio thread must never wait on a setter.

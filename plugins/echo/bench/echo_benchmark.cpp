@@ -87,7 +87,7 @@ struct EchoState {
 
 EchoState saveState(const EchoEffect& effect) {
     const float* memory = effect.delayMemory;
-    return {std::vector<float>(memory, memory + linkedLineLength), effect.engine.write1,
+    return {std::vector<float>(memory, memory + effect.engine.linkedLength()), effect.engine.write1,
             effect.engine.write2, effect.engine.linkedWrite};
 }
 

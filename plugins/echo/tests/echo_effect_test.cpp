@@ -10,6 +10,7 @@
 #include <string>
 
 #include "echo_test_support.h"
+#include "module_entry.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ TEST(EchoEffect, ConstructionValues) {
     for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(effect.getParam(i), program0[i]) << i;
     EXPECT_EQ(effect.params.delay1Samples(), 32768);
     EXPECT_EQ(effect.params.delay2Samples(), 16384);
+    EXPECT_EQ(effect.engine.lineLength(), 65536);
+    EXPECT_EQ(effect.engine.linkedLength(), 131072);
     for (int32_t i = 0; i < 16; ++i) {
         EXPECT_STREQ(effect.programs[i].name.c_str(), "Init");
         EXPECT_EQ(effect.programs[i].balance2, 1.0f);
@@ -175,7 +178,8 @@ TEST(EchoEffect, DisplayTextsTypedBackShowTheSame) {
 // or the right (line 2): the delay the current setting is heard at.
 size_t heardDelay(EchoEffect& effect, int32_t index) {
     effect.onSuspend();
-    const Stereo out = render(effect, impulse(linkedLineLength + 2), {4096});
+    const Stereo out =
+        render(effect, impulse(static_cast<size_t>(effect.engine.linkedLength()) + 2), {4096});
     const std::map<size_t, float> echoes = nonZero(index == paramDelay2 ? out.right : out.left);
     return echoes.empty() ? 0 : echoes.begin()->first;
 }
@@ -183,7 +187,7 @@ size_t heardDelay(EchoEffect& effect, int32_t index) {
 // A delay shows as the delay that is heard: one of 0 samples sounds a whole line later,
 // so it shows the whole line. Typed back, the text gives a setting heard the same.
 TEST(EchoEffect, DelaysShowWhatIsHeardAndTypeBackToTheSameSound) {
-    const float values[] = {0.0f,  nan,  -0.5f, 1e-6f, 1.2f / linkedLineLength,
+    const float values[] = {0.0f,  nan,  -0.5f, 1e-6f, 1.2f / (2 * moduleLineLength),
                             0.13f, 0.5f, 1.0f,  7.0f};
     struct Line {
         int32_t index;
@@ -329,6 +333,68 @@ TEST(EchoEffect, SuspendClearsTheDelayMemoryAndProgramChangesDoNot) {
     Stereo silent = render(other, std::vector<float>(70000, 0.0f), {4096});
     EXPECT_TRUE(nonZero(silent.left).empty());
     EXPECT_TRUE(nonZero(silent.right).empty());
+}
+
+// Lines of another length than the module's: delays count in that length, and a delay
+// typed in milliseconds is heard and shown as typed wherever the line holds it.
+TEST(EchoEffect, LinesOfAnyUsableLength) {
+    struct Case {
+        int32_t length;
+        float rate;
+        float link;
+        int32_t index;
+        const char* typed;
+        size_t heard;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1 << 18, 96000.0f, 0.0f, paramDelay1, "1000", 96000, "1000.000"},
+        {1 << 18, 96000.0f, 0.0f, paramDelay2, "1486", 142656, "1486.000"},
+        {1 << 18, 96000.0f, 1.0f, paramDelay1, "2972", 285312, "2972.000"},
+        {1 << 18, 96000.0f, 0.0f, paramDelay1, "9000", 1 << 18, "2730.667"},  // a full line
+        {1 << 10, 44100.0f, 0.0f, paramDelay1, "10", 441, "10.0000"},
+        {1 << 10, 44100.0f, 1.0f, paramDelay1, "0", 2048, "46.4399"},  // 0: a full line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " " + c.typed);
+        EchoEffect effect(nullptr, systemAllocator, c.length);
+        ASSERT_FALSE(constructionFailed);
+        EXPECT_EQ(effect.engine.lineLength(), c.length);
+        effect.dispatch(opSampleRate, 0, 0, nullptr, c.rate);
+        effect.setParam(paramLink, c.link);
+        effect.setParam(paramFeedback1, 0.0f);
+        effect.setParam(paramFeedback2, 0.0f);
+        effect.setParam(paramBalance2, 0.0f);
+        ASSERT_TRUE(enter(effect, c.index, c.typed));
+        EXPECT_EQ(heardDelay(effect, c.index), c.heard);
+        EXPECT_EQ(display(effect, c.index), c.shown);
+    }
+}
+
+TEST(EchoEffect, UnusableLineLengthsFailConstruction) {
+    for (int32_t length : {0, -65536, 1000, 512, 65537, 1 << 23, INT32_MAX}) {
+        SCOPED_TRACE(length);
+        constructionFailed = false;
+        {
+            EchoEffect effect(nullptr, systemAllocator, length);
+            EXPECT_TRUE(constructionFailed);
+            EXPECT_EQ(effect.delayMemory, nullptr);
+            Stereo out = render(effect, impulse(100), {100});  // harmless all the same
+            EXPECT_TRUE(nonZero(out.left).empty());
+        }
+        constructionFailed = false;
+    }
+}
+
+TEST(EchoEffect, LineLengthHoldingASpan) {
+    EXPECT_EQ(lineLengthHolding(1.0), 1024);
+    EXPECT_EQ(lineLengthHolding(65536.0), 65536);
+    EXPECT_EQ(lineLengthHolding(65536.5), 131072);
+    EXPECT_EQ(lineLengthHolding(4194304.0), 4194304);
+    EXPECT_EQ(lineLengthHolding(4194305.0), 0);
+    EXPECT_EQ(lineLengthHolding(std::nan("")), 0);
+    for (int32_t shift = 10; shift <= 22; ++shift)
+        EXPECT_TRUE(isUsableLineLength(lineLengthHolding(std::ldexp(1.0, shift) - 1.0)));
 }
 
 // Whatever values a host throws at the parameters, they are stored as given (the host

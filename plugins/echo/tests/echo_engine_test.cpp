@@ -185,22 +185,22 @@ TEST(EchoEngine, HugeInputNeverOverflowsToInfinity) {
 
 // Random settings changed between blocks of random sizes, including short and full-line
 // delays and mode switches, with the host's buffers apart or shared in the ways hosts
-// share them: every output sample must equal the reference's bit for bit.
-TEST(EchoEngine, MatchesFrameByFrameReferenceAcrossSettingsAndBlocks) {
+// share them: every output sample must equal the reference's bit for bit. With the
+// module's lines, and with a shorter and a longer line than the module's.
+class ReferenceMatch : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(ReferenceMatch, AcrossSettingsAndBlocks) {
+    const int32_t length = GetParam();
+    const float sample = 1.0f / static_cast<float>(length);
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f), signal(-1.0f, 1.0f);
     std::uniform_int_distribution<int32_t> blockSize(0, 9000), paramIndex(0, 7);
-    const float specialDelays[] = {0.0f,
-                                   1.0f,
-                                   1.0f / 65536.0f,
-                                   5.0f / 65536.0f,
-                                   31.0f / 65536.0f,
-                                   32.0f / 65536.0f,
-                                   0.5f,
-                                   65535.0f / 65536.0f};
+    const float specialDelays[] = {0.0f,           1.0f,           sample, 5.0f * sample,
+                                   31.0f * sample, 32.0f * sample, 0.5f,   1.0f - sample};
 
-    EchoEffect effect(nullptr);
-    ReferenceEcho reference;
+    EchoEffect effect(nullptr, systemAllocator, length);
+    ASSERT_EQ(effect.engine.lineLength(), length);
+    ReferenceEcho reference(length);
     for (int32_t i = 0; i < 8; ++i) reference.setParam(i, effect.getParam(i));
 
     // Three buffers each; how they are handed over varies per block.
@@ -239,5 +239,8 @@ TEST(EchoEngine, MatchesFrameByFrameReferenceAcrossSettingsAndBlocks) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LineLengths, ReferenceMatch,
+                         ::testing::Values(moduleLineLength, 1024, 1 << 18));
 
 }  // namespace
