@@ -5,6 +5,7 @@
 #include <new>
 
 #include "echo_param_table.h"
+#include "flush_to_zero.h"
 #include "module_entry.h"
 
 namespace {
@@ -78,6 +79,8 @@ float EchoEffect::getParam(int32_t index) { return params.load(index); }
 
 void EchoEffect::processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) {
     if (sampleFrames <= 0 || !inputs || !outputs) return;
+    // The echoes fade through the denormal range on their way to silence.
+    const ScopedFlushToZero flushed;
     engine.process(params.snapshot(), inputs[0], outputs[0], outputs[1], sampleFrames);
 }
 

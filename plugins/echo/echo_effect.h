@@ -34,7 +34,8 @@ class EchoEffect : public ExtendedEffect {
     void setParam(int32_t index, float value) override;
     // The value as last set; 0.0 outside 0 to 7. [any-thread]
     float getParam(int32_t index) override;
-    // Adds the echoes of inputs[0] into outputs[0] (left) and outputs[1] (right).
+    // Adds the echoes of inputs[0] into outputs[0] (left) and outputs[1] (right), with
+    // denormal numbers flushed to zero; the caller's floating-point state is kept.
     // [audio-thread]
     void processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) override;
     // Makes a program current and applies its values; the delay memory is kept.

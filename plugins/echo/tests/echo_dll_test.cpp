@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "caller_float_state.h"
 #include "descriptor.h"
 #include "module_fixture.h"
 
@@ -98,6 +100,35 @@ TEST_F(TamberloDll, DefaultImpulseResponseThroughTheAccumulatingEntry) {
     plugin->replaceEntry(plugin, &input, outputs, 100);
     EXPECT_EQ(left[0], 0.0f);
     EXPECT_EQ(right[16384], 0.75f);
+}
+
+// The echoes of a second of noise fade through the denormal range over the next two
+// minutes: the module flushes them, and the host's floating-point state is its own after
+// every call.
+TEST_F(TamberloDll, TailsNeverTurnDenormalAndTheHostsFloatStateIsKept) {
+    const int32_t rate = 44100, block = 512;
+    dispatch(opSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+    dispatch(opBlockSize, 0, block);
+    dispatch(opSuspendResume, 0, 1);
+    std::vector<float> in(block), left(block), right(block);
+    uint32_t seed = 0x13579bdu;
+    int64_t denormals = 0, stateChanges = 0;
+    const CallerFloatState host(unusualCallerFloatState);
+    for (int64_t at = 0; at < 131LL * rate; at += block) {
+        for (float& x : in) {
+            seed = seed * 1664525u + 1013904223u;
+            x = at < rate ? static_cast<float>(static_cast<int32_t>(seed)) / 2147483648.0f : 0.0f;
+        }
+        std::fill(left.begin(), left.end(), 0.0f);
+        std::fill(right.begin(), right.end(), 0.0f);
+        float* input = in.data();
+        float* outputs[2] = {left.data(), right.data()};
+        plugin->accumulateEntry(plugin, &input, outputs, block);
+        if (CallerFloatState::now() != unusualCallerFloatState) ++stateChanges;
+        for (int32_t i = 0; i < block; ++i) denormals += isDenormal(left[i]) + isDenormal(right[i]);
+    }
+    EXPECT_EQ(stateChanges, 0);
+    EXPECT_EQ(denormals, 0);
 }
 
 TEST(TamberloModule, RefusesAHostAnsweringVersionZero) {
