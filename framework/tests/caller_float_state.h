@@ -9,7 +9,9 @@
 #include <cstdint>
 
 // Rounding toward zero, every exception masked, the precision and underflow flags
-// raised, denormals kept: what processing sets differs from it in every field.
+// raised, denormals kept: what processing sets differs from it in every field. The
+// caller's own arithmetic may raise more flags; compare the state just before a call with
+// the state just after it.
 constexpr uint32_t unusualCallerFloatState = 0x6000 | 0x1f80 | 0x0030;
 
 // Sets `state` for the life of the object, then puts back the state found before.

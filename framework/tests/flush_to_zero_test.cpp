@@ -27,15 +27,18 @@ TEST(ScopedFlushToZero, FlushesInsideAndGivesTheCallerItsStateBack) {
         SCOPED_TRACE(caller);
         CallerFloatState callerState(caller);
         EXPECT_TRUE(isDenormal(multiply(smallest, 0.5f)));
+        const uint32_t before = CallerFloatState::now();  // the flags of the lines above too
         {
             const ScopedFlushToZero flushed;
             EXPECT_EQ(CallerFloatState::now(), processingFloatState);
             EXPECT_EQ(multiply(smallest, 0.5f), 0.0f);   // a denormal result is flushed
             EXPECT_EQ(multiply(denormal, 1e30f), 0.0f);  // a denormal input counts as zero
-            EXPECT_EQ(multiply(1.0f / 3.0f, 3.0f),
-                      1.0f);  // rounding to nearest, whatever the caller's
+            // Rounding to nearest, whatever the caller's (the constant is folded so).
+            EXPECT_EQ(divide(2.0f, 3.0f), 2.0f / 3.0f);
         }
-        EXPECT_EQ(CallerFloatState::now(), caller);
+        EXPECT_EQ(CallerFloatState::now(), before);
+        const uint32_t flags = 0x3f;
+        EXPECT_EQ(before & ~flags, caller & ~flags);  // no more than exception flags apart
         EXPECT_TRUE(isDenormal(multiply(smallest, 0.5f)));
         EXPECT_EQ(divide(2.0f, 3.0f) == 2.0f / 3.0f, caller == 0x1f80);  // the caller's rounding
     }

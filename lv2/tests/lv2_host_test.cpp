@@ -103,6 +103,13 @@ TEST_F(Lv2HostTest, EachPluginTellsItsIdentityAndWhatHostsNeedToKnow) {
         EXPECT_TRUE(lilv_world_ask(w, lilv_plugin_get_uri(p),
                                    world_->node("http://www.w3.org/1999/02/22-rdf-syntax-ns#type"),
                                    world_->node(std::string(LV2_CORE_PREFIX) + d->lv2Class)));
+        // A project under the ISC licence, as DOAP says it.
+        EXPECT_TRUE(lilv_world_ask(w, lilv_plugin_get_uri(p),
+                                   world_->node("http://www.w3.org/1999/02/22-rdf-syntax-ns#type"),
+                                   world_->node("http://usefulinc.com/ns/doap#Project")));
+        EXPECT_TRUE(lilv_world_ask(w, lilv_plugin_get_uri(p),
+                                   world_->node("http://usefulinc.com/ns/doap#license"),
+                                   world_->node("http://opensource.org/licenses/isc")));
         LilvNode* minor = lilv_world_get(w, lilv_plugin_get_uri(p),
                                          world_->node(LV2_CORE__minorVersion), nullptr);
         EXPECT_EQ(lilv_node_as_int(minor), d->minorVersion);

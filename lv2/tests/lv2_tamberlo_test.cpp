@@ -52,8 +52,9 @@ TEST_F(Lv2TamberloTest, DelaysPlayAsSetAtEveryRate) {
     ASSERT_NE(tamberlo(), nullptr);
     for (double rate : {44100.0, 48000.0, 96000.0, 192000.0, 384000.0}) {
         for (const Case& c : cases) {
-            const std::string label = std::string(c.port) + " " + std::to_string(c.ms) + " ms" +
-                                      (c.linked ? " linked" : "") + " at " + std::to_string(rate);
+            char label[64];
+            std::snprintf(label, sizeof label, "%s %g ms%s at %g Hz", c.port,
+                          static_cast<double>(c.ms), c.linked ? " linked" : "", rate);
             SCOPED_TRACE(label);
             std::vector<float> ports = defaultPortValues(d);
             ports[portIndex(d, "link")] = c.linked ? 1.0f : 0.0f;
@@ -73,7 +74,7 @@ TEST_F(Lv2TamberloTest, DelaysPlayAsSetAtEveryRate) {
             ASSERT_EQ(out.size(), 2u);
             const long heard = firstSound(std::string(c.port) == "delay2" ? out[1] : out[0]);
             EXPECT_EQ(heard, expected);
-            std::printf("%s: first echo at frame %ld, %.3f ms\n", label.c_str(), heard,
+            std::printf("%s: first echo at frame %ld, %.3f ms\n", label, heard,
                         1000.0 * static_cast<double>(heard) / rate);
         }
     }
@@ -104,8 +105,9 @@ TEST_F(Lv2TamberloTest, TailsNeverTurnDenormalAndTheHostsFloatStateIsKept) {
         for (size_t at = 0; at < static_cast<size_t>(131 * rate); at += block) {
             for (size_t i = 0; i < block; ++i)
                 in[i] = at + i < sound[0].size() ? sound[0][at + i] : 0.0f;
+            const uint32_t before = CallerFloatState::now();
             lilv_instance_run(instance, block);
-            if (CallerFloatState::now() != unusualCallerFloatState) ++stateChanges;
+            if (CallerFloatState::now() != before) ++stateChanges;
             for (size_t i = 0; i < block; ++i) {
                 denormals += isDenormal(left[i]) + isDenormal(right[i]);
                 sounding += left[i] != 0.0f;

@@ -29,6 +29,11 @@ constexpr int32_t applyOrder[echoParamCount] = {paramLink,        paramDelay1,  
                                                 paramFeedback1,   paramFeedback2, paramVolumeLeft,
                                                 paramVolumeRight, paramBalance2};
 
+// An unusable length gives no memory, and lines of none in the failed object.
+int32_t lengthIfUsable(int32_t lineLength) {
+    return isUsableLineLength(lineLength) ? lineLength : 0;
+}
+
 }  // namespace
 
 EchoEffect::EchoEffect(HostService host, const EchoAllocator& allocator, int32_t lineLength)
@@ -37,8 +42,8 @@ EchoEffect::EchoEffect(HostService host, const EchoAllocator& allocator, int32_t
                       ? static_cast<float*>(allocator.allocate(sizeof(float) * 2 * lineLength))
                       : nullptr),
       programs(nullptr),
-      params(lineLength),
-      engine(delayMemory, lineLength),
+      params(lengthIfUsable(lineLength)),
+      engine(delayMemory, lengthIfUsable(lineLength)),
       allocator_(allocator) {
     if (!delayMemory) constructionFailed = true;
 

@@ -3,6 +3,7 @@
 // floating-point state back unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -45,8 +46,9 @@ TEST(EchoDenormals, SilenceAfterNoiseNeverTurnsDenormalAndTheCallersStateIsKept)
             std::memset(left.data(), 0, sizeof(float) * block);
             std::memset(right.data(), 0, sizeof(float) * block);
             float* outputs[2] = {left.data(), right.data()};
+            const uint32_t before = CallerFloatState::now();
             effect.processAccumulate(&input, outputs, frames);
-            if (CallerFloatState::now() != unusualCallerFloatState) ++stateChanges;
+            if (CallerFloatState::now() != before) ++stateChanges;
             for (int32_t i = 0; i < frames; ++i)
                 denormals += isDenormal(left[i]) + isDenormal(right[i]);
         }

@@ -123,8 +123,9 @@ TEST_F(TamberloDll, TailsNeverTurnDenormalAndTheHostsFloatStateIsKept) {
         std::fill(right.begin(), right.end(), 0.0f);
         float* input = in.data();
         float* outputs[2] = {left.data(), right.data()};
+        const uint32_t before = CallerFloatState::now();
         plugin->accumulateEntry(plugin, &input, outputs, block);
-        if (CallerFloatState::now() != unusualCallerFloatState) ++stateChanges;
+        if (CallerFloatState::now() != before) ++stateChanges;
         for (int32_t i = 0; i < block; ++i) denormals += isDenormal(left[i]) + isDenormal(right[i]);
     }
     EXPECT_EQ(stateChanges, 0);
