@@ -136,6 +136,7 @@ const std::vector<Candidate>& benchCandidates() {
              {"filtog4", 0}}),
 
         lv2("stereo width", "Lumbrel", "urn:halvorn:zav:lumbrel", {{"width", 80}}, true),
+        {"stereo width", "Lumbrel matrix alone", false, PluginApi::bound, "", "", {}},
         ladspa("stereo width", "CAPS Narrower", "caps.so", "Narrower", {{"strength", 0.5f}}),
         lv2("stereo width", "mda Image", "http://drobilla.net/plugins/mda/Image",
             {{"s_width", 0.9f}}),

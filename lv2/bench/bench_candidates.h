@@ -7,7 +7,8 @@
 
 #include "bench_plugin.h"
 
-enum class PluginApi { lv2, ladspa };
+// `bound`: not a plug-in but the arithmetic an effect of ours cannot do without.
+enum class PluginApi { lv2, ladspa, bound };
 
 struct Candidate {
     std::string job;   // "equaliser", "stereo width", "echo", "reverb"

@@ -6,7 +6,7 @@
 // stereo frame for stereo effects). A plug-in that cannot be loaded is listed with the
 // reason.
 //
-//   lv2_peer_bench [--rounds N] [--seconds S] [--ours-only] [--only TEXT]
+//   lv2_peer_bench [--rounds N] [--seconds S] [--ours-only] [--only TEXT] [--job JOB]
 //
 // LV2 plug-ins come from LV2_PATH, LADSPA ones from LADSPA_PATH (or /usr/lib/ladspa).
 #include <lilv/lilv.h>
@@ -23,6 +23,7 @@
 #include "bench_candidates.h"
 #include "ladspa_bench_plugin.h"
 #include "lv2_bench_plugin.h"
+#include "width_arithmetic.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ struct Options {
     int rounds = 7;
     double seconds = 0.5;  // audio timed per plug-in per round
     bool oursOnly = false;
-    std::string only;
+    std::string only;  // part of the names to time
+    std::string job;   // the one job to time
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -49,6 +51,8 @@ bool parse(int argc, char** argv, Options& options) {
             options.oursOnly = true;
         else if (arg == "--only" && hasValue)
             options.only = argv[++i];
+        else if (arg == "--job" && hasValue)
+            options.job = argv[++i];
         else
             return false;
     }
@@ -95,6 +99,7 @@ void measure(std::vector<Entry>& entries, const Options& options) {
 
 LoadResult loadChannel(LilvWorld* world, const BenchBuffers& buffers, const Candidate& c,
                        int firstChannel) {
+    if (c.api == PluginApi::bound) return {makeWidthArithmetic(buffers), ""};
     if (c.api == PluginApi::lv2)
         return loadLv2Plugin(world, c.id, c.settings, buffers, sampleRate, firstChannel);
     return loadLadspaPlugin(c.id, c.label, c.settings, buffers,
@@ -122,7 +127,9 @@ bool counts(const Entry& e) { return e.plugin && e.plugin->outputHeard(); }
 const Entry* fastestPeer(const std::vector<Entry>& entries, const std::string& job, int size) {
     const Entry* fastest = nullptr;
     for (const Entry& e : entries) {
-        if (e.candidate->job != job || e.candidate->ours || !counts(e)) continue;
+        if (e.candidate->job != job || e.candidate->ours || e.candidate->api == PluginApi::bound ||
+            !counts(e))
+            continue;
         if (!fastest || smallest(e.nanoseconds[size]) < smallest(fastest->nanoseconds[size]))
             fastest = &e;
     }
@@ -130,7 +137,9 @@ const Entry* fastestPeer(const std::vector<Entry>& entries, const std::string& j
 }
 
 std::string displayName(const Candidate& c) {
-    return c.name + (c.ours ? " (ours)" : c.api == PluginApi::ladspa ? " (LADSPA)" : "");
+    if (c.ours) return c.name + " (ours)";
+    if (c.api == PluginApi::bound) return c.name + " (bound)";
+    return c.name + (c.api == PluginApi::ladspa ? " (LADSPA)" : "");
 }
 
 void printJob(const std::vector<Entry>& entries, const std::string& job) {
@@ -165,6 +174,12 @@ void printSummary(const std::vector<Entry>& entries) {
             const double o = smallest(ours->nanoseconds[s]), p = smallest(peer->nanoseconds[s]);
             std::printf("  %-13s %6u %-30s %8.3f %8.3f %6.2f\n", job.c_str(), blockSizes[s],
                         displayName(*peer->candidate).c_str(), p, o, p / o);
+            for (const Entry& e : entries)
+                if (e.candidate->job == job && e.candidate->api == PluginApi::bound && e.plugin) {
+                    const double b = smallest(e.nanoseconds[s]);
+                    std::printf("  %-13s %6u %-30s %8.3f %8.3f %6.2f  ours / bound\n", job.c_str(),
+                                blockSizes[s], displayName(*e.candidate).c_str(), b, o, o / b);
+                }
         }
     }
 }
@@ -176,7 +191,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: lv2_peer_bench [--rounds N] [--seconds S] [--ours-only] "
-                     "[--only TEXT]\n");
+                     "[--only TEXT] [--job JOB]\n");
         return 2;
     }
     LilvWorld* world = lilv_world_new();
@@ -186,6 +201,7 @@ int main(int argc, char** argv) {
     for (const Candidate& c : benchCandidates()) {
         if (options.oursOnly && !c.ours) continue;
         if (!options.only.empty() && c.name.find(options.only) == std::string::npos) continue;
+        if (!options.job.empty() && c.job != options.job) continue;
         entries.push_back(Entry{&c, nullptr, "", {}});
         load(world, buffers, entries.back());
     }
