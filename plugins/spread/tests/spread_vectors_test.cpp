@@ -93,7 +93,8 @@ Outputs run(const Case& c, const std::vector<float>& l, const std::vector<float>
 }
 
 bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
 class SpreadVectorLoops : public ::testing::TestWithParam<SpreadVectors> {};
