@@ -1,7 +1,7 @@
 // Times our LV2 plug-ins and the other effects Debian ships for the same jobs inside one
 // process: each plug-in's run function alone, blocks of 64 and 512 frames at 44.1 kHz,
 // the plug-ins taking turns so that all of them see the machine in the same states. Each
-// round times every plug-in once over the same length of audio; the table gives the
+// round times every plug-in once over at least the same length of audio; the table gives the
 // smallest and the median of the rounds in nanoseconds per frame of a run call (a
 // stereo frame for stereo effects). A plug-in that cannot be loaded is listed with the
 // reason.
@@ -76,7 +76,13 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-// Every plug-in once per round, starting one further along each round.
+// Every plug-in once per round, starting one further along each round. Each measurement
+// covers at least `seconds` of audio and at least minimumWallTime, so that the cheapest
+// effects are not timed over a few microseconds, and follows a few untimed blocks, so that
+// each starts with its own code and memory in the caches, as in a host's steady state.
+constexpr double minimumWallTime = 0.002;
+constexpr int untimedBlocks = 8;
+
 void measure(std::vector<Entry>& entries, const Options& options) {
     std::vector<Entry*> loaded;
     for (Entry& e : entries)
@@ -84,14 +90,21 @@ void measure(std::vector<Entry>& entries, const Options& options) {
     if (loaded.empty()) return;
     for (int s = 0; s < blockSizeCount; ++s) {
         const uint32_t frames = blockSizes[s];
-        const int blocks =
+        const int least =
             std::max(1, static_cast<int>(options.seconds * sampleRate / frames + 0.5));
-        for (Entry* e : loaded) e->plugin->timeBlocks(blocks, frames);  // warm caches and tails
+        std::vector<int> blocks;
+        for (Entry* e : loaded) {  // also warms caches and fills tails
+            const double seconds = std::max(1e-9, e->plugin->timeBlocks(least, frames));
+            blocks.push_back(std::max(least, static_cast<int>(least * minimumWallTime / seconds)));
+        }
         for (int round = 0; round < options.rounds; ++round) {
             for (size_t k = 0; k < loaded.size(); ++k) {
-                Entry& e = *loaded[(k + static_cast<size_t>(round)) % loaded.size()];
-                const double seconds = e.plugin->timeBlocks(blocks, frames);
-                e.nanoseconds[s].push_back(seconds * 1e9 / (static_cast<double>(blocks) * frames));
+                const size_t at = (k + static_cast<size_t>(round)) % loaded.size();
+                Entry& e = *loaded[at];
+                e.plugin->timeBlocks(untimedBlocks, frames);
+                const double seconds = e.plugin->timeBlocks(blocks[at], frames);
+                e.nanoseconds[s].push_back(seconds * 1e9 /
+                                           (static_cast<double>(blocks[at]) * frames));
             }
         }
     }
