@@ -53,6 +53,7 @@ Lv2Instance::~Lv2Instance() { effect_->dispatch(opClose, 0, 0, nullptr, 0.0f); }
 // at the first run.
 void Lv2Instance::startEffect() {
     for (float& value : handedOver_) value = NAN;
+    portValuesTaken_ = false;
     effect_->dispatch(opOpen, 0, 0, nullptr, 0.0f);
     effect_->dispatch(opSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate_));
     resumePending_ = true;
@@ -63,12 +64,27 @@ void Lv2Instance::connect(uint32_t port, void* data) {
     const uint32_t controls = static_cast<uint32_t>(description_.controlCount);
     const uint32_t inputs = static_cast<uint32_t>(description_.inputCount);
     const uint32_t outputs = static_cast<uint32_t>(description_.outputCount);
-    if (port < controls)
+    if (port < controls) {
         controls_[port] = static_cast<const float*>(data);
-    else if (port < controls + inputs)
+    } else if (port < controls + inputs) {
         inputs_[port - controls] = static_cast<float*>(data);
-    else if (port < controls + inputs + outputs)
+        route_ = chooseRoute();
+    } else if (port < controls + inputs + outputs) {
         outputs_[port - controls - inputs] = static_cast<float*>(data);
+        route_ = chooseRoute();
+    }
+}
+
+// Buffers change only through connect, so the way a block takes is chosen there.
+Lv2Instance::Route Lv2Instance::chooseRoute() const {
+    for (int32_t c = 0; c < description_.inputCount; ++c)
+        if (!inputs_[c]) return Route::unconnected;
+    for (int32_t c = 0; c < description_.outputCount; ++c)
+        if (!outputs_[c]) return Route::unconnected;
+    if (description_.processing == Processing::echoesOntoSilence ||
+        (description_.sharedBuffers == SharedBuffers::sameChannelOnly && buffersCrossed()))
+        return Route::fromCopies;
+    return Route::replacing;
 }
 
 void Lv2Instance::activate() {
@@ -87,11 +103,23 @@ void Lv2Instance::activate() {
 void Lv2Instance::deactivate() { effect_->dispatch(opSuspendResume, 0, 0, nullptr, 0.0f); }
 
 // Every value is read before any is mapped: a mapping may depend on another port (the
-// echo's first delay on the link).
+// echo's first delay on the link). A mapping depends on nothing but the port values and
+// the rate, so when no value has changed since the last block, every parameter already
+// holds what mapping them again would give, and the mapping is skipped.
 void Lv2Instance::takePortValues() {
     const int32_t count = description_.controlCount;
-    for (int32_t i = 0; i < count; ++i)
-        portValues_[i] = controls_[i] ? *controls_[i] : description_.controls[i].defaultValue;
+    bool changed = !portValuesTaken_;
+    for (int32_t i = 0; i < count; ++i) {
+        const float value = controls_[i] ? *controls_[i] : description_.controls[i].defaultValue;
+        changed = changed || !sameBits(value, portValues_[i]);
+        portValues_[i] = value;
+    }
+    if (changed) handOverPortValues();
+}
+
+void Lv2Instance::handOverPortValues() {
+    const int32_t count = description_.controlCount;
+    portValuesTaken_ = true;
     const PortContext context{sampleRate_, portValues_};
     for (int32_t i = 0; i < count; ++i) {
         const ControlPort& port = description_.controls[i];
@@ -109,15 +137,11 @@ void Lv2Instance::run(uint32_t frames) {
         resumePending_ = false;
     }
     hasRun_ = true;
-    for (int32_t c = 0; c < description_.inputCount; ++c)
-        if (!inputs_[c]) return;
-    for (int32_t c = 0; c < description_.outputCount; ++c)
-        if (!outputs_[c]) return;
-    if (description_.processing == Processing::echoesOntoSilence ||
-        (description_.sharedBuffers == SharedBuffers::sameChannelOnly && buffersCrossed()))
-        processFromCopies(frames);
-    else
-        processReplacing(frames);
+    switch (route_) {
+        case Route::unconnected: break;
+        case Route::replacing: processReplacing(frames); break;
+        case Route::fromCopies: processFromCopies(frames); break;
+    }
 }
 
 bool Lv2Instance::buffersCrossed() const {

@@ -5,7 +5,7 @@
 // Threads, as LV2 defines them: instantiate, activate, deactivate and cleanup run on a
 // host thread that runs nothing else of the instance at the time; connect and run run
 // on the audio thread. Port values are read once at the start of each run and handed to
-// the effect there, so a change is heard from that block on.
+// the effect there, so a change is heard from that block on; unchanged ports cost a compare.
 #pragma once
 
 #include <lv2/core/lv2.h>
@@ -43,8 +43,17 @@ class Lv2Instance {
 
    private:
     Lv2Instance(const PluginDescription& description, ExtendedEffect* effect, double sampleRate);
+    // How a block reaches the effect with the buffers connected now.
+    enum class Route {
+        unconnected,  // an audio port has no buffer: blocks only take the port values
+        replacing,    // the host's buffers straight to processReplace
+        fromCopies,   // the inputs copied aside first (processFromCopies)
+    };
+
     void startEffect();
     void takePortValues();
+    [[gnu::noinline]] void handOverPortValues();  // out of the usual, unchanged, path
+    Route chooseRoute() const;
     bool buffersCrossed() const;
     void processReplacing(uint32_t frames);
     void processFromCopies(uint32_t frames);
@@ -58,9 +67,11 @@ class Lv2Instance {
     double sampleRate_;
     const float* controls_[maxControlPorts] = {};
     float portValues_[maxControlPorts] = {};  // this block's values
+    bool portValuesTaken_ = false;            // portValues_ have been mapped and handed over
     float handedOver_[maxControlPorts];       // last value given to each parameter
     float* inputs_[2] = {};
     float* outputs_[2] = {};
+    Route route_ = Route::unconnected;
     bool resumePending_ = true;
     bool hasRun_ = false;
     // Inputs copied aside, copyFrames per input: for the echo (whose outputs are cleared

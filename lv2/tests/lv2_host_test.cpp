@@ -534,4 +534,44 @@ TEST_F(Lv2HostTest, ReactivationStartsFromSilence) {
     }
 }
 
+// Activated again, an instance runs a fresh effect with the port values it is given, even
+// though none of them changed since the last block: the same bits as a new instance.
+TEST_F(Lv2HostTest, ReactivationHandsTheUnchangedPortValuesToTheFreshEffect) {
+    const size_t frames = 4096;
+    for (const PluginDescription* d : allDescriptions()) {
+        SCOPED_TRACE(d->name);
+        std::vector<float> controls = portValues(*d, settingsFor(*d)[0]);
+        const Channels input = signalFor(*d, 44100.0, static_cast<int32_t>(frames));
+        // One instance per render: `blocksBefore` blocks, then deactivate and activate,
+        // then the block that is compared.
+        auto render = [&](int blocksBefore) {
+            LilvInstance* instance = lilv_plugin_instantiate(plugin(*d), 44100.0, nullptr);
+            EXPECT_NE(instance, nullptr);
+            Channels in = input;
+            Channels out(static_cast<size_t>(d->outputCount), std::vector<float>(frames));
+            if (!instance) return out;
+            for (int32_t i = 0; i < d->controlCount; ++i)
+                lilv_instance_connect_port(instance, static_cast<uint32_t>(i), &controls[i]);
+            for (int32_t c = 0; c < d->inputCount; ++c)
+                lilv_instance_connect_port(instance, inputPortIndex(*d, c), in[c].data());
+            for (int32_t c = 0; c < d->outputCount; ++c)
+                lilv_instance_connect_port(instance, outputPortIndex(*d, c), out[c].data());
+            lilv_instance_activate(instance);
+            for (int b = 0; b < blocksBefore; ++b) lilv_instance_run(instance, frames);
+            if (blocksBefore > 0) {
+                lilv_instance_deactivate(instance);
+                lilv_instance_activate(instance);
+            }
+            in = input;
+            lilv_instance_run(instance, frames);
+            lilv_instance_deactivate(instance);
+            lilv_instance_free(instance);
+            return out;
+        };
+        const Channels fresh = render(0);
+        EXPECT_TRUE(sameBits(render(3), fresh));
+        EXPECT_GT(peak(fresh), 1e-3) << "a render of silence proves nothing";
+    }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "input_sample.h"
+#include "processor_features.h"
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -408,13 +409,6 @@ EQ_AVX void runWavefrontAvx(const Section* sections, Memory* memory, const float
             memory[k].y1[ch] = mem[2][4 * ch + k];
             memory[k].y2[ch] = mem[3][4 * ch + k];
         }
-}
-
-// Whether this processor (and its system) runs AVX code. Asked once at load time, never
-// on the audio thread.
-inline bool detectAvx() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
 }
 #endif
 

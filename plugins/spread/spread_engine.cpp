@@ -1,8 +1,52 @@
 #include "spread_engine.h"
 
 #include "input_sample.h"
+#include "processor_features.h"
+#include "spread_vectors.h"
+
+using namespace spread_vectors;
 
 namespace {
+
+#if SPREAD_HAVE_AVX
+const bool processorHasAvx = detectAvx();
+#endif
+
+// The width of the frame loops of one block.
+enum class Lanes { one, four, eight };
+
+Lanes lanesFor(SpreadVectors vectors) {
+#if SPREAD_HAVE_AVX
+    if (vectors == SpreadVectors::widest && processorHasAvx) return Lanes::eight;
+#endif
+#if SPREAD_HAVE_SSE
+    if (vectors != SpreadVectors::none) return Lanes::four;
+#endif
+    (void)vectors;
+    return Lanes::one;
+}
+
+// Runs a block's frames through the widest loop `lanes` allows, then the next narrower
+// one over what is left; answers how many frames they did. The caller does the rest plainly.
+template <class Eight, class Four>
+int32_t vectorFrames(Lanes lanes, int32_t frames, Eight eight, Four four) {
+    int32_t done = 0;
+    if (lanes == Lanes::eight) done = eight(frames);
+    if (lanes != Lanes::one) done += four(done, frames - done);
+    return done;
+}
+
+// The vector loops where the build has them; where it has not, no frames are done that way.
+#if SPREAD_HAVE_AVX
+#define SPREAD_EIGHT(call) (call)
+#else
+#define SPREAD_EIGHT(call) 0
+#endif
+#if SPREAD_HAVE_SSE
+#define SPREAD_FOUR(call) (call)
+#else
+#define SPREAD_FOUR(call) 0
+#endif
 
 // Frames per chunk of precomputed ramp factors: small enough for the stack and for the
 // processor to overlap one chunk's additions with the previous chunk's matrix.
@@ -59,7 +103,7 @@ struct Balanced {
     static Factors at(float w0) { return {2.0f * (1.0f - w0), 2.0f * w0, 1.5f - w0}; }
 
     template <bool Accumulate, class Companion>
-    static void ramp(Factors f, Companion& companion, float step, const float* inL,
+    static void ramp(Lanes lanes, Factors f, Companion& companion, float step, const float* inL,
                      const float* inR, float* outL, float* outR, int32_t frames) {
         const float twoStep = 2.0f * step;
         float mid = f.mid, side = f.side, level = f.level;
@@ -81,7 +125,17 @@ struct Balanced {
             const float* r = inR + start;
             float* oL = outL + start;
             float* oR = outR + start;
-            for (int32_t j = 0; j < count; ++j) {
+            int32_t j = vectorFrames(
+                lanes, count,
+                [&](int32_t n) {
+                    return SPREAD_EIGHT(
+                        balancedRamp8<Accumulate>(mids, sides, levels, l, r, oL, oR, n));
+                },
+                [&](int32_t at, int32_t n) {
+                    return SPREAD_FOUR(balancedRamp4<Accumulate>(
+                        mids + at, sides + at, levels + at, l + at, r + at, oL + at, oR + at, n));
+                });
+            for (; j < count; ++j) {
                 const float lj = inputOrSilence(l[j], spreadInputLimit),
                             rj = inputOrSilence(r[j], spreadInputLimit);
                 const float a = mids[j] * (lj + rj), b = sides[j] * (lj - rj);
@@ -95,10 +149,20 @@ struct Balanced {
     // No ramp: adding a zero step leaves every factor as it is, so computing them once
     // gives the same bits as the ramp while letting the compiler vectorise.
     template <bool Accumulate>
-    static void steady(float w, const float* inL, const float* inR, float* outL, float* outR,
-                       int32_t frames) {
+    static void steady(Lanes lanes, float w, const float* inL, const float* inR, float* outL,
+                       float* outR, int32_t frames) {
         const float mid = 2.0f * (1.0f - w), side = 2.0f * w, g = 0.5f / (1.5f - w);
-        for (int32_t i = 0; i < frames; ++i) {
+        int32_t i = vectorFrames(
+            lanes, frames,
+            [&](int32_t n) {
+                return SPREAD_EIGHT(
+                    balancedSteady8<Accumulate>(mid, side, g, inL, inR, outL, outR, n));
+            },
+            [&](int32_t at, int32_t n) {
+                return SPREAD_FOUR(balancedSteady4<Accumulate>(mid, side, g, inL + at, inR + at,
+                                                               outL + at, outR + at, n));
+            });
+        for (; i < frames; ++i) {
             const float l = inputOrSilence(inL[i], spreadInputLimit),
                         r = inputOrSilence(inR[i], spreadInputLimit);
             const float a = mid * (l + r), b = side * (l - r);
@@ -118,7 +182,7 @@ struct CentreKeeping {
     static Factors at(float w0) { return {2.0f * w0 - 1.0f}; }
 
     template <bool Accumulate, class Companion>
-    static void ramp(Factors f, Companion& companion, float step, const float* inL,
+    static void ramp(Lanes lanes, Factors f, Companion& companion, float step, const float* inL,
                      const float* inR, float* outL, float* outR, int32_t frames) {
         const float twoStep = 2.0f * step;
         float factor = f.factor;
@@ -134,7 +198,16 @@ struct CentreKeeping {
             const float* r = inR + start;
             float* oL = outL + start;
             float* oR = outR + start;
-            for (int32_t j = 0; j < count; ++j) {
+            int32_t j = vectorFrames(
+                lanes, count,
+                [&](int32_t n) {
+                    return SPREAD_EIGHT(centreKeepingRamp8<Accumulate>(factors, l, r, oL, oR, n));
+                },
+                [&](int32_t at, int32_t n) {
+                    return SPREAD_FOUR(centreKeepingRamp4<Accumulate>(factors + at, l + at, r + at,
+                                                                      oL + at, oR + at, n));
+                });
+            for (; j < count; ++j) {
                 const float lj = inputOrSilence(l[j], spreadInputLimit),
                             rj = inputOrSilence(r[j], spreadInputLimit);
                 const float t = factors[j] * (lj - rj) * 0.5f;
@@ -145,10 +218,20 @@ struct CentreKeeping {
     }
 
     template <bool Accumulate>
-    static void steady(float w, const float* inL, const float* inR, float* outL, float* outR,
-                       int32_t frames) {
+    static void steady(Lanes lanes, float w, const float* inL, const float* inR, float* outL,
+                       float* outR, int32_t frames) {
         const float factor = 2.0f * w - 1.0f;
-        for (int32_t i = 0; i < frames; ++i) {
+        int32_t i = vectorFrames(
+            lanes, frames,
+            [&](int32_t n) {
+                return SPREAD_EIGHT(
+                    centreKeepingSteady8<Accumulate>(factor, inL, inR, outL, outR, n));
+            },
+            [&](int32_t at, int32_t n) {
+                return SPREAD_FOUR(centreKeepingSteady4<Accumulate>(factor, inL + at, inR + at,
+                                                                    outL + at, outR + at, n));
+            });
+        for (; i < frames; ++i) {
             const float l = inputOrSilence(inL[i], spreadInputLimit),
                         r = inputOrSilence(inR[i], spreadInputLimit);
             const float t = factor * (l - r) * 0.5f;
@@ -162,50 +245,62 @@ struct CentreKeeping {
 // have advanced from w0 alongside First's. Only a block whose ramp crosses 0.5 gets here:
 // kept out of line, so the usual blocks' code stays as it was.
 template <class First, class Second, bool Accumulate>
-[[gnu::noinline]] void rampAcross(float w0, float step, int32_t split, const float* inL,
-                                  const float* inR, float* outL, float* outR, int32_t frames) {
+[[gnu::noinline]] void rampAcross(Lanes lanes, float w0, float step, int32_t split,
+                                  const float* inL, const float* inR, float* outL, float* outR,
+                                  int32_t frames) {
     typename Second::Factors later = Second::at(w0);
-    First::template ramp<Accumulate>(First::at(w0), later, step, inL, inR, outL, outR, split);
+    First::template ramp<Accumulate>(lanes, First::at(w0), later, step, inL, inR, outL, outR,
+                                     split);
     NoCompanion none;
-    Second::template ramp<Accumulate>(later, none, step, inL + split, inR + split, outL + split,
-                                      outR + split, frames - split);
+    Second::template ramp<Accumulate>(lanes, later, none, step, inL + split, inR + split,
+                                      outL + split, outR + split, frames - split);
+}
+
+// A block whose width moves. Out of line, so that the steady blocks, the usual case,
+// pay for none of its registers.
+template <class First, class Second, bool Accumulate>
+[[gnu::noinline]] void rampBlock(Lanes lanes, float w0, float w1, bool centreOn, const float* inL,
+                                 const float* inR, float* outL, float* outR, int32_t frames) {
+    const float step = (w1 - w0) / static_cast<float>(frames);
+    const bool crosses = centreOn && (w0 > 0.5f ? w1 < 0.5f : w1 > 0.5f);
+    const int32_t split = crosses ? framesOnStartSide(w0, step, frames) : frames;
+    if (split == frames) {
+        NoCompanion none;
+        First::template ramp<Accumulate>(lanes, First::at(w0), none, step, inL, inR, outL, outR,
+                                         frames);
+    } else {
+        rampAcross<First, Second, Accumulate>(lanes, w0, step, split, inL, inR, outL, outR, frames);
+    }
 }
 
 // First is the formula of the start width, Second the other one.
 template <class First, class Second, bool Accumulate>
-void run(const SpreadBlock& block, const float* inL, const float* inR, float* outL, float* outR,
-         int32_t frames) {
+void run(Lanes lanes, const SpreadBlock& block, const float* inL, const float* inR, float* outL,
+         float* outR, int32_t frames) {
     const float w0 = block.startWidth;
     const float w1 = block.targetWidth;
-    if (w0 == w1) {
-        First::template steady<Accumulate>(w0, inL, inR, outL, outR, frames);
-        return;
-    }
-    const float step = (w1 - w0) / static_cast<float>(frames);
-    const bool crosses = block.centreOn && (w0 > 0.5f ? w1 < 0.5f : w1 > 0.5f);
-    const int32_t split = crosses ? framesOnStartSide(w0, step, frames) : frames;
-    if (split == frames) {
-        NoCompanion none;
-        First::template ramp<Accumulate>(First::at(w0), none, step, inL, inR, outL, outR, frames);
-    } else {
-        rampAcross<First, Second, Accumulate>(w0, step, split, inL, inR, outL, outR, frames);
-    }
+    if (w0 == w1)
+        First::template steady<Accumulate>(lanes, w0, inL, inR, outL, outR, frames);
+    else
+        rampBlock<First, Second, Accumulate>(lanes, w0, w1, block.centreOn, inL, inR, outL, outR,
+                                             frames);
 }
 
 }  // namespace
 
 void processSpreadBlock(const SpreadBlock& block, const float* inLeft, const float* inRight,
-                        float* left, float* right, int32_t frames) {
+                        float* left, float* right, int32_t frames, SpreadVectors vectors) {
     if (frames <= 0) return;
+    const Lanes lanes = lanesFor(vectors);
     if (block.centreOn && block.startWidth > 0.5f) {
         if (block.accumulate)
-            run<CentreKeeping, Balanced, true>(block, inLeft, inRight, left, right, frames);
+            run<CentreKeeping, Balanced, true>(lanes, block, inLeft, inRight, left, right, frames);
         else
-            run<CentreKeeping, Balanced, false>(block, inLeft, inRight, left, right, frames);
+            run<CentreKeeping, Balanced, false>(lanes, block, inLeft, inRight, left, right, frames);
     } else {
         if (block.accumulate)
-            run<Balanced, CentreKeeping, true>(block, inLeft, inRight, left, right, frames);
+            run<Balanced, CentreKeeping, true>(lanes, block, inLeft, inRight, left, right, frames);
         else
-            run<Balanced, CentreKeeping, false>(block, inLeft, inRight, left, right, frames);
+            run<Balanced, CentreKeeping, false>(lanes, block, inLeft, inRight, left, right, frames);
     }
 }

@@ -29,5 +29,10 @@ struct SpreadBlock {
 // output stays continuous. Every factor advances from w0 whichever formula a frame uses.
 // A ramp that does not cross runs exactly as with one formula for the whole block.
 // [audio-thread]
+//
+// `vectors` picks the frame loops: the widest the processor runs (AVX, else SSE where the
+// build has it), or narrower ones, which give the same bits; tests compare them all.
+enum class SpreadVectors { widest, sse, none };
 void processSpreadBlock(const SpreadBlock& block, const float* inLeft, const float* inRight,
-                        float* left, float* right, int32_t frames);
+                        float* left, float* right, int32_t frames,
+                        SpreadVectors vectors = SpreadVectors::widest);
