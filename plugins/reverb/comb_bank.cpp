@@ -120,15 +120,20 @@ void runUndamped(BlockState<CombBank::maxEntries>& s, const float* in, float* ou
                  float* last) {
     runStretches(s, Count, in, out, frames, last,
                  [&](float* const* cells, const float* x, float* y, int32_t stretch) {
+                     __m128 feedbacks[Count], gains[Count];
+                     for (int32_t k = 0; k < Count; ++k) {
+                         feedbacks[k] = _mm_set1_ps(s.feedback[k]);
+                         gains[k] = _mm_set1_ps(s.gain[k]);
+                     }
                      const int32_t vectorFrames = stretch & ~3;
                      for (int32_t j = 0; j < vectorFrames; j += 4) {
                          const __m128 input = _mm_loadu_ps(x + j);
                          __m128 sum = Serial ? input : _mm_setzero_ps();
                          for (int32_t k = 0; k < Count; ++k) {
                              const __m128 a = _mm_loadu_ps(cells[k] + j);
-                             const __m128 fed = _mm_mul_ps(_mm_set1_ps(s.feedback[k]), a);
+                             const __m128 fed = _mm_mul_ps(feedbacks[k], a);
                              _mm_storeu_ps(cells[k] + j, _mm_sub_ps(Serial ? sum : input, fed));
-                             sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(s.gain[k]), a));
+                             sum = _mm_add_ps(sum, _mm_mul_ps(gains[k], a));
                          }
                          _mm_storeu_ps(y + j, sum);
                      }
