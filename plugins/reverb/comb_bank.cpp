@@ -8,6 +8,7 @@
 #include <new>
 
 #include "damped_parallel.h"
+#include "pending_request.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ void CombBank::setDamping(float damping) {
 }
 
 void CombBank::beginBlock() {
-    if (!clearRequested_.exchange(false, std::memory_order_acquire)) return;
+    if (!takeRequest(clearRequested_)) return;
     for (int32_t k = 0; k < count_; ++k) {
         const int32_t length = std::max(filters_[k].length.load(std::memory_order_relaxed), 1);
         std::memset(filters_[k].buffer, 0, sizeof(float) * static_cast<size_t>(length));

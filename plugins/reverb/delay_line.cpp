@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "pending_request.h"
+
 DelayLine::DelayLine(double maxTime) : maxTime_(maxTime) {}
 
 DelayLine::~DelayLine() { delete[] buffer_; }
@@ -33,7 +35,7 @@ void DelayLine::setTime(double seconds) {
 }
 
 void DelayLine::beginBlock() {
-    if (clearRequested_.exchange(false, std::memory_order_acquire) && buffer_)
+    if (takeRequest(clearRequested_) && buffer_)
         std::memset(buffer_, 0, sizeof(float) * static_cast<size_t>(std::max(length(), 1)));
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "pending_request.h"
+
 TapDelay::TapDelay(const Tap* taps, int32_t count) : count_(std::clamp(count, 0, maxTaps)) {
     float longest = 0.0f;
     for (int32_t k = 0; k < count_; ++k) {
@@ -40,7 +42,7 @@ bool TapDelay::setSampleRate(double rate) {
 }
 
 void TapDelay::beginBlock() {
-    if (clearRequested_.exchange(false, std::memory_order_acquire) && buffer_)
+    if (takeRequest(clearRequested_) && buffer_)
         std::memset(buffer_, 0, sizeof(float) * static_cast<size_t>(size_));
 }
 
