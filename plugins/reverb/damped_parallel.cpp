@@ -31,9 +31,12 @@ inline float stepScalar(float* cell, float input, float& lowpass, float feedback
 
 }  // namespace
 
-void runDampedParallelSix(float* const* cells, const float* in, float* out, int32_t frames,
+void runDampedParallelSix(float* const* firstCells, const float* in, float* out, int32_t frames,
                           const float* feedback, const float* damping, const float* oneMinusDamping,
                           const float* gain, float* lowpass) {
+    // A copy of its own, so the stores into the cells cannot seem to change the pointers.
+    float* cells[elementCount];
+    for (int32_t k = 0; k < elementCount; ++k) cells[k] = firstCells[k];
     __m128 feedbacks[elementCount], gains[elementCount], passes[elementCount];
     for (int32_t k = 0; k < elementCount; ++k) {
         feedbacks[k] = _mm_set1_ps(feedback[k]);
