@@ -44,7 +44,7 @@ constexpr float mixSlope = 2.0f;
 // Initial Delay shows seconds; the other parameters show their value as a whole 0..99.
 constexpr double shownRange = 99.0;
 constexpr float factoryChainSetting = 0.6f;  // chain scale 1.2, chain feedback 0.57
-constexpr int32_t chunkFrames = 512;          // frames each stage handles at a time
+constexpr int32_t chunkFrames = 512;         // frames each stage handles at a time
 
 // Limits a value to 0..1 for use; a value that is not a number is used as 0, so it
 // never reaches the audio.
