@@ -1,9 +1,14 @@
 #include "comb_bank.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+
+#include "damped_parallel.h"
+#include "pending_request.h"
 
 namespace {
 
@@ -68,37 +73,82 @@ inline float step(float* cell, float input, float& lowpass, float feedback, floa
     return a;
 }
 
-// Count is the number of elements when known at compile time, 0 for any count.
-template <int32_t Count, bool Serial, bool Damped>
-void run(BlockState<CombBank::maxEntries>& s, int32_t count, const float* in, float* out,
-         int32_t frames, float* lastOut) {
-    const int32_t n = Count > 0 ? Count : count;
-    float lowpass[CombBank::maxEntries];
-    for (int32_t k = 0; k < n; ++k) lowpass[k] = s.lowpass[k];
-    float last[CombBank::maxEntries] = {};
+// Runs a block stretch by stretch. Before each stretch it notes every element's last
+// delayed value of the stretch, which the kernel is about to overwrite, then hands the
+// kernel one pointer per element to the stretch's first cell.
+template <typename Kernel>
+void runStretches(BlockState<CombBank::maxEntries>& s, int32_t n, const float* in, float* out,
+                  int32_t frames, float* last, Kernel kernel) {
     for (int32_t done = 0; done < frames;) {
         const int32_t stretch = stretchLength(s, n, frames - done);
         float* cells[CombBank::maxEntries];
-        for (int32_t k = 0; k < n; ++k) cells[k] = s.buffer[k] + s.position[k];
-        const float* x = in + done;
-        float* y = out + done;
-        for (int32_t j = 0; j < stretch; ++j) {
-            float sum = Serial ? x[j] : 0.0f;
-            for (int32_t k = 0; k < n; ++k) {
-                const float a = step<Damped>(cells[k] + j, Serial ? sum : x[j], lowpass[k],
-                                             s.feedback[k], s.damping[k], s.oneMinusDamping[k]);
-                last[k] = a;
-                sum += s.gain[k] * a;
-            }
-            y[j] = sum;
+        for (int32_t k = 0; k < n; ++k) {
+            cells[k] = s.buffer[k] + s.position[k];
+            last[k] = cells[k][stretch - 1];
         }
+        kernel(cells, in + done, out + done, stretch);
         advance(s, n, stretch);
         done += stretch;
     }
-    for (int32_t k = 0; k < n; ++k) {
-        s.lowpass[k] = lowpass[k];
-        lastOut[k] = last[k];
-    }
+}
+
+// Any bank shape, one frame and one element at a time.
+template <bool Serial>
+void runScalar(BlockState<CombBank::maxEntries>& s, int32_t n, const float* in, float* out,
+               int32_t frames, float* last, bool damped) {
+    runStretches(s, n, in, out, frames, last,
+                 [&](float* const* cells, const float* x, float* y, int32_t stretch) {
+                     for (int32_t j = 0; j < stretch; ++j) {
+                         float sum = Serial ? x[j] : 0.0f;
+                         for (int32_t k = 0; k < n; ++k) {
+                             const float input = Serial ? sum : x[j];
+                             const float a = damped ? step<true>(cells[k] + j, input, s.lowpass[k],
+                                                                 s.feedback[k], s.damping[k],
+                                                                 s.oneMinusDamping[k])
+                                                    : step<false>(cells[k] + j, input, s.lowpass[k],
+                                                                  s.feedback[k], 0.0f, 1.0f);
+                             sum += s.gain[k] * a;
+                         }
+                         y[j] = sum;
+                     }
+                 });
+}
+
+// Undamped elements, Count of them, four frames side by side: inside a stretch no cell is
+// read after it is written, so frames do not depend on each other.
+template <int32_t Count, bool Serial>
+void runUndamped(BlockState<CombBank::maxEntries>& s, const float* in, float* out, int32_t frames,
+                 float* last) {
+    runStretches(s, Count, in, out, frames, last,
+                 [&](float* const* cells, const float* x, float* y, int32_t stretch) {
+                     __m128 feedbacks[Count], gains[Count];
+                     for (int32_t k = 0; k < Count; ++k) {
+                         feedbacks[k] = _mm_set1_ps(s.feedback[k]);
+                         gains[k] = _mm_set1_ps(s.gain[k]);
+                     }
+                     const int32_t vectorFrames = stretch & ~3;
+                     for (int32_t j = 0; j < vectorFrames; j += 4) {
+                         const __m128 input = _mm_loadu_ps(x + j);
+                         __m128 sum = Serial ? input : _mm_setzero_ps();
+                         for (int32_t k = 0; k < Count; ++k) {
+                             const __m128 a = _mm_loadu_ps(cells[k] + j);
+                             const __m128 fed = _mm_mul_ps(feedbacks[k], a);
+                             _mm_storeu_ps(cells[k] + j, _mm_sub_ps(Serial ? sum : input, fed));
+                             sum = _mm_add_ps(sum, _mm_mul_ps(gains[k], a));
+                         }
+                         _mm_storeu_ps(y + j, sum);
+                     }
+                     for (int32_t j = vectorFrames; j < stretch; ++j) {
+                         float sum = Serial ? x[j] : 0.0f;
+                         for (int32_t k = 0; k < Count; ++k) {
+                             const float a = step<false>(cells[k] + j, Serial ? sum : x[j],
+                                                         s.lowpass[k], s.feedback[k], 0.0f, 1.0f);
+                             sum += s.gain[k] * a;
+                         }
+                         y[j] = sum;
+                     }
+                 });
+    for (int32_t k = 0; k < Count; ++k) s.lowpass[k] = last[k];
 }
 
 }  // namespace
@@ -145,7 +195,7 @@ void CombBank::setDamping(float damping) {
 }
 
 void CombBank::beginBlock() {
-    if (!clearRequested_.exchange(false, std::memory_order_acquire)) return;
+    if (!takeRequest(clearRequested_)) return;
     for (int32_t k = 0; k < count_; ++k) {
         const int32_t length = std::max(filters_[k].length.load(std::memory_order_relaxed), 1);
         std::memset(filters_[k].buffer, 0, sizeof(float) * static_cast<size_t>(length));
@@ -168,8 +218,8 @@ bool CombBank::stateFinite() const {
     return true;
 }
 
-// The common shapes (six parallel elements, three in series; damped or not) get loops
-// the compiler can unroll; any other bank takes the general one.
+// The common shapes (six parallel elements, three in series undamped) take loops that
+// work on four frames at a time; any other bank takes the general one.
 template <bool Serial>
 void CombBank::process(const float* in, float* out, int32_t frames) {
     if (frames <= 0 || !memory_) return;
@@ -180,12 +230,17 @@ void CombBank::process(const float* in, float* out, int32_t frames) {
         damped = damped || s.damping[k] != 0.0f || s.oneMinusDamping[k] != 1.0f;
     float lastOut[maxEntries];
     constexpr int32_t usual = Serial ? 3 : 6;
-    if (count_ == usual && damped)
-        run<usual, Serial, true>(s, count_, in, out, frames, lastOut);
-    else if (count_ == usual)
-        run<usual, Serial, false>(s, count_, in, out, frames, lastOut);
-    else
-        run<0, Serial, true>(s, count_, in, out, frames, lastOut);
+    if (!Serial && count_ == usual && damped) {
+        runStretches(s, count_, in, out, frames, lastOut,
+                     [&](float* const* cells, const float* x, float* y, int32_t stretch) {
+                         runDampedParallelSix(cells, x, y, stretch, s.feedback, s.damping,
+                                              s.oneMinusDamping, s.gain, s.lowpass);
+                     });
+    } else if (count_ == usual && !damped) {
+        runUndamped<usual, Serial>(s, in, out, frames, lastOut);
+    } else {
+        runScalar<Serial>(s, count_, in, out, frames, lastOut, damped);
+    }
     for (int32_t k = 0; k < count_; ++k) {
         filters_[k].position = s.position[k];
         filters_[k].lowpass = s.lowpass[k];

@@ -1,8 +1,12 @@
 #include "delay_line.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+#include "pending_request.h"
 
 DelayLine::DelayLine(double maxTime) : maxTime_(maxTime) {}
 
@@ -31,7 +35,7 @@ void DelayLine::setTime(double seconds) {
 }
 
 void DelayLine::beginBlock() {
-    if (clearRequested_.exchange(false, std::memory_order_acquire) && buffer_)
+    if (takeRequest(clearRequested_) && buffer_)
         std::memset(buffer_, 0, sizeof(float) * static_cast<size_t>(std::max(length(), 1)));
 }
 
@@ -39,12 +43,26 @@ void DelayLine::process(const float* in, float* out, int32_t frames) {
     // A length that shrank since the last block may leave the position beyond it.
     const int32_t length = std::max(length_.load(std::memory_order_relaxed), 1);
     int32_t position = position_ < length ? position_ : 0;
-    float* const buffer = buffer_;
-    for (int32_t i = 0; i < frames; ++i) {
-        const float x = in[i];
-        out[i] = buffer[position];
-        buffer[position] = x;
-        if (++position >= length) position = 0;
+    for (int32_t done = 0; done < frames;) {
+        // Up to where the line wraps, the stored values and the input trade places.
+        const int32_t stretch = std::min(frames - done, length - position);
+        float* cells = buffer_ + position;
+        const float* x = in + done;
+        float* y = out + done;
+        const int32_t vectorFrames = stretch & ~3;
+        for (int32_t i = 0; i < vectorFrames; i += 4) {
+            const __m128 stored = _mm_loadu_ps(cells + i);
+            _mm_storeu_ps(cells + i, _mm_loadu_ps(x + i));
+            _mm_storeu_ps(y + i, stored);
+        }
+        for (int32_t i = vectorFrames; i < stretch; ++i) {
+            const float stored = cells[i];
+            cells[i] = x[i];
+            y[i] = stored;
+        }
+        position += stretch;
+        if (position >= length) position = 0;
+        done += stretch;
     }
     position_ = position;
 }

@@ -10,9 +10,9 @@
 #include "bank_file.h"
 #include "bank_parser.h"
 #include "duration_scale.h"
-#include "input_sample.h"
 #include "module_entry.h"
 #include "sample_rate.h"
+#include "stereo_io.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ constexpr float mixSlope = 2.0f;
 // Initial Delay shows seconds; the other parameters show their value as a whole 0..99.
 constexpr double shownRange = 99.0;
 constexpr float factoryChainSetting = 0.6f;  // chain scale 1.2, chain feedback 0.57
-constexpr int32_t chunkFrames = 64;          // frames each stage handles at a time
+constexpr int32_t chunkFrames = 512;         // frames each stage handles at a time
 
 // Limits a value to 0..1 for use; a value that is not a number is used as 0, so it
 // never reaches the audio.
@@ -179,36 +179,23 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
     const float offset = noiseOffset;
 
     // Each stage runs over a short stretch of frames at a time: the same arithmetic in
-    // the same order as frame by frame, with tighter loops.
+    // the same order as frame by frame, with tighter loops. A missing input is silence.
+    static const float silence[chunkFrames] = {};
     float dryMono[chunkFrames], signal[chunkFrames], early[chunkFrames];
     float left[chunkFrames], right[chunkFrames];
     for (int32_t done = 0; done < sampleFrames; done += chunkFrames) {
         const int32_t frames = std::min(chunkFrames, sampleFrames - done);
-        for (int32_t i = 0; i < frames; ++i) {
-            const float a = in0 ? inputOrSilence(in0[done + i]) : 0.0f;
-            const float b = in1 ? inputOrSilence(in1[done + i]) : 0.0f;
-            const float s = inputOrSilence(a + b);
-            dryMono[i] = s;
-            // Scaled in double; the pre-delay stores floats, so it is rounded once, here.
-            signal[i] = static_cast<float>(gain * static_cast<double>(s));
-        }
+        // Scaled in double; the pre-delay stores floats, so it is rounded once, there.
+        sumInputs(in0 ? in0 + done : silence, in1 ? in1 + done : silence, gain, dryMono, signal,
+                  frames);
         preDelay.process(signal, signal, frames);
         for (int32_t i = 0; i < frames; ++i) signal[i] += offset;
         tapDelay.process(signal, early, frames);
         combBank.processParallel(early, signal, frames);
         leftChain.processSerial(signal, left, frames);
         rightChain.processSerial(signal, right, frames);
-        for (int32_t i = 0; i < frames; ++i) {
-            const float l = left[i] * wet + dryMono[i] * dry;
-            const float r = right[i] * wet + dryMono[i] * dry;
-            if (Accumulate) {
-                out0[done + i] += l;
-                out1[done + i] += r;
-            } else {
-                out0[done + i] = l;
-                out1[done + i] = r;
-            }
-        }
+        mixOutput<Accumulate>(left, dryMono, wet, dry, out0 + done, frames);
+        mixOutput<Accumulate>(right, dryMono, wet, dry, out1 + done, frames);
     }
 
     // Feedback that grew past what a float holds would poison every later block; start

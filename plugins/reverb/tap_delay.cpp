@@ -1,8 +1,12 @@
 #include "tap_delay.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
+
+#include "pending_request.h"
 
 TapDelay::TapDelay(const Tap* taps, int32_t count) : count_(std::clamp(count, 0, maxTaps)) {
     float longest = 0.0f;
@@ -38,7 +42,7 @@ bool TapDelay::setSampleRate(double rate) {
 }
 
 void TapDelay::beginBlock() {
-    if (clearRequested_.exchange(false, std::memory_order_acquire) && buffer_)
+    if (takeRequest(clearRequested_) && buffer_)
         std::memset(buffer_, 0, sizeof(float) * static_cast<size_t>(size_));
 }
 
@@ -52,9 +56,10 @@ void TapDelay::process(const float* in, float* out, int32_t frames) {
     }
 }
 
-// Writes the run's input into the history first, then adds each tap as contiguous
-// stretches, so the inner loops are plain multiply-adds. The run is never longer than
-// the gap between the longest tap and the history size, so no value a tap still needs is
+// Writes the run's input into the history first, then sums the taps over segments in
+// which no tap's read wraps around the history: there each frame's sum stays in a
+// register while the taps are added in table order. The run is never longer than the gap
+// between the longest tap and the history size, so no value a tap still needs is
 // overwritten.
 void TapDelay::processRun(const float* in, float* out, int32_t frames) {
     float* const buffer = buffer_;
@@ -64,22 +69,62 @@ void TapDelay::processRun(const float* in, float* out, int32_t frames) {
     const int32_t first = std::min(frames, size - start);
     std::memcpy(buffer + start, in, sizeof(float) * static_cast<size_t>(first));
     std::memcpy(buffer, in + first, sizeof(float) * static_cast<size_t>(frames - first));
-    std::fill(out, out + frames, 0.0f);
 
+    int32_t read[maxTaps];
     for (int32_t k = 0; k < count_; ++k) {
-        const float value = taps_[k].value;
-        int32_t read = start - offsets_[k];
-        if (read < 0) read += size;
-        int32_t i = 0;
-        while (i < frames) {
-            const int32_t stretch = std::min(frames - i, size - read);
-            const float* source = buffer + read;
-            float* target = out + i;
-            for (int32_t j = 0; j < stretch; ++j) target[j] += value * source[j];
-            i += stretch;
-            read = 0;
+        read[k] = start - offsets_[k];
+        if (read[k] < 0) read[k] += size;
+    }
+    for (int32_t done = 0; done < frames;) {
+        int32_t segment = frames - done;
+        for (int32_t k = 0; k < count_; ++k) segment = std::min(segment, size - read[k]);
+        sumTaps(read, out + done, segment);
+        for (int32_t k = 0; k < count_; ++k) {
+            read[k] += segment;
+            if (read[k] >= size) read[k] = 0;
         }
+        done += segment;
     }
     position_ = start + frames;
     if (position_ >= size) position_ -= size;
+}
+
+namespace {
+
+// out[j] := 0 + value 0 * source 0[j] + value 1 * source 1[j] + ..., tap after tap. Count
+// is the number of taps when known at compile time (0: any count, n of them).
+template <int32_t Count>
+void sumTaps(const float* const* sources, const float* values, int32_t n, float* out,
+             int32_t frames) {
+    const int32_t count = Count > 0 ? Count : n;
+    __m128 levels[TapDelay::maxTaps];
+    for (int32_t k = 0; k < count; ++k) levels[k] = _mm_set1_ps(values[k]);
+    const int32_t vectorFrames = frames & ~3;
+    for (int32_t j = 0; j < vectorFrames; j += 4) {
+        __m128 sum = _mm_setzero_ps();
+        for (int32_t k = 0; k < count; ++k)
+            sum = _mm_add_ps(sum, _mm_mul_ps(levels[k], _mm_loadu_ps(sources[k] + j)));
+        _mm_storeu_ps(out + j, sum);
+    }
+    for (int32_t j = vectorFrames; j < frames; ++j) {
+        float sum = 0.0f;
+        for (int32_t k = 0; k < count; ++k) sum += values[k] * sources[k][j];
+        out[j] = sum;
+    }
+}
+
+}  // namespace
+
+// The early reflections' own count of taps gets a loop the compiler can unroll.
+void TapDelay::sumTaps(const int32_t* read, float* out, int32_t frames) const {
+    const float* sources[maxTaps];
+    float values[maxTaps];
+    for (int32_t k = 0; k < count_; ++k) {
+        sources[k] = buffer_ + read[k];
+        values[k] = taps_[k].value;
+    }
+    if (count_ == 10)
+        ::sumTaps<10>(sources, values, count_, out, frames);
+    else
+        ::sumTaps<0>(sources, values, count_, out, frames);
 }

@@ -40,6 +40,7 @@ class TapDelay {
 
    private:
     void processRun(const float* in, float* out, int32_t frames);
+    void sumTaps(const int32_t* read, float* out, int32_t frames) const;
 
     Tap taps_[maxTaps];
     int32_t offsets_[maxTaps] = {};

@@ -1,0 +1,57 @@
+#include "stereo_io.h"
+
+#include <emmintrin.h>
+
+#include <cfloat>
+
+#include "input_sample.h"
+
+namespace {
+
+// inputOrSilence for four samples: a compare of the magnitude and a mask. NaN fails the
+// compare, so it becomes 0 as well.
+inline __m128 orSilence(__m128 x) {
+    const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), x);
+    return _mm_and_ps(_mm_cmple_ps(magnitude, _mm_set1_ps(finiteSampleLimit)), x);
+}
+
+}  // namespace
+
+void sumInputs(const float* in0, const float* in1, double gain, float* dry, float* scaled,
+               int32_t frames) {
+    const __m128d gains = _mm_set1_pd(gain);
+    const int32_t vectorFrames = frames & ~3;
+    for (int32_t i = 0; i < vectorFrames; i += 4) {
+        const __m128 s = orSilence(
+            _mm_add_ps(orSilence(_mm_loadu_ps(in0 + i)), orSilence(_mm_loadu_ps(in1 + i))));
+        _mm_storeu_ps(dry + i, s);
+        const __m128d low = _mm_mul_pd(gains, _mm_cvtps_pd(s));
+        const __m128d high = _mm_mul_pd(gains, _mm_cvtps_pd(_mm_movehl_ps(s, s)));
+        _mm_storeu_ps(scaled + i, _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+    }
+    for (int32_t i = vectorFrames; i < frames; ++i) {
+        const float s = inputOrSilence(inputOrSilence(in0[i]) + inputOrSilence(in1[i]));
+        dry[i] = s;
+        scaled[i] = static_cast<float>(gain * static_cast<double>(s));
+    }
+}
+
+template <bool Accumulate>
+void mixOutput(const float* wet, const float* dry, float wetGain, float dryGain, float* out,
+               int32_t frames) {
+    const __m128 wets = _mm_set1_ps(wetGain);
+    const __m128 drys = _mm_set1_ps(dryGain);
+    const int32_t vectorFrames = frames & ~3;
+    for (int32_t i = 0; i < vectorFrames; i += 4) {
+        const __m128 mixed = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(wet + i), wets),
+                                        _mm_mul_ps(_mm_loadu_ps(dry + i), drys));
+        _mm_storeu_ps(out + i, Accumulate ? _mm_add_ps(_mm_loadu_ps(out + i), mixed) : mixed);
+    }
+    for (int32_t i = vectorFrames; i < frames; ++i) {
+        const float mixed = wet[i] * wetGain + dry[i] * dryGain;
+        out[i] = Accumulate ? out[i] + mixed : mixed;
+    }
+}
+
+template void mixOutput<false>(const float*, const float*, float, float, float*, int32_t);
+template void mixOutput<true>(const float*, const float*, float, float, float*, int32_t);
