@@ -4,6 +4,12 @@
 // saves a PNG screenshot of the editor. --program, --param and --param-text are set
 // before the editor opens. Without a screenshot or input it stays open for interactive
 // use until the window is closed.
+//
+// plughost is aware of each window's DPI (its manifest says so), so an editor sees the
+// real DPI of the window it opens in and draws at that scale. The window starts at the
+// size the editor reports before it opens; an editor that lays itself out again for the
+// window's DPI asks for its new size, and one that only changes its rectangle at open is
+// followed too. Scripted positions are in the editor's logical pixels.
 #include <ole2.h>
 #include <windows.h>
 
@@ -12,6 +18,7 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "display_scale.h"
 #include "editor_screenshot.h"
 #include "editor_script.h"
 #include "host_service.h"
@@ -116,7 +123,6 @@ class ShownEditor {
    public:
     ShownEditor(PluginInstance& plugin, HostWindow& window) : plugin_(plugin), window_(window) {
         plugin.dispatch(opEditorOpen, 0, 0, window.get());
-        window.show();
         window.startTimer(idleIntervalMs, [&plugin] { plugin.dispatch(opEditorIdle); });
     }
     ~ShownEditor() { close(); }
@@ -136,16 +142,41 @@ class ShownEditor {
     bool closed_ = false;
 };
 
-void playAndCapture(const EditorOptions& o, HostWindow& window, PluginInstance& plugin,
-                    EditorSize size) {
+// An editor that changed its rectangle at open without asking for a size gets the window
+// of its new size.
+void followEditorRect(PluginInstance& plugin, HostWindow& window) {
+    if (window.sizedByEditor()) return;
+    EditorSize opened = editorSize(plugin);
+    SIZE shown = window.requestedSize();
+    if (opened.width != shown.cx || opened.height != shown.cy)
+        window.setClientSize(opened.width, opened.height);
+}
+
+// The editor's size in the window's pixels (physical) and at scale 1 (logical).
+void printSize(const HostWindow& window) {
+    SIZE physical = window.requestedSize();
+    unsigned dpi = windowDpi(window.get());
+    std::printf("editor size %ldx%ld logical %dx%d physical %ldx%ld scale %.2f dpi %u\n",
+                physical.cx, physical.cy, logicalPixels(physical.cx, dpi),
+                logicalPixels(physical.cy, dpi), physical.cx, physical.cy,
+                static_cast<double>(dpi) / defaultDpi, dpi);
+    std::fflush(stdout);
+}
+
+void playAndCapture(const EditorOptions& o, HostWindow& window, PluginInstance& plugin) {
     pumpFor(300, o.automation);  // first paint and a few idle requests
+    if (o.size) printSize(window);
+    SIZE physical = window.requestedSize();
     if (!o.script.empty())
-        playEditorScript(o.script, window, plugin, size.width, size.height,
-                         [&] { printRequests(o.automation); });
+        playEditorScript(o.script, window, plugin, windowDpi(window.get()), physical.cx,
+                         physical.cy, [&] { printRequests(o.automation); });
     pumpFor(o.afterMs, o.automation);
     if (o.screenshot.empty()) return;
+    // The whole client area: the editor at its physical size, and the window's own
+    // background beside it where the system keeps the window wider than the editor.
+    SIZE client = window.clientSize();
     std::string error;
-    if (!saveEditorScreenshot(o.screenshot, window.get(), size.width, size.height, error))
+    if (!saveEditorScreenshot(o.screenshot, window.get(), client.cx, client.cy, error))
         throw CommandError(error);
     std::printf("screenshot %s\n", o.screenshot.c_str());
 }
@@ -154,10 +185,12 @@ void showEditor(const EditorOptions& o, PluginInstance& plugin, EditorSize size)
     HostWindow window(o.path.c_str(), size.width, size.height);
     if (!window.get()) throw CommandError("could not create the editor window");
     ShownEditor editor(plugin, window);
+    followEditorRect(plugin, window);
+    window.show();
     if (o.interactive())
         runUntilClosed(window, o.automation);
     else
-        playAndCapture(o, window, plugin, size);
+        playAndCapture(o, window, plugin);
     editor.close();
     printRequests(o.automation);  // those sent while closing, before the window goes
 }
@@ -175,9 +208,7 @@ int runEditorCommand(int argc, char** argv) {
     plugin.dispatch(opSuspendResume, 0, 1);
     // Set as a host would before showing the editor, so it opens on them.
     options.settings.apply(plugin);
-    EditorSize size = editorSize(plugin);
-    if (options.size) std::printf("editor size %dx%d\n", size.width, size.height);
-    showEditor(options, plugin, size);
+    showEditor(options, plugin, editorSize(plugin));
     plugin.close();
     OleUninitialize();
     return 0;

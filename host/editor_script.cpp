@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "display_scale.h"
+
 namespace {
 
 EditorPoint parsePoint(const std::string& option, const std::string& text) {
@@ -96,6 +98,24 @@ void drag(POINT origin, EditorPoint from, EditorPoint to) {
     Sleep(150);
 }
 
+// The middle of the logical pixel at `point` in physical pixels at `dpi`.
+EditorPoint physical(EditorPoint point, unsigned dpi) {
+    EditorPoint scaled;
+    scaled.x = physicalPixel(point.x, dpi);
+    scaled.y = physicalPixel(point.y, dpi);
+    return scaled;
+}
+
+// The script with its points where they lie on a display of `dpi`.
+EditorScript inPhysicalPixels(EditorScript script, unsigned dpi) {
+    for (EditorPoint& point : script.clicks) point = physical(point, dpi);
+    for (auto& fromTo : script.drags) {
+        fromTo.first = physical(fromTo.first, dpi);
+        fromTo.second = physical(fromTo.second, dpi);
+    }
+    return script;
+}
+
 // The wheel goes to the view under the cursor: the last drag's end or the last click,
 // else the editor's centre.
 EditorPoint wheelPoint(const EditorScript& script, int width, int height) {
@@ -153,12 +173,13 @@ bool EditorScript::take(const std::string& option, CommandLine& line) {
 }
 
 void playEditorScript(const EditorScript& script, HostWindow& window, PluginInstance& plugin,
-                      int width, int height, const std::function<void()>& eachRound) {
+                      unsigned dpi, int width, int height, const std::function<void()>& eachRound) {
     POINT origin = {0, 0};
     ClientToScreen(window.get(), &origin);
+    EditorScript onScreen = inPhysicalPixels(script, dpi);
     std::atomic<bool> done{false};
     std::thread input([&] {
-        sendScript(script, window, plugin, origin, width, height);
+        sendScript(onScreen, window, plugin, origin, width, height);
         done.store(true);
     });
     while (!done.load()) {

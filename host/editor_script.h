@@ -14,7 +14,8 @@
 #include "host_window.h"
 #include "plugin_loader.h"
 
-// A point in the editor's client area, in pixels from its top-left corner.
+// A point in the editor's client area, in logical pixels from its top-left corner: pixels
+// of the editor at scale 1, which plughost multiplies by the window's display scale.
 struct EditorPoint {
     int x = 0, y = 0;
 };
@@ -34,9 +35,10 @@ struct EditorScript {
     bool empty() const { return clicks.empty() && drags.empty() && !hasWheel && key < 0; }
 };
 
-// Plays the script into the editor open in `window`, whose client area is width x height.
-// The input comes from a thread of its own, as a user's would: a control tracking the mouse
-// runs its own loop on this thread. Meanwhile this thread pumps messages and calls
-// `eachRound` after every round. Returns when the whole script has been played. [ui-thread]
+// Plays the script into the editor open in `window`, which shows it at `dpi` in a client
+// area of width x height physical pixels. The input comes from a thread of its own, as a
+// user's would: a control tracking the mouse runs its own loop on this thread. Meanwhile
+// this thread pumps messages and calls `eachRound` after every round. Returns when the
+// whole script has been played. [ui-thread]
 void playEditorScript(const EditorScript& script, HostWindow& window, PluginInstance& plugin,
-                      int width, int height, const std::function<void()>& eachRound);
+                      unsigned dpi, int width, int height, const std::function<void()>& eachRound);

@@ -1,7 +1,10 @@
 #include "host_service.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
+
+#include "host_window.h"
 
 namespace {
 
@@ -19,6 +22,19 @@ void record(PluginDescriptor* descriptor, int32_t opcode, int32_t index, intptr_
     if (requests.size() < 100000) requests.push_back({descriptor, opcode, index, value, opt});
 }
 
+// The capability words plughost answers yes to. Reads no further than the word's length
+// plus its end.
+bool supports(const void* word) {
+    static const char sizeWindow[] = "sizeWindow";
+    return word && std::strncmp(static_cast<const char*>(word), sizeWindow, sizeof sizeWindow) == 0;
+}
+
+// A size a plug-in asks for as an int32 index and a pointer-sized value.
+bool resizeTo(int32_t width, intptr_t height) {
+    return height >= 0 && height <= INT32_MAX &&
+           resizeEditorWindow(width, static_cast<int>(height));
+}
+
 }  // namespace
 
 void setHostSampleRate(float rate) { hostRate.store(rate, std::memory_order_relaxed); }
@@ -33,7 +49,7 @@ std::vector<HostRequest> takeHostRequests() {
 }
 
 intptr_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t index, intptr_t value,
-                      void*, float opt) {
+                      void* ptr, float opt) {
     switch (opcode) {
         case hostVersion: return plughostVersion;
         case hostSampleRate: return static_cast<int32_t>(hostRate.load(std::memory_order_relaxed));
@@ -42,6 +58,8 @@ intptr_t hostCallback(PluginDescriptor* descriptor, int32_t opcode, int32_t inde
         case hostIdle: record(descriptor, opcode, index, value, opt); return 0;
         case hostBeginGesture:
         case hostEndGesture: record(descriptor, opcode, index, value, opt); return 1;
+        case hostSupports: return supports(ptr) ? 1 : 0;
+        case hostOp15: return resizeTo(index, value) ? 1 : 0;
         default: return 0;
     }
 }

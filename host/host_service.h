@@ -1,7 +1,8 @@
 // plughost's side of the callback every plug-in reaches its host through. It answers the
 // host opcodes a plug-in may send sensibly (version 2400, the sample rate and block size
-// the host runs at) and records automation and gesture requests in the order they came,
-// so commands and tests can look at them.
+// the host runs at, "sizeWindow" supported and the window-size request carried out on the
+// calling thread's host window) and records automation and gesture requests in the order
+// they came, so commands and tests can look at them.
 #pragma once
 
 #include <cstdint>

@@ -1,10 +1,16 @@
 #include "host_window.h"
 
+#include "display_scale.h"
+
 namespace {
 
 const char* const windowClassName = "PlughostHostWindow";
 constexpr UINT_PTR tickTimer = 1;
 constexpr UINT callMessage = WM_APP + 1;  // lParam: the task, owned by the caller
+constexpr int largestEditorSide = 4096;
+
+// Each thread's newest host window; each keeps the one before it.
+thread_local HostWindow* newestWindow = nullptr;
 
 BOOL CALLBACK countChild(HWND, LPARAM count) {
     ++*reinterpret_cast<int*>(count);
@@ -26,10 +32,12 @@ int pressedButton(UINT message) {
 HostWindow::HostWindow() { create("plughost", WS_OVERLAPPEDWINDOW, 0, 0, 1200, 900); }
 
 HostWindow::HostWindow(const char* title, int width, int height) {
-    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    RECT outer = {0, 0, width, height};
-    AdjustWindowRect(&outer, style, FALSE);
-    create(title, style, 40, 40, outer.right - outer.left, outer.bottom - outer.top);
+    // Clipping the editor out keeps the background from flashing over it.
+    DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    SIZE outer = windowSizeForClient(width, height, style, windowDpi(nullptr));
+    create(title, style, 40, 40, outer.cx, outer.cy);
+    // Measured again in the window itself: its own DPI may differ from the screen's.
+    if (window_) setClientSize(width, height);
 }
 
 void HostWindow::create(const char* title, DWORD style, int x, int y, int width, int height) {
@@ -38,14 +46,25 @@ void HostWindow::create(const char* title, DWORD style, int x, int y, int width,
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // the arrow
     windowClass.lpszClassName = windowClassName;
+    // Whatever the editor leaves uncovered is painted in the dialog colour.
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     RegisterClassA(&windowClass);  // a second registration fails harmlessly
     window_ = CreateWindowExA(0, windowClassName, title, style, x, y, width, height, nullptr,
                               nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (!window_) return;
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    previous_ = newestWindow;
+    newestWindow = this;
 }
 
 HostWindow::~HostWindow() {
     if (!window_) return;
+    for (HostWindow** link = &newestWindow; *link; link = &(*link)->previous_) {
+        if (*link == this) {
+            *link = previous_;
+            break;
+        }
+    }
     stopTimer();
     // Messages sent while the window goes must not reach this half-destroyed object.
     SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
@@ -56,6 +75,28 @@ void HostWindow::show() {
     ShowWindow(window_, SW_SHOW);
     SetForegroundWindow(window_);
     UpdateWindow(window_);
+}
+
+void HostWindow::setClientSize(int width, int height) {
+    requested_ = {width, height};
+    if (!window_) return;
+    auto style = static_cast<DWORD>(GetWindowLongPtrA(window_, GWL_STYLE));
+    SIZE outer = windowSizeForClient(width, height, style, windowDpi(window_));
+    UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy, flags);
+    // Where the frame's metrics were not what the system draws (a caption that wraps, a
+    // driver's own border), the difference measured once more is added.
+    SIZE client = clientSize();
+    if (client.cx != width || client.cy != height) {
+        SetWindowPos(window_, nullptr, 0, 0, outer.cx + width - client.cx,
+                     outer.cy + height - client.cy, flags);
+    }
+}
+
+SIZE HostWindow::clientSize() const {
+    RECT client = {0, 0, 0, 0};
+    if (window_) GetClientRect(window_, &client);
+    return {client.right - client.left, client.bottom - client.top};
 }
 
 void HostWindow::startTimer(UINT intervalMs, std::function<void()> tick) {
@@ -81,8 +122,27 @@ LRESULT CALLBACK HostWindow::procedure(HWND window, UINT message, WPARAM w, LPAR
             return 0;
         case callMessage: (*reinterpret_cast<const std::function<void()>*>(l))(); return 0;
         case WM_CLOSE: self->closeRequested_ = true; return 0;
+        case WM_DPICHANGED: {
+            // Moved to a display of another DPI: take the size the system suggests; the
+            // editor then asks for its own.
+            const RECT* suggested = reinterpret_cast<const RECT*>(l);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
         default: return DefWindowProcA(window, message, w, l);
     }
+}
+
+bool resizeEditorWindow(int width, int height) {
+    HostWindow* window = newestWindow;
+    if (!window || width < 1 || height < 1 || width > largestEditorSide ||
+        height > largestEditorSide)
+        return false;
+    window->setClientSize(width, height);
+    window->sizedByEditor_ = true;
+    return true;
 }
 
 // Wine may answer GetAsyncKeyState from a cache for up to 50 ms after it last saw a button

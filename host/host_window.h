@@ -9,6 +9,10 @@
 
 // A top-level window of plughost's own. Holds null where windows cannot be made (no
 // display). Everything but `call` runs on the thread that made it. [ui-thread]
+//
+// While it lives, the newest host window of a thread is the one a plug-in's window-size
+// request from that thread resizes. Any part of its client area the editor leaves
+// uncovered shows the window's own background, never stale pixels.
 class HostWindow {
    public:
     // A hidden window, larger than any editor, for the validator to open editors in.
@@ -24,6 +28,16 @@ class HostWindow {
     // Brings the window up in front, painted.
     void show();
 
+    // Sizes the client area to width x height pixels at the window's own DPI. The system
+    // may keep a window wider than a very narrow client (its caption needs the room);
+    // the client is then wider than asked.
+    void setClientSize(int width, int height);
+    // The client size last asked for, and whether an editor asked for it.
+    SIZE requestedSize() const { return requested_; }
+    bool sizedByEditor() const { return sizedByEditor_; }
+    // The client area as it is.
+    SIZE clientSize() const;
+
     // Calls `tick` every `intervalMs` while this thread pumps messages, until stopTimer.
     void startTimer(UINT intervalMs, std::function<void()> tick);
     void stopTimer();
@@ -37,13 +51,23 @@ class HostWindow {
     bool closeRequested() const { return closeRequested_; }
 
    private:
+    friend bool resizeEditorWindow(int width, int height);
+
     void create(const char* title, DWORD style, int x, int y, int width, int height);
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
 
     HWND window_ = nullptr;
+    HostWindow* previous_ = nullptr;  // this thread's host window before this one
+    SIZE requested_ = {0, 0};
+    bool sizedByEditor_ = false;
     std::function<void()> tick_;
     bool closeRequested_ = false;
 };
+
+// Answers a plug-in's window-size request: sizes the client area of the calling thread's
+// newest host window to width x height. False when the thread has no host window or the
+// size is not usable (each side 1 to 4096). [any-thread]
+bool resizeEditorWindow(int width, int height);
 
 // Dispatches every message waiting for this thread. [ui-thread]
 void pumpMessages();

@@ -1,6 +1,7 @@
-// plughost's host window with a real window: the size an editor asks for, tasks from
-// another thread run on the window's thread, the timer ticks only while running, and a
-// user's close request leaves the window for its owner to take down.
+// plughost's host window with a real window: the size an editor asks for, before it opens
+// and through the window-size request, tasks from another thread run on the window's
+// thread, the timer ticks only while running, and a user's close request leaves the
+// window for its owner to take down.
 #include "host_window.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,38 @@ TEST(HostWindowTest, TheClientAreaIsTheSizeAskedFor) {
     GetClientRect(window.get(), &client);
     EXPECT_EQ(client.right - client.left, 253);
     EXPECT_EQ(client.bottom - client.top, 328);
+}
+
+SIZE clientOf(const HostWindow& window) {
+    RECT client;
+    GetClientRect(window.get(), &client);
+    return {client.right - client.left, client.bottom - client.top};
+}
+
+TEST(HostWindowTest, ASizeRequestSizesThisThreadsNewestWindowOnly) {
+    // Both wider than the narrowest window a caption allows.
+    HostWindow older("older", 200, 150);
+    ASSERT_NE(older.get(), nullptr);
+    {
+        HostWindow newer("newer", 200, 150);
+        EXPECT_TRUE(resizeEditorWindow(506, 656));
+        EXPECT_EQ(clientOf(newer).cx, 506);
+        EXPECT_EQ(clientOf(newer).cy, 656);
+        EXPECT_TRUE(newer.sizedByEditor());
+        EXPECT_EQ(clientOf(older).cx, 200);
+        EXPECT_FALSE(older.sizedByEditor());
+        // Sizes no window could take, and requests from a thread without a host window.
+        for (SIZE bad : {SIZE{0, 100}, SIZE{100, -1}, SIZE{4097, 100}, SIZE{100, 5000}})
+            EXPECT_FALSE(resizeEditorWindow(bad.cx, bad.cy)) << bad.cx << "x" << bad.cy;
+        bool answered = true;
+        std::thread([&] { answered = resizeEditorWindow(300, 200); }).join();
+        EXPECT_FALSE(answered);
+        EXPECT_EQ(clientOf(newer).cx, 506);
+    }
+    // Once the newer window is gone the older one takes the requests again.
+    EXPECT_TRUE(resizeEditorWindow(320, 240));
+    EXPECT_EQ(clientOf(older).cx, 320);
+    EXPECT_EQ(clientOf(older).cy, 240);
 }
 
 TEST(HostWindowTest, CallRunsTheTaskOnTheWindowsThreadAndReturnsAfterIt) {

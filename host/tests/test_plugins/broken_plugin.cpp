@@ -25,6 +25,7 @@
 #define KIND_ECHOES_AUTOMATION 11  // tells the host of every value the host itself set
 #define KIND_MAIN_CRASH 12         // `main` itself dereferences null
 #define KIND_NO_OUTPUTS 13         // declares no outputs: nothing a host could render
+#define KIND_SCALING_EDITOR 14     // no fault: an editor laid out for its window's DPI
 
 #ifndef BROKEN_KIND
 #error "BROKEN_KIND selects the fault"
@@ -45,16 +46,25 @@ static_assert(offsetof(BrokenEffect, descriptor) == descriptorOffsetInEffect,
 
 BrokenEffect* self(PluginDescriptor* d) { return static_cast<BrokenEffect*>(d->effect); }
 
-constexpr bool hasEditor = BROKEN_KIND == KIND_EDITOR || BROKEN_KIND == KIND_LEAKY_EDITOR;
+constexpr bool hasEditor = BROKEN_KIND == KIND_EDITOR || BROKEN_KIND == KIND_LEAKY_EDITOR ||
+                           BROKEN_KIND == KIND_SCALING_EDITOR;
 EditorRect editorRect = {0, 0, 120, 200};
 HWND editorWindow = nullptr;  // one instance at a time is enough for the tests
 
-int32_t editorRequest(int32_t opcode, void* ptr) {
+HWND openEditor(PluginDescriptor* d, HWND parent);
+SIZE scalingEditorSize(PluginDescriptor* d, UINT dpi);
+
+int32_t editorRequest(PluginDescriptor* d, int32_t opcode, void* ptr) {
     switch (opcode) {
-        case opEditorRect: *static_cast<EditorRect**>(ptr) = &editorRect; return 1;
+        case opEditorRect:
+            if (BROKEN_KIND == KIND_SCALING_EDITOR && !editorWindow) {
+                SIZE size = scalingEditorSize(d, 96);
+                editorRect = {0, 0, static_cast<int16_t>(size.cy), static_cast<int16_t>(size.cx)};
+            }
+            *static_cast<EditorRect**>(ptr) = &editorRect;
+            return 1;
         case opEditorOpen:
-            editorWindow = CreateWindowExA(0, "STATIC", "editor", WS_CHILD | WS_VISIBLE, 0, 0, 200,
-                                           120, static_cast<HWND>(ptr), nullptr, nullptr, nullptr);
+            editorWindow = openEditor(d, static_cast<HWND>(ptr));
             return editorWindow ? 1 : 0;
         case opEditorClose:
             if (BROKEN_KIND != KIND_LEAKY_EDITOR && editorWindow) DestroyWindow(editorWindow);
@@ -62,6 +72,75 @@ int32_t editorRequest(int32_t opcode, void* ptr) {
             return 0;
         default: return 0;
     }
+}
+
+// The scaling editor: a solid field, 250 x 150 logical pixels (40 x 150 when parameter 0
+// is on, above its middle: narrower than a window's caption). Before it opens it reports
+// that size as it is at 96 DPI; at open it lays itself out for the DPI of the window it
+// opens in and asks the host for its new size through the window-size request, or, when
+// parameter 1 is on, only reports it in its rectangle. The field is green when the host
+// did what was asked (said it can size the window, then sized the client area at once),
+// red when not.
+const COLORREF scalingGreen = RGB(0, 160, 0);
+const COLORREF scalingRed = RGB(200, 0, 0);
+
+LRESULT CALLBACK fieldProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message != WM_ERASEBKGND) return DefWindowProcA(window, message, w, l);
+    RECT area;
+    GetClientRect(window, &area);
+    HBRUSH brush =
+        CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(window, GWLP_USERDATA)));
+    FillRect(reinterpret_cast<HDC>(w), &area, brush);
+    DeleteObject(brush);
+    return 1;
+}
+
+SIZE scalingEditorSize(PluginDescriptor* d, UINT dpi) {
+    auto scaled = [dpi](int logical) {
+        return static_cast<LONG>(std::lround(logical * dpi / 96.0));
+    };
+    return {scaled(self(d)->params[0] > 0.5f ? 40 : 250), scaled(150)};
+}
+
+UINT dpiOf(HWND window) {
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    auto forWindow = reinterpret_cast<DpiForWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    if (forWindow && forWindow(window)) return forWindow(window);
+    HDC screen = GetDC(nullptr);
+    UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+// Asks for width x height and checks the client area is that size on return: the full
+// height, and the full width or more (a window may stay wider than a narrow editor).
+bool hostSized(PluginDescriptor* d, HWND parent, int width, int height) {
+    HostService host = self(d)->host;
+    if (!host(d, hostSupports, 0, 0, const_cast<char*>("sizeWindow"), 0.0f)) return false;
+    if (!host(d, hostOp15, width, height, nullptr, 0.0f)) return false;
+    RECT client;
+    GetClientRect(parent, &client);
+    return client.bottom - client.top == height && client.right - client.left >= width;
+}
+
+HWND openEditor(PluginDescriptor* d, HWND parent) {
+    if (BROKEN_KIND != KIND_SCALING_EDITOR)
+        return CreateWindowExA(0, "STATIC", "editor", WS_CHILD | WS_VISIBLE, 0, 0, 200, 120, parent,
+                               nullptr, nullptr, nullptr);
+    UINT dpi = dpiOf(parent);
+    SIZE size = scalingEditorSize(d, dpi);
+    editorRect = {0, 0, static_cast<int16_t>(size.cy), static_cast<int16_t>(size.cx)};
+    bool sized = self(d)->params[1] > 0.5f || hostSized(d, parent, size.cx, size.cy);
+    WNDCLASSA fieldClass = {};
+    fieldClass.lpfnWndProc = fieldProcedure;
+    fieldClass.hInstance = GetModuleHandleA(nullptr);
+    fieldClass.lpszClassName = "ScalingTestEditor";
+    RegisterClassA(&fieldClass);  // a second registration fails harmlessly
+    HWND field = CreateWindowExA(0, "ScalingTestEditor", "editor", WS_CHILD | WS_VISIBLE, 0, 0,
+                                 size.cx, size.cy, parent, nullptr, nullptr, nullptr);
+    if (field) SetWindowLongPtrA(field, GWLP_USERDATA, sized ? scalingGreen : scalingRed);
+    return field;
 }
 
 void setParam(PluginDescriptor* d, int32_t index, float value) {
@@ -78,10 +157,10 @@ intptr_t dispatch(PluginDescriptor* d, int32_t opcode, int32_t index, intptr_t v
     char* text = static_cast<char*>(ptr);
     if (hasEditor && (opcode == opEditorRect || opcode == opEditorOpen || opcode == opEditorClose ||
                       opcode == opEditorIdle))
-        return editorRequest(opcode, ptr);
+        return editorRequest(d, opcode, ptr);
     switch (opcode) {
         case opClose:
-            if (hasEditor && editorWindow) editorRequest(opEditorClose, nullptr);
+            if (hasEditor && editorWindow) editorRequest(d, opEditorClose, nullptr);
             delete self(d);
             return 1;
         case opParamName:
