@@ -12,6 +12,7 @@
 
 #include "descriptor.h"
 #include "module_state.h"
+#include "win32/win32_state.h"
 
 // Every request the plug-in side sent to the host.
 struct HostEvent {
