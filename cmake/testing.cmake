@@ -53,6 +53,26 @@ function(gui_test name)
     ENVIRONMENT "PROJECT_DIST=${PROJECT_DIST};PROJECT_SOURCE=${PROJECT_SOURCE_DIR}")
 endfunction()
 
+# gui_test_at_dpi(TARGET DPI...): runs the GUI test TARGET once more for each DPI, as
+# TARGET_dpiN, on a display Wine reports at N dots per inch (scripts/wine-run's WINE_DPI).
+# The test reads WINE_DPI from its environment to know which it got.
+function(gui_test_at_dpi target)
+  if(NOT TEST ${target})
+    return()
+  endif()
+  foreach(dpi ${ARGN})
+    add_test(NAME ${target}_dpi${dpi}
+      COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" ${PROJECT_SOURCE_DIR}/scripts/wine-run
+              $<TARGET_FILE:${target}>)
+    set_tests_properties(${target}_dpi${dpi} PROPERTIES
+      LABELS "gui"
+      RUN_SERIAL TRUE
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      ENVIRONMENT
+        "PROJECT_DIST=${PROJECT_DIST};PROJECT_SOURCE=${PROJECT_SOURCE_DIR};WINE_DPI=${dpi}")
+  endforeach()
+endfunction()
+
 # plugin_benchmark(NAME SOURCES... [LIBS ...]): a Google Benchmark executable, built only
 # in the optimised native configuration; never a test.
 function(plugin_benchmark name)
