@@ -143,6 +143,11 @@ LRESULT CALLBACK Win32Window::windowProcedure(HWND window, UINT message, WPARAM 
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN: return self->mouseDown(l);
         case WM_DPICHANGED:
+            // The new DPI comes with the message; the window's own may lag behind it.
+            if (self->listener)
+                self->listener->windowScaleChanged(LOWORD(w) ? LOWORD(w) / 96.0
+                                                             : self->displayScale());
+            return 0;
         case WM_DPICHANGED_AFTERPARENT:
             if (self->listener) self->listener->windowScaleChanged(self->displayScale());
             return 0;
