@@ -1,14 +1,14 @@
 // A reference-counted picture from the module's bitmap resources, drawn opaque or with
-// one colour treated as see-through.
+// one colour treated as see-through. Its size is the 1x picture's, in logical units;
+// a canvas of another scale draws the rendering made for that scale.
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 
 #include "geometry.h"
 
 class Canvas;
+class PlatformPicture;
 
 class Bitmap {
    public:
@@ -36,13 +36,13 @@ class Bitmap {
 
    private:
     ~Bitmap();
-    void drawWithTransparentBlt(HDC target, HDC imageDc, const Rect& rect, Point source, Point to);
-    void drawWithMask(HDC target, HDC imageDc, const Rect& rect, Point source, Point to);
-    void drawWithCachedMask(HDC target, HDC imageDc, const Rect& rect, Point source, Point to);
+    // The rendering for the canvas's scale, made on first use and kept for the next draw.
+    PlatformPicture* renderingFor(const Canvas& canvas);
 
     int32_t references;
     int32_t width;
     int32_t height;
-    HBITMAP image;
-    HBITMAP mask;  // built once by the cached-mask form, kept until the bitmap goes
+    PlatformPicture* image;   // 1x
+    PlatformPicture* scaled;  // at scaledFor, when a canvas of another scale drew it
+    double scaledFor;
 };

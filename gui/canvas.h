@@ -1,8 +1,6 @@
-// Drawing over one native device context that the canvas never owns, and an offscreen
-// canvas over a memory bitmap that views draw into first and blit in one go.
+// Drawing over one surface that the canvas never owns, and an offscreen canvas over an
+// image of its own that views draw into first and blit in one go.
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 
@@ -43,15 +41,16 @@ constexpr int32_t modShift = 8;
 constexpr int32_t modControl = 16;
 constexpr int32_t modAlt = 32;
 
-// The font description setFont and the text field's edit box share.
-HFONT createToolkitFont(int32_t id, int32_t height, int32_t style);
+class PlatformSurface;
 
+// Drawing in the editor's logical units: every coordinate, size and font height is
+// multiplied by the canvas's scale (rounded) on the way to the surface, so views draw
+// the same at every display scale and never see physical pixels.
 class Canvas {
    public:
-    // Saves what is selected in dc and selects the canvas's own pen and brush; no font
-    // until setFont. Without a dc nothing is created. [ui-thread]
-    Canvas(EditorFrame* frame, HDC dc, HWND window);
-    // Puts the saved objects back and deletes the canvas's own; the dc stays.
+    // Draws on surface, which the caller keeps; without a surface nothing is drawn.
+    // The scale is the frame's. [ui-thread]
+    Canvas(EditorFrame* frame, PlatformSurface* surface);
     virtual ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -65,20 +64,25 @@ class Canvas {
     void lineTo(Point p);           // end pixel excluded
     void frameRect(const Rect& r);  // the outline, with the pen
     void fillRect(const Rect& r);   // exactly the inside of frameRect's outline
-    // The one pixel at p in colour; pen and brush stay as they are.
+    // The one pixel at p in colour (a scale's square of them); pen and brush stay as
+    // they are.
     void setPixel(Point p, Colour colour);
     void drawText(const char* text, const Rect& r, bool opaque, int32_t alignment);
     // Current buttons and modifiers as a bit set (buttonLeft ... modAlt). [ui-thread]
     int32_t readMouseButtons();
-    // Cursor position relative to the canvas's window. [ui-thread]
+    // Cursor position relative to the canvas's window, in logical units. [ui-thread]
     void getMousePosition(Point& out);
 
-    HDC context() const { return dc; }
-    HWND windowHandle() const { return window; }
+    // Logical to physical: round(v x scale), offsets included where a point is placed.
+    int32_t physical(int32_t v) const;
+    Rect physical(const Rect& r) const;  // moved by offset
+    Point physicalPoint(Point p) const;  // moved by offset
+    PlatformSurface* surface() const { return target; }
 
     Point windowOrigin;
     Point offset;
     EditorFrame* frame;
+    double scale;
     int32_t fontHeight;
     int32_t fontId;
     Colour fontColour;
@@ -90,15 +94,7 @@ class Canvas {
    protected:
     void replacePen();
 
-    HDC dc;
-    HWND window;
-    HBRUSH brush;
-    HPEN pen;
-    HFONT font;
-    HGDIOBJ savedBrush;
-    HGDIOBJ savedPen;
-    HGDIOBJ savedFont;
-    int32_t penStyle;
+    PlatformSurface* target;
 };
 
 // The button state with the swap rule of the module's toolkit form.
@@ -106,7 +102,8 @@ int32_t readMouseButtonsNow();
 
 class OffscreenCanvas : public Canvas {
    public:
-    // A memory bitmap compatible with the frame's window, filled and outlined in colour.
+    // An image compatible with the frame's window, width by height logical units at the
+    // frame's scale, filled and outlined in colour.
     OffscreenCanvas(EditorFrame* frame, int32_t width, int32_t height, Colour colour);
     ~OffscreenCanvas() override;
     // One blit of destination's size from source to destination's (left, top) + offset.
@@ -115,8 +112,4 @@ class OffscreenCanvas : public Canvas {
     int32_t width;
     int32_t height;
     Colour background;
-
-   private:
-    HBITMAP memoryBitmap;
-    HGDIOBJ savedBitmap;
 };

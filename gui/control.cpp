@@ -1,11 +1,9 @@
-#include <windows.h>
-
 #include "bitmap.h"
 #include "canvas.h"
 #include "controls.h"
 #include "editor.h"
 #include "frame.h"
-#include "module_state.h"
+#include "platform.h"
 
 Control::Control(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap)
     : View(r),
@@ -19,7 +17,7 @@ Control::Control(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitma
       wheelIncrement(0.1f),
       lastClickTime(0),
       awaitingSecondClick(false),
-      doubleClickTime(static_cast<int32_t>(GetDoubleClickTime())),
+      doubleClickTime(::doubleClickTime()),
       background(bitmap) {
     if (doubleClickTime < 250) doubleClickTime = 250;
     if (background) background->retain();
@@ -82,7 +80,7 @@ bool Control::detectDoubleClick() {
     }
     // The unsigned difference is the time between the presses even when the tick count
     // has passed 0x7FFFFFFF or wrapped to 0 in between.
-    uint32_t now = tickCount();
+    uint32_t now = platformTicks();
     if (awaitingSecondClick && now - lastClickTime < static_cast<uint32_t>(doubleClickTime)) {
         awaitingSecondClick = false;
         return true;

@@ -1,12 +1,11 @@
 // The text-showing members of the control family: a value shown as text in a box, and
-// a text field edited in a temporary native edit box laid over it.
+// a text field edited in a temporary typed-entry box laid over it.
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 
 #include "controls.h"
+#include "platform.h"
 
 // ValueDisplay and TextField style bits.
 constexpr int32_t styleShadowText = 4;
@@ -60,7 +59,7 @@ class ValueDisplay : public Control {
     void changeColour(Colour& field, Colour c);
 };
 
-class TextField : public ValueDisplay {
+class TextField : public ValueDisplay, public TextEntryListener {
    public:
     TextField(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
               int32_t style);
@@ -68,7 +67,7 @@ class TextField : public ValueDisplay {
 
     void draw(Canvas* canvas) override;
     void onMouseDown(Canvas* canvas, Point point) override;
-    // Lays a native edit box over the field and gives it the keyboard focus.
+    // Lays a typed-entry box over the field and gives it the keyboard focus.
     void gainFocus(Canvas* canvas) override;
     // Takes the edited text, removes the edit box and reports a changed text once.
     void loseFocus(Canvas* canvas) override;
@@ -78,17 +77,12 @@ class TextField : public ValueDisplay {
     virtual void setTextFormatter(TextFormatter formatter, void* userData);
     virtual void setSimpleTextFormatter(SimpleTextFormatter formatter);
 
-    // Colours the edit box while editing; answers the brush for its background.
-    HBRUSH colourEditBox(HDC dc);
-    bool isEditing() const { return editWindow != nullptr; }
+    // The box ended the editing (Return, or it lost the focus).
+    void textEntryDone() override;
+    bool isEditing() const { return entry != nullptr; }
 
-    HWND editWindow;
-    HFONT editFont;
-    HBRUSH editBrush;
+    PlatformTextEntry* entry;  // while editing
     char text[256];
     SimpleTextFormatter simpleTextFormatter;
     TextFormatter textFormatter;
-
-   private:
-    static LRESULT CALLBACK editProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
 };

@@ -1,11 +1,12 @@
 #include "editor.h"
 
-#include <windows.h>
+#include <cmath>
 
 #include "effect.h"
 #include "extended_effect.h"
 #include "frame.h"
 #include "module_state.h"
+#include "platform.h"
 
 ControlListener::~ControlListener() = default;
 
@@ -14,13 +15,16 @@ GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
       form(toolkitForm),
       rect{0, 0, 0, 0},
       frame(nullptr),
+      scale(displayScaleFor(nullptr)),
+      logicalWidth(0),
+      logicalHeight(0),
       idleTicks(0),
       inIdle(false),
       changedParams(owner ? owner->paramCount : 0),
       trackingDepth(0),
       closePending(false) {
     setToolkit(form);
-    idleTicks = tickCount();
+    idleTicks = platformTicks();
 }
 
 GuiEditor::~GuiEditor() = default;
@@ -35,7 +39,43 @@ int32_t GuiEditor::open(void* window) {
     changedParams.take();
     requestUpdate();
     systemWindow = window;
+    const double shown = displayScaleFor(window);
+    if (shown != scale) {
+        scale = shown;
+        applyScaleToRect();
+        // The host sized its window for the rectangle it read before; the frame is
+        // made at the new size and the host asked to follow.
+        askHostToResize();
+    }
     return 0;
+}
+
+void GuiEditor::setLogicalSize(int32_t width, int32_t height) {
+    logicalWidth = width;
+    logicalHeight = height;
+    applyScaleToRect();
+}
+
+void GuiEditor::applyScaleToRect() {
+    rect.top = 0;
+    rect.left = 0;
+    rect.right = static_cast<int16_t>(std::lround(logicalWidth * scale));
+    rect.bottom = static_cast<int16_t>(std::lround(logicalHeight * scale));
+}
+
+void GuiEditor::askHostToResize() {
+    ExtendedEffect* extended = dynamic_cast<ExtendedEffect*>(effect);
+    if (!extended || !extended->askHostSupports("sizeWindow")) return;
+    extended->askHostOp15(rect.right - rect.left, rect.bottom - rect.top);
+}
+
+void GuiEditor::scaleChanged(double newScale) {
+    if (newScale <= 0.0 || newScale == scale) return;
+    scale = newScale;
+    applyScaleToRect();
+    if (frame) frame->setScale(newScale);
+    askHostToResize();
+    redraw();
 }
 
 void GuiEditor::close() {
@@ -101,22 +141,17 @@ namespace {
 // earlier call sleeps 4 ms and makes it only when that brings it to earliestFullPass.
 constexpr uint32_t fullPassPeriod = 100;
 constexpr uint32_t earliestFullPass = 50;
-
-void dispatchOnePaint() {
-    MSG message;
-    if (PeekMessageA(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&message);
-}
 }  // namespace
 
 void GuiEditor::trackingIdle() {
     // Both forms pace by the time since the last full pass, an unsigned difference of
     // ticks, so the pacing holds when the tick count wraps to 0 every 49.7 days.
-    uint32_t now = tickCount();
+    uint32_t now = platformTicks();
     if (form.idleOnFullPassOnly) {
         // idleTicks is when the next full pass is due, fullPassPeriod after the last.
         uint32_t sinceLastPass = now - (idleTicks - fullPassPeriod);
         if (sinceLastPass < fullPassPeriod) {
-            Sleep(4);
+            platformSleep(4);
             now += 4;
             if (sinceLastPass + 4 < earliestFullPass) return;
         }
@@ -128,7 +163,7 @@ void GuiEditor::trackingIdle() {
         idle();
         uint32_t sinceLastPass = now - idleTicks;
         if (sinceLastPass < fullPassPeriod) {
-            Sleep(4);
+            platformSleep(4);
             now += 4;
             if (sinceLastPass + 4 < earliestFullPass) return;
         }

@@ -31,9 +31,12 @@ class GuiEditor : public Editor, public ControlListener {
     // The frame is the concrete editor's to delete in close. [any-thread]
     ~GuiEditor() override;
 
+    // The rectangle at the display scale: the logical size times the scale, rounded.
     int32_t reportRect(EditorRect** out) override;  // [ui-thread]
     // Forgets the changes noted so far: the concrete editor reads every parameter as it
-    // builds its views. [ui-thread]
+    // builds its views. Takes the display scale of the window: where it differs from the
+    // one the size was reported for, the rectangle follows it (see scaleChanged).
+    // [ui-thread]
     int32_t open(void* window) override;
     void close() override;                           // [ui-thread]
     void idle() override;                            // [ui-thread]
@@ -62,6 +65,13 @@ class GuiEditor : public Editor, public ControlListener {
     // 4 ms per call and runs paint and host idle at most every 46 to 100 ms. [ui-thread]
     virtual void trackingIdle();
 
+    // The editor's size in logical units; the reported rectangle follows the scale.
+    void setLogicalSize(int32_t width, int32_t height);
+    // The editor now shows at another display scale: the rectangle and the frame take
+    // it (the layout, in logical units, stays), the whole frame is drawn anew and the host
+    // is asked to resize its window where it can. [ui-thread]
+    virtual void scaleChanged(double newScale);
+
     // The host's edit bracket around a gesture on a parameter. [ui-thread]
     void beginGesture(int32_t tag);
     void endGesture(int32_t tag);
@@ -80,6 +90,9 @@ class GuiEditor : public Editor, public ControlListener {
     const ToolkitForm& form;
     EditorRect rect;
     EditorFrame* frame;
+    double scale;  // the display scale, 1 at 96 DPI
+    int32_t logicalWidth;
+    int32_t logicalHeight;
     uint32_t idleTicks;
     bool inIdle;
 
@@ -89,6 +102,8 @@ class GuiEditor : public Editor, public ControlListener {
     virtual void showParam(int32_t index, float value);
 
    private:
+    void applyScaleToRect();
+    void askHostToResize();
     ChangedParams changedParams;
     int32_t trackingDepth;  // mouse presses being handled, nested ones included
     bool closePending;      // a close arrived during one of them

@@ -1,53 +1,30 @@
 #include "frame.h"
 
+#include <cmath>
 #include <cstdlib>
-#include <cstring>
-#include <new>
+#include <memory>
 
 #include "bitmap.h"
 #include "canvas.h"
-#include "displays.h"
-#include "drop_target.h"
 #include "editor.h"
-#include "module_state.h"
 #include "toolkit_form.h"
 
 namespace {
-// One class per loaded module, registered with the first live frame window.
-bool registerFrameClass() {
-    if (liveFrameWindows++ > 0) return true;
-    WNDCLASSA windowClass = {};
-    windowClass.style = CS_GLOBALCLASS;
-    windowClass.lpfnWndProc = EditorFrame::windowProcedure;
-    windowClass.hInstance = toolkitInstance();
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = frameWindowClassName();
-    if (toolkit().readsButtonSwap) buttonsSwapped = GetSystemMetrics(SM_SWAPBUTTON) > 0;
-    return RegisterClassA(&windowClass) != 0;
+// A physical area widened to the logical units that cover it.
+Rect logicalArea(const Rect& r, double scale) {
+    if (scale == 1.0) return r;
+    return Rect(static_cast<int32_t>(std::floor(r.left / scale)),
+                static_cast<int32_t>(std::floor(r.top / scale)),
+                static_cast<int32_t>(std::ceil(r.right / scale)),
+                static_cast<int32_t>(std::ceil(r.bottom / scale)));
 }
 
-void unregisterFrameClass() {
-    if (--liveFrameWindows == 0) UnregisterClassA(frameWindowClassName(), toolkitInstance());
-}
-
-EditorFrame* frameOf(HWND window) {
-    return reinterpret_cast<EditorFrame*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
-
-// The system's msimg32 by its full path: a bare name would take a DLL of that name from
-// the host's folder first. Null when the library or the path is not there.
-HMODULE loadSystemMsimg32() {
-    static const char name[] = "\\msimg32.dll";
-    char path[MAX_PATH];
-    UINT length = GetSystemDirectoryA(path, MAX_PATH);
-    if (length == 0 || length + sizeof name > sizeof path) return nullptr;
-    memcpy(path + length, name, sizeof name);
-    return LoadLibraryA(path);
+int32_t scaled(int32_t v, double scale) {
+    return scale == 1.0 ? v : static_cast<int32_t>(std::lround(v * scale));
 }
 }  // namespace
 
-EditorFrame::EditorFrame(const Rect& r, HWND parent, GuiEditor* owner)
+EditorFrame::EditorFrame(const Rect& r, void* parent, GuiEditor* owner, double displayScale)
     : View(r),
       editor(owner),
       parentWindow(parent),
@@ -59,126 +36,73 @@ EditorFrame::EditorFrame(const Rect& r, HWND parent, GuiEditor* owner)
       focusView(nullptr),
       firstDrawPending(true),
       windowAlive(true),
-      dropRegistered(false),
-      window(nullptr),
-      msimg32(nullptr),
-      dropTarget(nullptr),
-      oleInitialised(false) {
-    // Drag and drop needs OLE on this, the interface thread, for as long as the frame
-    // lives; the destructor balances it on the same thread.
-    oleInitialised = SUCCEEDED(OleInitialize(nullptr));
-    if (toolkit().usesTransparentBlt) {
-        transparentBltEntry = nullptr;
-        msimg32 = loadSystemMsimg32();
-        OSVERSIONINFOA version = {};
-        version.dwOSVersionInfoSize = sizeof version;
-        if (msimg32 && GetVersionExA(&version) && version.dwPlatformId > 1) {
-            transparentBltEntry = reinterpret_cast<TransparentBltEntry>(
-                reinterpret_cast<void*>(GetProcAddress(msimg32, "TransparentBlt")));
-        }
-    }
-    if (!parentWindow) return;
-    registerFrameClass();
-    window = countedWindow(CreateWindowExA(0, frameWindowClassName(), "Window",
-                                           WS_VISIBLE | WS_CHILD, 0, 0, size.width(), size.height(),
-                                           parentWindow, nullptr, toolkitInstance(), nullptr));
-    if (!window) {
-        // Nothing will destroy a window that never came, so the class count goes back now.
-        unregisterFrameClass();
-        return;
-    }
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    DropTarget* target = new (std::nothrow) DropTarget(this);
-    if (target) {
-        if (SUCCEEDED(RegisterDragDrop(window, target))) {
-            dropTarget = target;
-            dropRegistered = true;
-        } else {
-            delete target;
-        }
-    }
+      platformWindow(nullptr),
+      scale(displayScale > 0.0 ? displayScale : 1.0) {
+    platformWindow = createPlatformWindow(parent, physicalWidth(), physicalHeight(), this);
 }
 
 EditorFrame::~EditorFrame() {
-    if (dropRegistered) {
-        dropTarget->frame = nullptr;  // OLE may still hold it for a moment
-        RevokeDragDrop(window);
-        dropRegistered = false;
-        dropTarget = nullptr;
-    }
     removeAll(true);
     if (background) background->release();
     background = nullptr;
-    if (oleInitialised) OleUninitialize();
-    if (msimg32) {
-        // The entry point lives in the library being freed.
-        transparentBltEntry = nullptr;
-        FreeLibrary(msimg32);
-    }
-    if (window) {
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-        if (windowAlive) {
-            destroyCountedWindow(window);
-        } else {
-            // The host already destroyed it together with its parent.
-            forgetCountedWindow(window);
-        }
-        unregisterFrameClass();
+    delete platformWindow;
+}
+
+void* EditorFrame::nativeWindow() const {
+    return platformWindow ? platformWindow->nativeHandle() : nullptr;
+}
+
+int32_t EditorFrame::physicalWidth() const { return scaled(size.width(), scale); }
+int32_t EditorFrame::physicalHeight() const { return scaled(size.height(), scale); }
+
+void EditorFrame::setScale(double newScale) {
+    if (newScale <= 0.0 || newScale == scale) return;
+    scale = newScale;
+    if (platformWindow) platformWindow->resize(physicalWidth(), physicalHeight());
+    markDirty(true);
+}
+
+void EditorFrame::windowPaint(PlatformSurface& surface, const Rect& area) {
+    Canvas canvas(this, &surface);
+    if (toolkit().paintDrawsWhole) {
+        draw(&canvas);
+    } else {
+        drawPart(&canvas, logicalArea(area, scale));
     }
 }
 
-LRESULT CALLBACK EditorFrame::windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    EditorFrame* frame = frameOf(window);
-    if (!frame) return DefWindowProcA(window, message, w, l);
-    switch (message) {
-        case WM_DESTROY:
-            frame->windowAlive = false;
-            frame->parentWindow = nullptr;
-            break;
-        case WM_PAINT: {
-            RECT dirtyArea;
-            if (!GetUpdateRect(window, &dirtyArea, FALSE)) break;
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(window, &paint);
-            {
-                Canvas canvas(frame, dc, window);
-                if (toolkit().paintDrawsWhole) {
-                    frame->draw(&canvas);
-                } else {
-                    Rect area(paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right,
-                              paint.rcPaint.bottom);
-                    frame->drawPart(&canvas, area);
-                }
-            }
-            EndPaint(window, &paint);
-            return 0;
-        }
-        case WM_CTLCOLOREDIT: {
-            TextField* field = dynamic_cast<TextField*>(frame->focusView);
-            if (!field) break;
-            return reinterpret_cast<LRESULT>(field->colourEditBox(reinterpret_cast<HDC>(w)));
-        }
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN: {
-            // A control may track the mouse inside the press. A close the host asks for
-            // meanwhile waits for endTracking, which runs it once the frame, its canvas and
-            // this window's device context are done with.
-            GuiEditor* editor = frame->editor;
-            if (editor) editor->beginTracking();
-            HDC dc = getCountedDC(window);
-            {
-                Canvas canvas(frame, dc, window);
-                Point point(static_cast<int32_t>(LOWORD(l)), static_cast<int32_t>(HIWORD(l)));
-                frame->onMouseDown(&canvas, point);
-            }
-            releaseCountedDC(window, dc);
-            if (editor) editor->endTracking();
-            return 0;
-        }
-        default: break;
+void EditorFrame::windowMouseDown(Point point) {
+    // A control may track the mouse inside the press. A close the host asks for
+    // meanwhile waits for endTracking, which runs it once the frame, its canvas and
+    // the window's surface are done with.
+    GuiEditor* owner = editor;
+    if (owner) owner->beginTracking();
+    {
+        std::unique_ptr<PlatformSurface> surface(platformWindow->openSurface());
+        Canvas canvas(this, surface.get());
+        const Rect at = logicalArea(Rect(point.x, point.y, point.x, point.y), scale);
+        onMouseDown(&canvas, Point(at.left, at.top));
     }
-    return DefWindowProcA(window, message, w, l);
+    if (owner) owner->endTracking();
+}
+
+bool EditorFrame::windowDrop(void** data, int32_t count, int32_t kind) {
+    Point p;
+    getCursorPosition(p);
+    return onDrop(data, count, kind, p);
+}
+
+void EditorFrame::windowDestroyed() {
+    windowAlive = false;
+    parentWindow = nullptr;
+}
+
+void EditorFrame::windowScaleChanged(double newScale) {
+    if (editor) {
+        editor->scaleChanged(newScale);
+    } else {
+        setScale(newScale);
+    }
 }
 
 GuiEditor* EditorFrame::getEditor() { return editor; }
@@ -232,28 +156,22 @@ bool EditorFrame::isDirtyAnywhere() {
 }
 
 void EditorFrame::idle() {
-    if (!windowAlive || firstDrawPending || !window) return;
+    if (!windowAlive || firstDrawPending || !nativeWindow()) return;
     if (!isDirtyAnywhere()) return;
-    HDC dc = getCountedDC(window);
-    {
-        Canvas canvas(this, dc, window);
-        update(&canvas);
-    }
-    releaseCountedDC(window, dc);
+    std::unique_ptr<PlatformSurface> surface(platformWindow->openSurface());
+    Canvas canvas(this, surface.get());
+    update(&canvas);
 }
 
 void EditorFrame::drawView(View* view) {
-    if (!window || !windowAlive) return;
-    HDC dc = getCountedDC(window);
-    {
-        Canvas canvas(this, dc, window);
-        if (view && isChild(view)) {
-            view->draw(&canvas);
-        } else {
-            draw(&canvas);
-        }
+    if (!nativeWindow() || !windowAlive) return;
+    std::unique_ptr<PlatformSurface> surface(platformWindow->openSurface());
+    Canvas canvas(this, surface.get());
+    if (view && isChild(view)) {
+        view->draw(&canvas);
+    } else {
+        draw(&canvas);
     }
-    releaseCountedDC(window, dc);
 }
 
 void EditorFrame::takeFocus(View* view) {
@@ -320,25 +238,21 @@ bool EditorFrame::onDrop(void** data, int32_t count, int32_t kind, Point p) {
 
 bool EditorFrame::onWheel(Canvas*, Point, float distance) {
     View* target = modalView && toolkit().modalTakesWheel ? modalView : viewUnderCursor();
-    if (!target || !window) return false;
-    HDC dc = getCountedDC(window);
-    bool handled = false;
-    {
-        Canvas canvas(this, dc, window);
-        Point p;
-        getCursorPosition(p);
-        handled = target->onWheel(&canvas, p, distance);
-    }
-    releaseCountedDC(window, dc);
-    return handled;
+    if (!target || !nativeWindow()) return false;
+    std::unique_ptr<PlatformSurface> surface(platformWindow->openSurface());
+    Canvas canvas(this, surface.get());
+    Point p;
+    getCursorPosition(p);
+    return target->onWheel(&canvas, p, distance);
 }
 
 void EditorFrame::getCursorPosition(Point& out) {
-    POINT cursor = {0, 0};
-    GetCursorPos(&cursor);
-    RECT r = {0, 0, 0, 0};
-    if (window) GetWindowRect(window, &r);
-    out = Point(cursor.x - r.left, cursor.y - r.top);
+    const Point cursor = screenCursor();
+    const Point origin = nativeWindow() ? platformWindow->screenOrigin() : Point();
+    const int32_t x = cursor.x - origin.x;
+    const int32_t y = cursor.y - origin.y;
+    const Rect at = logicalArea(Rect(x, y, x, y), scale);
+    out = Point(at.left, at.top);
 }
 
 View* EditorFrame::viewUnderCursor() {

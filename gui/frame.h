@@ -1,23 +1,22 @@
 // The editor's surface: a native child window in the host's parent window, holding a flat
-// list of views. It turns window messages into view calls, redraws dirty views at idle
-// time and accepts text and files dropped on it.
+// list of views. It turns the window's reports into view calls, redraws dirty views at
+// idle time and accepts text and files dropped on it. Its size and every view's are
+// logical units; the window is that times the frame's display scale.
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 
+#include "platform.h"
 #include "view.h"
 
 class Bitmap;
-class DropTarget;
 class GuiEditor;
 
 // Final: its destructor removes the views through its own removeAll.
-class EditorFrame final : public View {
+class EditorFrame final : public View, public WindowListener {
    public:
-    // Creates the window when a parent is given. [ui-thread]
-    EditorFrame(const Rect& size, HWND parentWindow, GuiEditor* editor);
+    // Creates the window when a parent is given, at the given display scale. [ui-thread]
+    EditorFrame(const Rect& size, void* parentWindow, GuiEditor* editor, double scale = 1.0);
     // Releases every child and the background and destroys the window. [ui-thread]
     ~EditorFrame() override;
 
@@ -55,13 +54,24 @@ class EditorFrame final : public View {
     // Makes view the focus view; the previous one loses the focus.
     void takeFocus(View* view);
 
-    // The registered OLE drop target, null without a window.
-    DropTarget* registeredDropTarget() const { return dropTarget; }
+    // The native window, null without one.
+    void* nativeWindow() const;
+    // Takes a new display scale: the window's size follows, and everything is drawn
+    // anew at it. [ui-thread]
+    void setScale(double newScale);
+    // The window's size for the frame's size at its scale.
+    int32_t physicalWidth() const;
+    int32_t physicalHeight() const;
 
-    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM w, LPARAM l);
+    // What the window reports. [ui-thread]
+    void windowPaint(PlatformSurface& surface, const Rect& area) override;
+    void windowMouseDown(Point point) override;
+    bool windowDrop(void** data, int32_t count, int32_t kind) override;
+    void windowDestroyed() override;
+    void windowScaleChanged(double scale) override;
 
     GuiEditor* editor;
-    HWND parentWindow;
+    void* parentWindow;
     Bitmap* background;
     View** children;
     int32_t childCount;
@@ -70,15 +80,12 @@ class EditorFrame final : public View {
     View* focusView;
     bool firstDrawPending;
     bool windowAlive;
-    bool dropRegistered;
-    HWND window;
-    HMODULE msimg32;
+    PlatformWindow* platformWindow;  // there with or without a parent
+    double scale;
 
    private:
     bool isDirtyAnywhere();
     bool hitsView(View* view, Point point, int32_t buttons);
-    DropTarget* dropTarget;
-    bool oleInitialised;
 };
 
 // Adds a newly made view to frame, which then holds it, and answers it; a view that could

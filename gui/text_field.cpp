@@ -1,26 +1,15 @@
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "canvas.h"
 #include "displays.h"
 #include "editor.h"
 #include "frame.h"
-#include "module_state.h"
-
-namespace {
-// The edit box's own procedure while a field has it; one text field edits at a time,
-// because taking the focus ends the previous editing.
-WNDPROC previousEditProcedure = nullptr;
-
-TextField* fieldOf(HWND window) {
-    return reinterpret_cast<TextField*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
-}  // namespace
 
 TextField::TextField(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap, int32_t bits)
     : ValueDisplay(r, bitmap, bits),
-      editWindow(nullptr),
-      editFont(nullptr),
-      editBrush(nullptr),
+      entry(nullptr),
       simpleTextFormatter(nullptr),
       textFormatter(nullptr) {
     listener = owner;
@@ -29,18 +18,13 @@ TextField::TextField(const Rect& r, ControlListener* owner, int32_t t, Bitmap* b
 }
 
 TextField::~TextField() {
-    // A field freed while editing must not leave its edit box pointing at it.
-    if (editWindow) {
-        SetWindowLongPtrA(editWindow, GWLP_USERDATA, 0);
-        destroyCountedWindow(editWindow);
-        editWindow = nullptr;
-    }
-    deleteCountedObject(editFont);
-    deleteCountedObject(editBrush);
+    // A field freed while editing must not leave its box behind.
+    delete entry;
+    entry = nullptr;
 }
 
 void TextField::draw(Canvas* canvas) {
-    if (editWindow || !canvas) {
+    if (entry || !canvas) {
         markDirty(false);
         return;
     }
@@ -67,93 +51,45 @@ void TextField::onMouseDown(Canvas* canvas, Point) {
 }
 
 void TextField::gainFocus(Canvas* canvas) {
-    if (!frame || !frame->window || editWindow) return;
+    if (!frame || !frame->nativeWindow() || entry) return;
     Rect r = size;
     if (canvas) r.offset(canvas->offset.x, canvas->offset.y);
-    DWORD alignStyle = alignment == alignCentre  ? ES_CENTER
-                       : alignment == alignRight ? ES_RIGHT
-                                                 : ES_LEFT;
-    editWindow = countedWindow(CreateWindowExA(
-        0, "EDIT", text, WS_VISIBLE | WS_CHILD | ES_AUTOHSCROLL | alignStyle, r.left, r.top,
-        r.width() + 1, r.height() + 1, frame->window, nullptr, toolkitInstance(), nullptr));
-    if (!editWindow) {
-        frame->focusView = nullptr;
-        return;
-    }
+    // The box covers the field's outline, right and bottom edges included.
+    const double scale = frame->scale;
+    auto physical = [scale](int32_t v) { return static_cast<int32_t>(std::lround(v * scale)); };
+    const Rect box(physical(r.left), physical(r.top), physical(r.right + 1),
+                   physical(r.bottom + 1));
     int32_t height = r.height() - 2;
     if (height > fontDefaultHeight(fontId)) height = fontDefaultHeight(fontId);
-    LOGFONTA description;
-    memset(&description, 0, sizeof description);
-    description.lfHeight = -height;
-    description.lfWeight = FW_NORMAL;
-    description.lfCharSet = ANSI_CHARSET;
-    description.lfOutPrecision = OUT_STRING_PRECIS;
-    description.lfClipPrecision = CLIP_STROKE_PRECIS;
-    description.lfQuality = DEFAULT_QUALITY;
-    description.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
-    strncpy(description.lfFaceName, fontFace(fontId), LF_FACESIZE - 1);
-    editFont = counted(CreateFontIndirectA(&description));
-
-    SetWindowLongPtrA(editWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SendMessageA(editWindow, WM_SETFONT, reinterpret_cast<WPARAM>(editFont), TRUE);
-    SendMessageA(editWindow, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-    SendMessageA(editWindow, EM_SETSEL, 0, -1);
-    SendMessageA(editWindow, EM_LIMITTEXT, 255, 0);
-    SetFocus(editWindow);
-    previousEditProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        editWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextField::editProcedure)));
+    const TextEntryLook look = {alignment, fontId, physical(height), fontColour, backColour};
+    entry = frame->platformWindow->beginTextEntry(box, text, look, this);
+    if (!entry) frame->focusView = nullptr;
 }
 
-LRESULT CALLBACK TextField::editProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    WNDPROC previous = previousEditProcedure;
-    TextField* field = fieldOf(window);
-    if (message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
-    if (field && (message == WM_KILLFOCUS || (message == WM_KEYDOWN && w == VK_RETURN))) {
-        field->loseFocus(nullptr);
-        // The edit box is gone once editing ended; its own procedure has nothing to do.
-        if (!IsWindow(window)) return 0;
-    }
-    return previous ? CallWindowProcA(previous, window, message, w, l)
-                    : DefWindowProcA(window, message, w, l);
-}
-
-HBRUSH TextField::colourEditBox(HDC dc) {
-    SetTextColor(dc, fontColour.native());
-    SetBkColor(dc, backColour.native());
-    deleteCountedObject(editBrush);
-    editBrush = counted(CreateSolidBrush(backColour.native()));
-    return editBrush;
-}
+void TextField::textEntryDone() { loseFocus(nullptr); }
 
 void TextField::loseFocus(Canvas* canvas) {
-    if (!editWindow || !frame || frame->focusView != this) return;
+    if (!entry || !frame || frame->focusView != this) return;
     frame->focusView = nullptr;
     char oldText[256];
     memcpy(oldText, text, sizeof text);
-    GetWindowTextA(editWindow, text, 255);
+    entry->readText(text, 255);
     text[255] = 0;
-
-    HWND closing = editWindow;
-    SetWindowLongPtrA(closing, GWLP_USERDATA, 0);
-    destroyCountedWindow(closing);
-    deleteCountedObject(editFont);
-    editFont = nullptr;
-    deleteCountedObject(editBrush);
-    editBrush = nullptr;
-    editWindow = nullptr;
+    delete entry;
+    entry = nullptr;
     markDirty(true);
 
-    HDC dc = nullptr;
-    Canvas* temporary = nullptr;
-    if (!canvas && frame->window) {
-        dc = getCountedDC(frame->window);
-        temporary = new Canvas(frame, dc, frame->window);
+    std::unique_ptr<PlatformSurface> surface;
+    std::unique_ptr<Canvas> temporary;
+    if (!canvas && frame->nativeWindow()) {
+        surface.reset(frame->platformWindow->openSurface());
+        temporary.reset(new Canvas(frame, surface.get()));
         if (parentView) temporary->offset = Point(parentView->size.left, parentView->size.top);
-        canvas = temporary;
+        canvas = temporary.get();
     }
     if (strcmp(oldText, text) != 0) notifyListener(canvas);
-    delete temporary;
-    if (dc) releaseCountedDC(frame->window, dc);
+    temporary.reset();
+    surface.reset();
 
     View* told = parentView ? parentView : static_cast<View*>(frame);
     told->notify(this, "LooseFocus");

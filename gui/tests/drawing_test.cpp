@@ -10,10 +10,12 @@
 #include "module_state.h"
 #include "test_editor.h"
 #include "test_host.h"
+#include "win32/gdi_surface.h"
+#include "win32/win32_state.h"
 
 namespace {
 
-COLORREF at(Canvas& canvas, int32_t x, int32_t y) { return GetPixel(canvas.context(), x, y); }
+COLORREF at(Canvas& canvas, int32_t x, int32_t y) { return GetPixel(gdiContext(canvas), x, y); }
 
 class Drawing : public ::testing::Test {
    protected:
@@ -107,7 +109,7 @@ TEST_F(Drawing, TextKeepsAOnePixelMarginOnlyWhenLeftAligned) {
         native.setFont(fontPlain12, 0, 0);
         native.setFontColour(colourWhite);
         RECT r = {10, 0, 90, 20};
-        DrawTextA(native.context(), "I8", 2, &r,
+        DrawTextA(gdiContext(native), "I8", 2, &r,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | c.nativeFormat);
 
         auto mine = columnsOf(ours, rgb(255, 255, 255), 100, 20);
@@ -125,13 +127,13 @@ TEST_F(Drawing, FontTableFallsBackToBoldArialAndGivesSymbolItsFamily) {
     canvas.setFont(9, 0, 0);
     EXPECT_EQ(canvas.fontId, 0);
     EXPECT_EQ(canvas.fontHeight, 12);
-    GetObjectA(GetCurrentObject(canvas.context(), OBJ_FONT), sizeof font, &font);
+    GetObjectA(GetCurrentObject(gdiContext(canvas), OBJ_FONT), sizeof font, &font);
     EXPECT_EQ(font.lfWeight, FW_BOLD);
     EXPECT_EQ(font.lfHeight, -12);
     EXPECT_STREQ(font.lfFaceName, "Arial");
 
     canvas.setFont(fontSymbol13, 0, styleItalic | styleUnderline);
-    GetObjectA(GetCurrentObject(canvas.context(), OBJ_FONT), sizeof font, &font);
+    GetObjectA(GetCurrentObject(gdiContext(canvas), OBJ_FONT), sizeof font, &font);
     EXPECT_EQ(canvas.fontHeight, 13);
     EXPECT_STREQ(font.lfFaceName, "Symbol");
     EXPECT_EQ(font.lfPitchAndFamily & 0xF0, FF_DECORATIVE);
@@ -140,7 +142,7 @@ TEST_F(Drawing, FontTableFallsBackToBoldArialAndGivesSymbolItsFamily) {
     EXPECT_TRUE(font.lfUnderline);
 
     canvas.setFont(fontPlain18, 20, styleBold);
-    GetObjectA(GetCurrentObject(canvas.context(), OBJ_FONT), sizeof font, &font);
+    GetObjectA(GetCurrentObject(gdiContext(canvas), OBJ_FONT), sizeof font, &font);
     EXPECT_EQ(font.lfHeight, -20);
     EXPECT_EQ(font.lfWeight, FW_BOLD);
     EXPECT_EQ(font.lfPitchAndFamily & 0xF0, FF_SWISS);
@@ -224,8 +226,8 @@ TEST_F(Drawing, TransparentBltComesFromTheSystemsMsimg32Only) {
     EditorFrame* frame = new EditorFrame(Rect(0, 0, 64, 64), host.handle, nullptr);
     SetDllDirectoryA(nullptr);
 
-    ASSERT_NE(frame->msimg32, nullptr);
-    ASSERT_GT(GetModuleFileNameA(frame->msimg32, path, MAX_PATH), 0u);
+    ASSERT_NE(win32Window(frame)->msimg32, nullptr);
+    ASSERT_GT(GetModuleFileNameA(win32Window(frame)->msimg32, path, MAX_PATH), 0u);
     char system[MAX_PATH];
     ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
     EXPECT_EQ(lstrcmpiA(folderOf(path).c_str(), system), 0) << path;

@@ -16,6 +16,7 @@
 #include "loaded_module.h"
 #include "module_state.h"
 #include "test_host.h"
+#include "win32_frame.h"
 
 template <class EffectType, class EditorType>
 class EditorFixture : public ::testing::Test {

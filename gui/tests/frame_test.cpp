@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "drop_target.h"
 #include "module_state.h"
 #include "test_editor.h"
 #include "test_host.h"
+#include "win32/drop_target.h"
 
 namespace {
 
@@ -281,7 +281,7 @@ TEST_F(TextEditing, ReturnEndsEditingAndReportsTheNewTextOnce) {
     runInput([] { clickAt(sx(200), sy(110)); });
     HWND box = editBox();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(editor->text->editWindow, box);
+    EXPECT_EQ(editor->text->entry->nativeHandle(), box);
     EXPECT_EQ(editor->frame->focusView, editor->text);
     char shown[32];
     GetWindowTextA(box, shown, sizeof shown);
@@ -294,7 +294,7 @@ TEST_F(TextEditing, ReturnEndsEditingAndReportsTheNewTextOnce) {
     SetWindowTextA(box, "42");
     runInput([] { typeKey(VK_RETURN); });
     EXPECT_EQ(editBox(), nullptr);
-    EXPECT_EQ(editor->text->editWindow, nullptr);
+    EXPECT_EQ(editor->text->entry, nullptr);
     EXPECT_EQ(editor->frame->focusView, nullptr);
     EXPECT_EQ(editor->texts, std::vector<std::string>{"42"});
     char text[256];
@@ -457,7 +457,7 @@ bool makeLink(const std::string& link, const std::string& target) {
 
 class Drops : public TextEditing {
    protected:
-    DropTarget* target() { return editor->frame->registeredDropTarget(); }
+    DropTarget* target() { return win32Window(editor->frame)->registeredDropTarget(); }
     void pointAtDropView() {
         runInput([] {
             mouseMove(sx(280), sy(150));
@@ -602,8 +602,7 @@ TEST(OleLifetime, FrameInitialisesOleOnTheInterfaceThreadForItsLife) {
         ASSERT_NE(effect->editor, nullptr);
         EditorFrame* frame = static_cast<TestEditor*>(effect->editor)->frame;
         ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(frame->dropRegistered) << form->name;
-        EXPECT_NE(frame->registeredDropTarget(), nullptr) << form->name;
+        EXPECT_NE(win32Window(frame)->registeredDropTarget(), nullptr) << form->name;
         EXPECT_TRUE(threadHasOle()) << form->name;
         effect->dispatch(opEditorClose, 0, 0, nullptr, 0);
         EXPECT_FALSE(threadHasOle()) << form->name;

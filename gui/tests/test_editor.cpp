@@ -47,8 +47,7 @@ bool DropRecorder::onDrop(void** data, int32_t count, int32_t kind, Point) {
 }
 
 TestEditor::TestEditor(TestEffect* owner, const ToolkitForm& form) : GuiEditor(owner, form) {
-    rect.bottom = editorHeight;
-    rect.right = editorWidth;
+    setLogicalSize(editorWidth, editorHeight);
 }
 
 int32_t TestEditor::open(void* window) {
@@ -63,7 +62,7 @@ int32_t TestEditor::open(void* window) {
     sliderHandlePicture = new Bitmap(bitmapSliderHandle);
 
     EditorFrame* built =
-        new EditorFrame(Rect(0, 0, editorWidth, editorHeight), static_cast<HWND>(window), this);
+        new EditorFrame(Rect(0, 0, editorWidth, editorHeight), window, this, scale);
     built->setBackground(background);
     knob = new RotaryKnob(knobRect, this, tagKnob, knobPicture, nullptr, Point(0, 0));
     knob->setTransparency(true);

@@ -13,6 +13,7 @@
 #include "editor.h"
 #include "extended_effect.h"
 #include "frame.h"
+#include "win32_frame.h"
 
 enum TestBitmapId : int32_t {
     bitmapBackground = 101,
@@ -116,5 +117,5 @@ struct OpenEditor {
     OpenEditor& operator=(const OpenEditor&) = delete;
     TestEffect* effect;
     TestEditor* editor;
-    HWND window() const { return editor->frame->window; }
+    HWND window() const { return frameWindow(editor->frame); }
 };

@@ -1,6 +1,7 @@
 #include "test_host.h"
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "module_state.h"
@@ -10,6 +11,7 @@ std::vector<HostEvent> events;
 }
 
 std::function<void()> idleHook;
+bool hostSizesWindows = false;
 
 namespace {
 
@@ -48,10 +50,12 @@ std::vector<HostEvent> hostAutomation() {
     return out;
 }
 
-intptr_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t, void*,
-                         float opt) {
-    events.push_back({opcode, index, opt});
+intptr_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t amount,
+                         void* ptr, float opt) {
+    events.push_back({opcode, index, opt, amount});
     if (opcode == hostIdle && idleHook) idleHook();
+    if (opcode == hostSupports)
+        return hostSizesWindows && ptr && strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0;
     return opcode == hostVersion ? 2300 : 0;
 }
 

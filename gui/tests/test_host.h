@@ -12,12 +12,14 @@
 
 #include "descriptor.h"
 #include "module_state.h"
+#include "win32/win32_state.h"
 
 // Every request the plug-in side sent to the host.
 struct HostEvent {
     int32_t opcode;
     int32_t index;
     float value;
+    intptr_t amount = 0;  // the request's integer argument
 };
 std::vector<HostEvent>& hostEvents();
 
@@ -31,6 +33,9 @@ int32_t countHostEvents(int32_t opcode);
 std::vector<HostEvent> hostAutomation();
 // Runs on the user-interface thread at each host idle request, inside tracking loops.
 extern std::function<void()> idleHook;
+// Whether the host answers yes when asked if it can size the editor's window ("sizeWindow");
+// no unless a test sets it.
+extern bool hostSizesWindows;
 intptr_t testHostService(PluginDescriptor*, int32_t opcode, int32_t index, intptr_t value,
                          void* ptr, float opt);
 

@@ -84,10 +84,7 @@ EqEditor::EqEditor(EqEffect* effect)
       responsePoints(nullptr),
       face(nullptr),
       about(nullptr) {
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = editorHeight;
-    rect.right = editorWidth;
+    setLogicalSize(editorWidth, editorHeight);
     clearControlPointers();
 }
 
@@ -154,8 +151,8 @@ int32_t EqEditor::open(void* window) {
     GuiEditor::open(window);
 
     face = sharedFace.take();
-    EditorFrame* f = new (std::nothrow)
-        EditorFrame(Rect(0, 0, editorWidth, editorHeight), static_cast<HWND>(window), this);
+    EditorFrame* f =
+        new (std::nothrow) EditorFrame(Rect(0, 0, editorWidth, editorHeight), window, this, scale);
     if (!f) {
         sharedFace.giveBack(face);
         return 0;

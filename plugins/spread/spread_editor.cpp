@@ -48,10 +48,7 @@ SpreadEditor::SpreadEditor(SpreadEffect* owner)
       aboutSwitch(nullptr),
       face(sharedFace.take()) {
     const bool loaded = face && face->loaded();
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = loaded ? static_cast<int16_t>(face->getHeight()) : faceHeight;
-    rect.right = loaded ? static_cast<int16_t>(face->getWidth()) : faceWidth;
+    setLogicalSize(loaded ? face->getWidth() : faceWidth, loaded ? face->getHeight() : faceHeight);
 }
 
 SpreadEditor::~SpreadEditor() {
@@ -66,10 +63,10 @@ int32_t SpreadEditor::open(void* window) {
     // A second open without a close would leave the first frame behind.
     if (frame) close();
     GuiEditor::open(window);
-    const int32_t width = rect.right - rect.left;
-    const int32_t height = rect.bottom - rect.top;
-    frame = new (std::nothrow)
-        EditorFrame(Rect(0, 0, width + frameExtra, height), static_cast<HWND>(window), this);
+    const int32_t width = logicalWidth;
+    const int32_t height = logicalHeight;
+    frame =
+        new (std::nothrow) EditorFrame(Rect(0, 0, width + frameExtra, height), window, this, scale);
     if (!frame) return 1;
     frame->setBackground(face);
 

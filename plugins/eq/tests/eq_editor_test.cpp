@@ -98,7 +98,7 @@ class EqEditorTest : public EditorFixture<EqEffect, EqEditor> {
 
     void setParam(int32_t index, float value) { plugin->setParamEntry(plugin, index, value); }
     float param(int32_t index) { return plugin->getParamEntry(plugin, index); }
-    Picture shot() { return grab(editor->frame->window); }
+    Picture shot() { return grab(frameWindow(editor->frame)); }
     std::string fieldText(TextField* field) {
         char text[256];
         field->getText(text);
@@ -679,7 +679,7 @@ TEST(EqEditorModule, TwoEditorsOpenCloseAndReopenWithoutLeaks) {
     open(first);
     idleAll();
     EqEditor* a = static_cast<EqEditor*>(first->editor);
-    const Picture original = grab(a->frame->window);
+    const Picture original = grab(frameWindow(a->frame));
     for (int round = 0; round < 3; ++round) {
         open(second);
         idleAll();
@@ -687,7 +687,7 @@ TEST(EqEditorModule, TwoEditorsOpenCloseAndReopenWithoutLeaks) {
         idleAll();
         // The remaining editor's face is intact: redraw it whole and compare.
         a->redraw();
-        EXPECT_EQ(grab(a->frame->window).pixels, original.pixels) << "round " << round;
+        EXPECT_EQ(grab(frameWindow(a->frame)).pixels, original.pixels) << "round " << round;
     }
     close(first);
     open(second);
@@ -695,7 +695,7 @@ TEST(EqEditorModule, TwoEditorsOpenCloseAndReopenWithoutLeaks) {
     close(second);
     open(first);
     idleAll();
-    EXPECT_EQ(grab(a->frame->window).pixels, original.pixels);
+    EXPECT_EQ(grab(frameWindow(a->frame)).pixels, original.pixels);
     close(first);
     pumpMessages(50);
     const HandleCounts end = liveHandles();

@@ -60,7 +60,7 @@ class SpreadEditorTest : public EditorFixture<SpreadEffect, SpreadEditor> {
         EditorFixture::SetUp();
     }
 
-    Picture shot() { return grabWindow(editor->frame->window, editorWidth, editorHeight); }
+    Picture shot() { return grabWindow(frameWindow(editor->frame), editorWidth, editorHeight); }
 
     // L and R at view x left and right (R left of L when swapped), the grey line between.
     void expectIcons(const Picture& screen, int32_t leftX, int32_t rightX, bool swapped) {

@@ -1,5 +1,5 @@
 // The OLE drop target on a frame window: accepts text and file lists and hands them to
-// the frame's onDrop, with shell links resolved to their targets.
+// the window's listener, with shell links resolved to their targets.
 #pragma once
 
 #include <ole2.h>
@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
-class EditorFrame;
+#include "platform.h"
 
 class DropTarget : public IDropTarget {
    public:
-    explicit DropTarget(EditorFrame* frame);
+    explicit DropTarget(WindowListener* listener);
     virtual ~DropTarget();
     DropTarget(const DropTarget&) = delete;
     DropTarget& operator=(const DropTarget&) = delete;
@@ -29,7 +29,7 @@ class DropTarget : public IDropTarget {
 
     int32_t references;
     bool accept;
-    EditorFrame* frame;
+    WindowListener* listener;  // null once the window goes
 };
 
 // Replaces a ".lnk" name (any case) in buffer with its target's short path; any failure

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "frame.h"
+#include "view.h"
 
 namespace {
 // The OLE interface ids, spelled out so the toolkit does not depend on uuid libraries.
@@ -33,19 +33,17 @@ bool endsWithLink(const char* name) {
     return dot && lstrcmpiA(dot, ".lnk") == 0;
 }
 
-void deliverText(EditorFrame* frame, HGLOBAL block) {
+void deliverText(WindowListener* listener, HGLOBAL block) {
     void* text = GlobalLock(block);
     SIZE_T bytes = GlobalSize(block);
     if (text && bytes) {
-        Point p;
-        frame->getCursorPosition(p);
         void* data[1] = {text};
-        frame->onDrop(data, static_cast<int32_t>(bytes), dropText, p);
+        listener->windowDrop(data, static_cast<int32_t>(bytes), dropText);
     }
     if (text) GlobalUnlock(block);
 }
 
-void deliverFiles(EditorFrame* frame, HDROP drop) {
+void deliverFiles(WindowListener* listener, HDROP drop) {
     UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
     if (count == 0) return;
     char** names = new (std::nothrow) char*[count];
@@ -63,11 +61,7 @@ void deliverFiles(EditorFrame* frame, HDROP drop) {
         memcpy(copy, buffer, nameBytes);
         names[gathered++] = copy;
     }
-    if (gathered > 0) {
-        Point p;
-        frame->getCursorPosition(p);
-        frame->onDrop(reinterpret_cast<void**>(names), gathered, dropFiles, p);
-    }
+    if (gathered > 0) listener->windowDrop(reinterpret_cast<void**>(names), gathered, dropFiles);
     for (int32_t i = 0; i < gathered; ++i) delete[] names[i];
     delete[] names;
 }
@@ -101,7 +95,7 @@ void resolveShellLink(char* buffer) {
     link->Release();
 }
 
-DropTarget::DropTarget(EditorFrame* owner) : references(0), accept(false), frame(owner) {}
+DropTarget::DropTarget(WindowListener* owner) : references(0), accept(false), listener(owner) {}
 
 DropTarget::~DropTarget() = default;
 
@@ -145,7 +139,7 @@ HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() { return S_OK; }
 HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keys, POINTL point,
                                            DWORD* effect) {
     if (effect) *effect = effectFor(accept, keys);
-    if (!frame || !data) return DragLeave();
+    if (!listener || !data) return DragLeave();
     FORMATETC format = formatFor(CF_TEXT);
     STGMEDIUM medium = {};
     bool isText = SUCCEEDED(data->GetData(&format, &medium));
@@ -156,9 +150,9 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keys, POINTL
     }
     if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
         if (isText) {
-            deliverText(frame, medium.hGlobal);
+            deliverText(listener, medium.hGlobal);
         } else {
-            deliverFiles(frame, static_cast<HDROP>(medium.hGlobal));
+            deliverFiles(listener, static_cast<HDROP>(medium.hGlobal));
         }
     }
     ReleaseStgMedium(&medium);
