@@ -18,7 +18,7 @@ PIXELS_PER_METRE = 2835  # 72 dots per inch
 
 
 def bmp_24(raster):
-    stride = (raster.width * 3 + 3) & ~3
+    stride = (raster.pixel_width * 3 + 3) & ~3
     image = bytearray()
     for row in reversed(raster.rows):
         line = bytearray()
@@ -26,11 +26,12 @@ def bmp_24(raster):
             r, g, b = round_colour(c)
             line += bytes((b, g, r))
         image += line + bytes(stride - len(line))
-    return _bmp_file(raster.width, raster.height, 24, b"", 0, 0, bytes(image))
+    return _bmp_file(raster.pixel_width, raster.pixel_height, 24, b"", 0, 0, bytes(image))
 
 
 def bmp_8(width, height, palette, indexes, table=TABLE_OF_USED_COLOURS):
-    """palette: up to 256 RGB colours; indexes: one per pixel, rows top down."""
+    """palette: up to 256 RGB colours; indexes: one per stored pixel, rows top
+    down; width and height count stored pixels."""
     if len(palette) > 256:
         raise ValueError("too many colours for an 8-bit picture")
     entries = list(palette)
