@@ -71,3 +71,20 @@ def read_bmp_8(data):
         start = offset + (height - 1 - y) * stride
         rows.append([palette[data[start + x]] for x in range(width)])
     return rows
+
+
+def read_bmp(data):
+    """(width, height, bits per pixel, RGB rows top down) of a file as
+    written here, 8- or 24-bit."""
+    width, height = struct.unpack_from("<ii", data, 18)
+    bits = struct.unpack_from("<H", data, 28)[0]
+    if bits == 8:
+        return width, height, bits, read_bmp_8(data)
+    offset = struct.unpack_from("<I", data, 10)[0]
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(height):
+        start = offset + (height - 1 - y) * stride
+        rows.append([(data[start + 3 * x + 2], data[start + 3 * x + 1], data[start + 3 * x])
+                     for x in range(width)])
+    return width, height, bits, rows

@@ -146,7 +146,9 @@ class Raster:
         return part
 
     def paste(self, other, left, top):
+        """Copies other in with its top left at the logical point, clipped at
+        the bottom (where a fractional scale rounds the parts' edges)."""
         x0, y0 = pixel_length(left, self.scale), pixel_length(top, self.scale)
-        for y in range(other.pixel_height):
+        for y in range(min(other.pixel_height, self.pixel_height - y0)):
             self.rows[y0 + y][x0:x0 + other.pixel_width] = list(other.rows[y])
             self.keyed[y0 + y][x0:x0 + other.pixel_width] = list(other.keyed[y])
