@@ -23,8 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.dirname(HERE))
 
-from artwork.bmp_file import bmp_24, read_bmp  # noqa: E402
-from artwork.raster import pixel_length  # noqa: E402
+from artwork.bmp_file import read_bmp  # noqa: E402
 
 FRACTIONAL_SCALES = (1.25, 1.5, 1.75, 2.25, 2.5)
 
@@ -108,32 +107,48 @@ def difference(a, b):
     return total / n, (99.0 if mse == 0 else 10 * math.log10(255.0 ** 2 / mse))
 
 
+def stored_rendering(name, rid, scale):
+    """The committed file of a picture at an integer scale: the drawing at that scale."""
+    path = os.path.join(ROOT, "plugins", name, "artwork", "bitmaps",
+                        "%d.bmp" % (rid + (scale - 1) * 1000))
+    with open(path, "rb") as f:
+        return read_bmp(f.read())[3]
+
+
+def exact_renderings(scale):
+    """{(product, 1x id): file bytes} of the measured pictures drawn at the scale, and
+    {product: bytes that all of that product's pictures at the scale would add}."""
+    eq, spread = product("eq"), product("spread")
+    eq_files = eq.render_at(scale)
+    spread_files = spread.render_at(scale)
+    files = {("eq", rid): eq_files[rid] for rid in (1001, 1006)}
+    files.update({("spread", rid): spread_files[rid] for rid in (1001, 1007)})
+    sizes = {"eq": sum(len(d) - 14 for d in eq_files.values()),
+             "spread": sum(len(d) - 14 for d in spread_files.values())}
+    return files, sizes
+
+
 def main():
     pictures = [("eq", 1001, "Corvale face"), ("eq", 1006, "Corvale about"),
                 ("spread", 1001, "Lumbrel face"), ("spread", 1007, "Lumbrel L icon")]
-    generators = {"eq": product("eq"), "spread": product("spread")}
-    stored = {}
     extra_bytes = {"eq": 0, "spread": 0}
     print("%-16s %5s  %22s  %22s" % ("picture", "scale", "box: mean / PSNR", "Lanczos-3: mean / PSNR"))
     for scale in FRACTIONAL_SCALES:
         larger = int(math.ceil(scale))
-        exact_files = {name: gen.render_at(scale) for name, gen in generators.items()
-                       if name in {p[0] for p in pictures}}
-        for name, files in exact_files.items():
-            extra_bytes[name] += sum(len(d) - 14 for d in files.values())
+        files, sizes = exact_renderings(scale)
+        for name, size in sizes.items():
+            extra_bytes[name] += size
         for name, rid, label in pictures:
-            key = (name, rid, larger)
-            if key not in stored:
-                stored[key] = read_bmp(generators[name].render_at(larger)[rid])[3]
-            exact = read_bmp(exact_files[name][rid])[3]
+            exact = read_bmp(files[name, rid])[3]
             width, height = len(exact[0]), len(exact)
-            box = difference(exact, resample(stored[key], width, height, area_weights))
-            lanczos = difference(exact, resample(stored[key], width, height, lanczos_weights))
+            source = stored_rendering(name, rid, larger)
+            box = difference(exact, resample(source, width, height, area_weights))
+            lanczos = difference(exact, resample(source, width, height, lanczos_weights))
             print("%-16s %5.2f  %10.2f / %5.1f dB  %10.2f / %5.1f dB"
                   % (label, scale, box[0], box[1], lanczos[0], lanczos[1]))
             sys.stdout.flush()
     for name, size in extra_bytes.items():
-        print("exact renderings at %s would add %.2f MB to the %s module"
+        print("exact renderings at %s would add %.2f MB of pictures to the %s module"
               % (", ".join(str(s) for s in FRACTIONAL_SCALES), size / 1e6, name))
     return 0
 

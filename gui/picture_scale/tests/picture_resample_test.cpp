@@ -7,20 +7,24 @@
 
 namespace {
 
-// A grey picture, one byte a channel, the same value in all three, given by rows.
+// A grey picture, one byte a channel, the same value in all three.
 struct GreyPicture {
-    int32_t width;
-    int32_t height;
+    int32_t width = 0;
+    int32_t height = 0;
     std::vector<uint8_t> bytes;
 
-    explicit GreyPicture(const std::vector<std::vector<uint8_t>>& rows)
-        : width(static_cast<int32_t>(rows[0].size())), height(static_cast<int32_t>(rows.size())) {
-        for (const auto& row : rows) {
-            for (uint8_t v : row) bytes.insert(bytes.end(), {v, v, v});
-        }
-    }
     PixelRows rows() const { return {bytes.data(), width * 3, width, height, 3}; }
 };
+
+GreyPicture greyPicture(const std::vector<std::vector<uint8_t>>& rows) {
+    GreyPicture picture;
+    for (const auto& row : rows) {
+        for (uint8_t v : row) picture.bytes.insert(picture.bytes.end(), {v, v, v});
+        picture.width = static_cast<int32_t>(row.size());
+        ++picture.height;
+    }
+    return picture;
+}
 
 std::vector<uint8_t> greyRow(const ResampledPicture& picture, int32_t y) {
     std::vector<uint8_t> row;
@@ -30,11 +34,11 @@ std::vector<uint8_t> greyRow(const ResampledPicture& picture, int32_t y) {
 
 TEST(PictureResample, AveragesTheAreaEachNewPixelCovers) {
     // 5 pixels into 4: each new pixel covers 1.25 old ones.
-    const GreyPicture source({{0, 100, 200, 100, 0}});
+    const GreyPicture source = greyPicture({{0, 100, 200, 100, 0}});
     const ResampledPicture shrunk = resamplePicture(source.rows(), 4, 1);
     EXPECT_EQ(greyRow(shrunk, 0), (std::vector<uint8_t>{20, 140, 140, 20}));
     // Halving is the plain 2 x 2 average; the same size changes nothing.
-    const GreyPicture blocks({{0, 40, 90, 90}, {80, 120, 90, 90}});
+    const GreyPicture blocks = greyPicture({{0, 40, 90, 90}, {80, 120, 90, 90}});
     EXPECT_EQ(greyRow(resamplePicture(blocks.rows(), 2, 1), 0), (std::vector<uint8_t>{60, 90}));
     const ResampledPicture same = resamplePicture(blocks.rows(), 4, 2);
     EXPECT_EQ(greyRow(same, 0), (std::vector<uint8_t>{0, 40, 90, 90}));

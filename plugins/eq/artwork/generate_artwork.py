@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "gui"))
 
 from artwork.bmp_file import TABLE_OF_USED_COLOURS, bmp_24, bmp_8  # noqa: E402
 from artwork.distance_shapes import arc_segments, disc, ring, round_rect, strokes  # noqa: E402
-from artwork.palette import exact_palette  # noqa: E402
+from artwork.palette import dithered_palette, exact_palette  # noqa: E402
 from artwork.picture_scales import every_scale  # noqa: E402
 from artwork.pixel_font_glyphs import SMALL_LOWER_CASE, TINY_CAPITALS  # noqa: E402
 from artwork.raster import BLACK, KEY, Raster, clamp01, mix  # noqa: E402
@@ -383,16 +383,32 @@ def bmp_8_exact(pic):
     return bmp_8(pic.pixel_width, pic.pixel_height, palette, indexes, TABLE_OF_USED_COLOURS)
 
 
+# Colours that stay exact in a dithered picture: those the editor code draws with
+# next to the pictures, and the number boxes' black under its fields.
+EXACT_COLOURS = {BLACK, TEXT, CURVE, HANDLE}
+
+
+def bmp_editor_sized(pic):
+    """The face and the about picture: 24-bit at 1x. At 2x and 3x they are
+    stored with 256 colours, ordered-dithered a stored pixel at a time: in 24
+    bits the four would add 6.5 MB to the module, like this 2.2 MB, and they
+    stay within a few levels of the 24-bit colours."""
+    if pic.scale == 1:
+        return bmp_24(pic)
+    palette, indexes = dithered_palette(pic, EXACT_COLOURS)
+    return bmp_8(pic.pixel_width, pic.pixel_height, palette, indexes, TABLE_OF_USED_COLOURS)
+
+
 def render_at(scale):
     """Returns {1x resource id: BMP file bytes} of the pictures at one scale."""
     face = draw_face(scale)
     return {
-        1001: bmp_24(face),
+        1001: bmp_editor_sized(face),
         1002: bmp_24(two_states(face, 192, 7, 23, 15, draw_reset_state)),
         1003: bmp_24(two_states(face, 12, 120, 17, 15, draw_switch_state)),
         1004: bmp_24(two_states(face, 217, 7, 23, 15, draw_bypass_state)),
         1005: bmp_8_exact(draw_dot(scale)),
-        1006: bmp_24(draw_about(face)),
+        1006: bmp_editor_sized(draw_about(face)),
     }
 
 

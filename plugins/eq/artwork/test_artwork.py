@@ -21,6 +21,8 @@ from artwork.scale_checks import assert_key_follows_the_shape, assert_shrinks_ba
 
 BASE_IDS = [1001, 1002, 1003, 1004, 1005, 1006]
 KEYED_IDS = [1005]
+# The face and the about picture are stored with 256 colours at 2x and 3x.
+EDITOR_SIZED_IDS = [1001, 1006]
 
 
 class Bmp:
@@ -198,10 +200,22 @@ class ScaledPictures(unittest.TestCase):
             for scale in STORED_SCALES[1:]:
                 yield base, scale, self.files[base, 1], self.files[base, scale]
 
-    def test_exactly_scale_times_the_1x_size_in_the_same_format(self):
+    def test_exactly_scale_times_the_1x_size(self):
         for base, scale, (w, h, bits, _), (sw, sh, sbits, _) in self.scaled():
             with self.subTest(rid=base, scale=scale):
-                self.assertEqual((sw, sh, sbits), (w * scale, h * scale, bits))
+                self.assertEqual((sw, sh), (w * scale, h * scale))
+                self.assertEqual(sbits, 8 if base in EDITOR_SIZED_IDS else bits)
+
+    def test_number_boxes_stay_exactly_black_at_every_scale(self):
+        # The fields paint black over them; the dither must not touch them.
+        for scale in STORED_SCALES[1:]:
+            rows = self.files[1001, scale][3]
+            for band in range(4):
+                for top in (146, 224, 262):
+                    with self.subTest(scale=scale, band=band, top=top):
+                        box = {rows[y][x] for y in range(top * scale, (top + 14) * scale)
+                               for x in range((13 + 59 * band) * scale, (62 + 59 * band) * scale)}
+                        self.assertEqual(box, {(0, 0, 0)})
 
     def test_opaque_pictures_shrink_back_to_their_1x_rendering(self):
         for base, scale, (_, _, _, rows), (_, _, _, big) in self.scaled():
