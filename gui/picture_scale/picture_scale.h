@@ -39,4 +39,7 @@ struct PictureChoice {
 // The rendering to load for picture baseId of the given logical size at a display scale.
 // Integer scales (and those within 1/1024 of one) use their own rendering unchanged;
 // others the next larger stored one (3x above 3), resampled to pixelWidth x pixelHeight.
+// A picture that stacks states (the two-state buttons) is resampled one state at a time,
+// each scaledLength(state height) tall, so that no row mixes two states; pass the state's
+// logical size here and its rows of the stored picture to resamplePicture.
 PictureChoice choosePicture(int baseId, int32_t logicalWidth, int32_t logicalHeight, double scale);
