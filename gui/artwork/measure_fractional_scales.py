@@ -17,11 +17,10 @@ Takes minutes: everything is pure Python.
 What it found: area averaging comes closer to the exact rendering than
 Lanczos-3 for every picture at every scale (Corvale's face 0.7 to 2.1 levels
 mean difference against 1.2 to 2.3; Lumbrel's face 1.8 to 1.9 against 2.1 to
-2.5), and its rounded-down pixel text and hard key edges do not ring. Both are
-far closer to the exact picture than any two scales' renderings are to each
-other, while storing the exact renderings would add about 3 MB (5 MB with
-24-bit faces) to Corvale and 1.2 MB to Lumbrel. So the toolkit shrinks the
-next larger stored picture by area averaging at run time.
+2.5), and around pixel text and key edges it does not ring. Storing the exact
+renderings instead would add about 3 MB to Corvale (9 MB if its face and about
+picture stayed 24-bit) and 1.2 MB to Lumbrel. So the toolkit shrinks the next
+larger stored picture by area averaging at run time.
 """
 
 import math
