@@ -18,7 +18,7 @@ PIXELS_PER_METRE = 2835  # 72 dots per inch
 
 
 def bmp_24(raster):
-    stride = (raster.width * 3 + 3) & ~3
+    stride = (raster.pixel_width * 3 + 3) & ~3
     image = bytearray()
     for row in reversed(raster.rows):
         line = bytearray()
@@ -26,11 +26,12 @@ def bmp_24(raster):
             r, g, b = round_colour(c)
             line += bytes((b, g, r))
         image += line + bytes(stride - len(line))
-    return _bmp_file(raster.width, raster.height, 24, b"", 0, 0, bytes(image))
+    return _bmp_file(raster.pixel_width, raster.pixel_height, 24, b"", 0, 0, bytes(image))
 
 
 def bmp_8(width, height, palette, indexes, table=TABLE_OF_USED_COLOURS):
-    """palette: up to 256 RGB colours; indexes: one per pixel, rows top down."""
+    """palette: up to 256 RGB colours; indexes: one per stored pixel, rows top
+    down; width and height count stored pixels."""
     if len(palette) > 256:
         raise ValueError("too many colours for an 8-bit picture")
     entries = list(palette)
@@ -70,3 +71,20 @@ def read_bmp_8(data):
         start = offset + (height - 1 - y) * stride
         rows.append([palette[data[start + x]] for x in range(width)])
     return rows
+
+
+def read_bmp(data):
+    """(width, height, bits per pixel, RGB rows top down) of a file as
+    written here, 8- or 24-bit."""
+    width, height = struct.unpack_from("<ii", data, 18)
+    bits = struct.unpack_from("<H", data, 28)[0]
+    if bits == 8:
+        return width, height, bits, read_bmp_8(data)
+    offset = struct.unpack_from("<I", data, 10)[0]
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for y in range(height):
+        start = offset + (height - 1 - y) * stride
+        rows.append([(data[start + 3 * x + 2], data[start + 3 * x + 1], data[start + 3 * x])
+                     for x in range(width)])
+    return width, height, bits, rows

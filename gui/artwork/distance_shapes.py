@@ -1,8 +1,9 @@
 """Anti-aliasing by signed distance: a shape is a function giving the distance
 from a pixel centre to its edge (negative inside), and a pixel's coverage falls
 off linearly across the edge. Gives smooth round forms and soft glows (a wide
-softness) at any size. Shapes are described in continuous coordinates, so a
-circle centred on a rectangle uses the rectangle's exact middle.
+softness) at any size. Shapes are described in continuous logical coordinates,
+so a circle centred on a rectangle uses the rectangle's exact middle, and the
+same description renders at every display scale.
 """
 
 import math
@@ -10,17 +11,31 @@ import math
 from .raster import clamp01
 
 
+def device_softness(softness, scale):
+    """Width in device pixels of the ramp across an edge. One pixel of it is
+    anti-aliasing and stays one device pixel at every scale, so edges are as
+    crisp at 2x as at 1x; the rest is a drawn blur (a glow, a shadow) and grows
+    with the picture. At scale 1 this is softness itself, exactly."""
+    if softness <= 1.0:
+        return softness
+    return 1.0 + (softness - 1.0) * scale
+
+
 def shape(raster, bounds, distance, colour, alpha=1.0, softness=1.0):
     """Paints the area where distance(x, y) < 0 inside bounds (left, top,
-    right, bottom); colour is a tuple or a function of (x, y)."""
+    right, bottom), all logical; colour is a tuple or a function of (x, y)."""
     left, top, right, bottom = bounds
-    for y in range(max(int(math.floor(top)), 0), min(int(math.ceil(bottom)) + 1, raster.height)):
-        for x in range(max(int(math.floor(left)), 0), min(int(math.ceil(right)) + 1, raster.width)):
-            cx, cy = x + 0.5, y + 0.5
-            cover = clamp01(0.5 - distance(cx, cy) / softness)
+    s = raster.scale
+    ramp = device_softness(softness, s)
+    for py in range(max(int(math.floor(top * s)), 0),
+                    min(int(math.ceil(bottom * s)) + 1, raster.pixel_height)):
+        for px in range(max(int(math.floor(left * s)), 0),
+                        min(int(math.ceil(right * s)) + 1, raster.pixel_width)):
+            cx, cy = raster.centre(px, py)
+            cover = clamp01(0.5 - distance(cx, cy) * s / ramp)
             if cover > 0.0:
                 c = colour(cx, cy) if callable(colour) else colour
-                raster.blend(x, y, c, cover * alpha)
+                raster.blend_pixel(px, py, c, cover * alpha)
 
 
 def disc(raster, cx, cy, r, colour, alpha=1.0, softness=1.0):

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws Corvale's editor pictures (bitmap resources 1001 to 1006).
+"""Draws Corvale's editor pictures (bitmap resources 1001 to 1006) at every
+stored display scale: 1x as 1001 to 1006, 2x as 2001 to 2006, 3x as 3001 to
+3006 (gui/artwork/picture_scales.py).
 
 Run:  python3 plugins/eq/artwork/generate_artwork.py [output-folder]
 The default output folder is bitmaps/ beside this script. The output is
@@ -9,9 +11,9 @@ so the same script always writes the same bytes.
 
 The raster, the distance-field shapes, the pixel fonts and the BMP writer come
 from the toolkit's drawing kit in gui/artwork/; this file describes only
-Corvale's pictures. Geometry that the editor code relies on lives in the
-constants below: the control rectangles of the editor layout and the response
-graph's scale.
+Corvale's pictures, in the editor's logical pixels. Geometry that the editor
+code relies on lives in the constants below: the control rectangles of the
+editor layout and the response graph's scale.
 """
 
 import math
@@ -25,7 +27,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "gui"))
 
 from artwork.bmp_file import TABLE_OF_USED_COLOURS, bmp_24, bmp_8  # noqa: E402
 from artwork.distance_shapes import arc_segments, disc, ring, round_rect, strokes  # noqa: E402
-from artwork.palette import exact_palette  # noqa: E402
+from artwork.palette import dithered_palette, exact_palette  # noqa: E402
+from artwork.picture_scales import every_scale  # noqa: E402
 from artwork.pixel_font_glyphs import SMALL_LOWER_CASE, TINY_CAPITALS  # noqa: E402
 from artwork.raster import BLACK, KEY, Raster, clamp01, mix  # noqa: E402
 
@@ -219,8 +222,8 @@ def draw_band_column(pic, band):
     knob_body(pic, qcx, qcy, 10.4)
 
 
-def draw_face():
-    pic = Raster(WIDTH, HEIGHT)
+def draw_face(scale=1):
+    pic = Raster(WIDTH, HEIGHT, scale=scale)
     pic.vertical_gradient(0, 0, WIDTH, HEIGHT, PANEL_TOP, PANEL_BOTTOM)
     # Header strip with the product name under the about switch (12, 3)-(117, 26).
     pic.vertical_gradient(0, 0, WIDTH, 27, HEADER_TOP, HEADER_BOTTOM)
@@ -260,7 +263,7 @@ def button_face(pic, pressed, radius=3.0):
 
 
 def two_states(face, left, top, width, height, draw_state):
-    pic = Raster(width, height * 2)
+    pic = Raster(width, height * 2, scale=face.scale)
     for state in range(2):
         part = face.crop(left, top, width, height)
         draw_state(part, state)
@@ -307,19 +310,22 @@ def draw_switch_state(pic, on):
 
 # --------------------------------------------------------------------------
 # Knob handle dot (1005): white is the transparent colour, so the soft edge is
-# blended towards the knob faces it is drawn on, never towards white.
+# blended towards the knob faces it is drawn on, never towards white. Each
+# scale decides per stored pixel whether it is dot or key, with an edge one
+# stored pixel wide, so the key stays exact white at every scale.
 
 
-def draw_dot():
-    pic = Raster(6, 6, KEY)
+def draw_dot(scale=1):
+    pic = Raster(6, 6, KEY, scale)
     under = (58, 64, 68)
-    for y in range(6):
-        for x in range(6):
-            d = math.hypot(x + 0.5 - 3.0, y + 0.5 - 3.0)
-            cover = clamp01(2.75 - d)
+    for py in range(pic.pixel_height):
+        for px in range(pic.pixel_width):
+            x, y = pic.centre(px, py)
+            d = math.hypot(x - 3.0, y - 3.0)
+            cover = clamp01((2.75 - d) * scale)
             if cover >= 0.2:
                 core = mix(HANDLE, (200, 250, 236), clamp01(1.2 - d) * 0.6)
-                pic.set(x, y, mix(under, core, cover))
+                pic.set_pixel(px, py, mix(under, core, cover))
     return pic
 
 
@@ -329,7 +335,7 @@ def draw_dot():
 
 
 def draw_about(face):
-    pic = Raster(WIDTH, HEIGHT)
+    pic = Raster(WIDTH, HEIGHT, scale=face.scale)
     pic.vertical_gradient(0, 0, WIDTH, HEIGHT, (34, 39, 42), (14, 17, 18))
     disc(pic, WIDTH / 2.0, 40.0, 120.0, HANDLE, 0.05, 60.0)
     size = 17.0
@@ -374,20 +380,41 @@ def draw_about(face):
 def bmp_8_exact(pic):
     """8-bit file of a picture whose colours already fit a palette unchanged."""
     palette, indexes = exact_palette(pic)
-    return bmp_8(pic.width, pic.height, palette, indexes, TABLE_OF_USED_COLOURS)
+    return bmp_8(pic.pixel_width, pic.pixel_height, palette, indexes, TABLE_OF_USED_COLOURS)
 
 
-def render_all():
-    """Returns {resource id: BMP file bytes}."""
-    face = draw_face()
+# Colours that stay exact in a dithered picture: those the editor code draws with
+# next to the pictures, and the number boxes' black under its fields.
+EXACT_COLOURS = {BLACK, TEXT, CURVE, HANDLE}
+
+
+def bmp_editor_sized(pic):
+    """The face and the about picture: 24-bit at 1x. At 2x and 3x they are
+    stored with 256 colours, ordered-dithered a stored pixel at a time: in 24
+    bits the four would add 6.5 MB to the module, like this 2.2 MB, and they
+    stay within a few levels of the 24-bit colours."""
+    if pic.scale == 1:
+        return bmp_24(pic)
+    palette, indexes = dithered_palette(pic, EXACT_COLOURS)
+    return bmp_8(pic.pixel_width, pic.pixel_height, palette, indexes, TABLE_OF_USED_COLOURS)
+
+
+def render_at(scale):
+    """Returns {1x resource id: BMP file bytes} of the pictures at one scale."""
+    face = draw_face(scale)
     return {
-        1001: bmp_24(face),
+        1001: bmp_editor_sized(face),
         1002: bmp_24(two_states(face, 192, 7, 23, 15, draw_reset_state)),
         1003: bmp_24(two_states(face, 12, 120, 17, 15, draw_switch_state)),
         1004: bmp_24(two_states(face, 217, 7, 23, 15, draw_bypass_state)),
-        1005: bmp_8_exact(draw_dot()),
-        1006: bmp_24(draw_about(face)),
+        1005: bmp_8_exact(draw_dot(scale)),
+        1006: bmp_editor_sized(draw_about(face)),
     }
+
+
+def render_all():
+    """Returns {resource id: BMP file bytes} for every stored scale."""
+    return every_scale(render_at)
 
 
 def main(argv):

@@ -15,6 +15,14 @@ BITMAPS = os.path.join(HERE, "bitmaps")
 sys.path.insert(0, HERE)
 
 import generate_artwork  # noqa: E402
+from artwork.bmp_file import read_bmp  # noqa: E402
+from artwork.picture_scales import STORED_SCALES, scaled_picture_id  # noqa: E402
+from artwork.scale_checks import assert_key_follows_the_shape, assert_shrinks_back  # noqa: E402
+
+BASE_IDS = [1001, 1002, 1003, 1004, 1005, 1006]
+KEYED_IDS = [1005]
+# The face and the about picture are stored with 256 colours at 2x and 3x.
+EDITOR_SIZED_IDS = [1001, 1006]
 
 
 class Bmp:
@@ -175,10 +183,58 @@ class AboutPicture(unittest.TestCase):
         self.assertGreater(ink, 300)
 
 
+class ScaledPictures(unittest.TestCase):
+    """The 2x and 3x renderings against the 1x pictures they stand in for."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.files = {}
+        for base in BASE_IDS:
+            for scale in STORED_SCALES:
+                rid = scaled_picture_id(base, scale)
+                with open(os.path.join(BITMAPS, "%d.bmp" % rid), "rb") as f:
+                    cls.files[base, scale] = read_bmp(f.read())
+
+    def scaled(self):
+        for base in BASE_IDS:
+            for scale in STORED_SCALES[1:]:
+                yield base, scale, self.files[base, 1], self.files[base, scale]
+
+    def test_exactly_scale_times_the_1x_size(self):
+        for base, scale, (w, h, bits, _), (sw, sh, sbits, _) in self.scaled():
+            with self.subTest(rid=base, scale=scale):
+                self.assertEqual((sw, sh), (w * scale, h * scale))
+                self.assertEqual(sbits, 8 if base in EDITOR_SIZED_IDS else bits)
+
+    def test_number_boxes_stay_exactly_black_at_every_scale(self):
+        # The fields paint black over them; the dither must not touch them.
+        for scale in STORED_SCALES[1:]:
+            rows = self.files[1001, scale][3]
+            for band in range(4):
+                for top in (146, 224, 262):
+                    with self.subTest(scale=scale, band=band, top=top):
+                        box = {rows[y][x] for y in range(top * scale, (top + 14) * scale)
+                               for x in range((13 + 59 * band) * scale, (62 + 59 * band) * scale)}
+                        self.assertEqual(box, {(0, 0, 0)})
+
+    def test_opaque_pictures_shrink_back_to_their_1x_rendering(self):
+        for base, scale, (_, _, _, rows), (_, _, _, big) in self.scaled():
+            if base not in KEYED_IDS:
+                with self.subTest(rid=base, scale=scale):
+                    assert_shrinks_back(self, rows, big, scale)
+
+    def test_keyed_pictures_keep_their_shape_and_an_exact_key(self):
+        for base, scale, (_, _, _, rows), (_, _, _, big) in self.scaled():
+            if base in KEYED_IDS:
+                with self.subTest(rid=base, scale=scale):
+                    assert_key_follows_the_shape(self, rows, big, scale)
+
+
 class Generator(unittest.TestCase):
     def test_regenerating_reproduces_the_committed_files(self):
         rendered = generate_artwork.render_all()
-        self.assertEqual(sorted(rendered), [1001, 1002, 1003, 1004, 1005, 1006])
+        self.assertEqual(sorted(rendered),
+                         sorted(scaled_picture_id(b, s) for b in BASE_IDS for s in STORED_SCALES))
         for rid, data in rendered.items():
             with self.subTest(rid=rid):
                 with open(os.path.join(BITMAPS, "%d.bmp" % rid), "rb") as f:

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Draws Lumbrel's editor pictures and writes them as 8-bit palettized BMP files.
+"""Draws Lumbrel's editor pictures and writes them as 8-bit palettized BMP files,
+at every stored display scale: 1x as 1001 to 1009, 2x as 2001 to 2009 and 3x as
+3001 to 3009 (gui/artwork/picture_scales.py).
 
     python3 plugins/spread/artwork/generate_artwork.py            # rewrite bitmaps/
-    python3 plugins/spread/artwork/generate_artwork.py --preview DIR [--scale N]
+    python3 plugins/spread/artwork/generate_artwork.py --preview DIR [--zoom N]
 
 The raster, the supersampled shapes, the pixel font, the dithering quantiser
 and the BMP writer come from the toolkit's drawing kit in gui/artwork/; this
-file describes only Lumbrel's pictures. Each picture gets its own palette of at
+file describes only Lumbrel's pictures, in the editor's logical pixels. Each
+picture at each scale gets its own palette of at
 most 256 colours. Pure white is reserved for the see-through key: only pixels
 marked as keyed are written white, everything else is kept off it.
 """
@@ -23,11 +26,12 @@ sys.path.insert(0, os.path.join(HERE, '..', '..', '..', 'gui'))
 
 from artwork.bmp_file import TABLE_OF_256, bmp_8, read_bmp_8  # noqa: E402
 from artwork.palette import dithered_palette  # noqa: E402
+from artwork.picture_scales import every_scale  # noqa: E402
 from artwork.pixel_font_glyphs import LABEL_MIXED_CASE  # noqa: E402
 from artwork.png_file import png_bytes  # noqa: E402
 from artwork.raster import KEY, Raster, mix  # noqa: E402
 from artwork.sampled_shapes import (  # noqa: E402
-    arc_points, coverage, ellipse, paint, paint_vertical_gradient, polygon, polyline, rounded_rect)
+    Grid, arc_points, coverage, paint, paint_vertical_gradient)
 
 # ---------------------------------------------------------------------------
 # Colours of the family look (shared with Corvale's editor).
@@ -101,27 +105,27 @@ STROKE_GLYPHS = {
 }
 
 
-def stroke_text_width(text, scale, gap=2):
+def stroke_text_width(text, size, gap=2):
     w = 0.0
     for i, ch in enumerate(text):
-        w += STROKE_GLYPHS[ch][0] * scale
+        w += STROKE_GLYPHS[ch][0] * size
         if i + 1 < len(text):
-            w += gap * scale
+            w += gap * size
     return w
 
 
-def stroke_text(text, x, baseline, scale, weight, gap=2):
-    """Subsample set of a word whose cap height is 10 * scale pixels; x is the
-    left of the first stem's centre line."""
+def stroke_text(grid, text, x, baseline, size, weight, gap=2):
+    """Subsample set of a word whose cap height is 10 * size logical pixels;
+    x is the left of the first stem's centre line."""
     hits = set()
     hw = weight / 2.0
-    top = baseline - 10 * scale
+    top = baseline - 10 * size
     for ch in text:
         adv, lines = STROKE_GLYPHS[ch]
         for line in lines:
-            pts = [(x + px * scale, top + py * scale) for px, py in line]
-            hits |= polyline(pts, hw)
-        x += (adv + gap) * scale
+            pts = [(x + px * size, top + py * size) for px, py in line]
+            hits |= grid.polyline(pts, hw)
+        x += (adv + gap) * size
     return hits
 
 
@@ -139,9 +143,10 @@ def face_ground(img):
 def halvorn_logo(img, box):
     """Maker's mark centred in the box: the emblem, then the word mark."""
     x0, y0, x1, y1 = box
+    grid = Grid(img.scale)
     cy = (y0 + y1) / 2.0
-    scale, weight = 1.0, 1.3
-    word_w = stroke_text_width('Halvorn', scale) + weight
+    size, weight = 1.0, 1.3
+    word_w = stroke_text_width('Halvorn', size) + weight
     r, apart, gap = 4.3, 2.2, 4.0
     emblem_w = 2 * (r + apart)
     left = x0 + (x1 - x0 - (emblem_w + gap + word_w)) / 2.0
@@ -149,11 +154,11 @@ def halvorn_logo(img, box):
     # two interlocking rings: the two channels of a stereo image
     rings = set()
     for cx in (ecx - apart, ecx + apart):
-        rings |= ellipse(cx, cy, r, r) - ellipse(cx, cy, r - 1.35, r - 1.35)
+        rings |= grid.ellipse(cx, cy, r, r) - grid.ellipse(cx, cy, r - 1.35, r - 1.35)
     paint(img, rings, TEAL)
-    paint(img, ellipse(ecx, cy, 1.0, 1.0), TEXT)
+    paint(img, grid.ellipse(ecx, cy, 1.0, 1.0), TEXT)
     word_x = math.floor(left + emblem_w + gap) + 0.5
-    word = stroke_text('Halvorn', word_x, cy + 5.0, scale, weight)
+    word = stroke_text(grid, 'Halvorn', word_x, cy + 5.0, size, weight)
     paint(img, word, TEXT)
 
 
@@ -170,8 +175,9 @@ def bevel_well(img, x0, y0, x1, y1, colour):
 # ---------------------------------------------------------------------------
 # The pictures.
 
-def draw_face():
-    img = Raster(292, 100)
+def draw_face(scale=1):
+    img = Raster(292, 100, scale=scale)
+    grid = Grid(scale)
     face_ground(img)
 
     # header band with the maker's logo (the about switch sits over it)
@@ -181,7 +187,7 @@ def draw_face():
     img.hline(0, 291, 0, HIGHLIGHT, 0.5)
     halvorn_logo(img, ABOUT_SWITCH)
     LABEL_MIXED_CASE.draw(img, 'STEREO IMAGE', 15, 7, DIM_TEXT)
-    accent = rounded_rect(14, 16, 38, 17.4, 0.7)
+    accent = grid.rounded_rect(14, 16, 38, 17.4, 0.7)
     paint(img, accent, TEAL, 0.9)
 
     # stereo picture display; rows the icons cover stay one flat colour so the
@@ -211,41 +217,42 @@ def draw_face():
     # track groove along the handle centres
     gy = SLIDER_TOP + HANDLE_H // 2
     gx0, gx1 = tick_x(0) - 3, tick_x(1) + 3
-    groove = rounded_rect(gx0, gy - 1.5, gx1 + 1, gy + 2.5, 2.0)
-    paint(img, rounded_rect(gx0, gy - 1.5, gx1 + 1, gy + 3.5, 2.0), HIGHLIGHT, 0.55)
+    groove = grid.rounded_rect(gx0, gy - 1.5, gx1 + 1, gy + 2.5, 2.0)
+    paint(img, grid.rounded_rect(gx0, gy - 1.5, gx1 + 1, gy + 3.5, 2.0), HIGHLIGHT, 0.55)
     paint(img, groove, SHADOW)
-    paint(img, rounded_rect(gx0 + 1, gy - 0.5, gx1, gy + 1.5, 1.0), (6, 8, 9))
-    line = rounded_rect(tick_x(0), gy, tick_x(1) + 1, gy + 1, 0.5)
+    paint(img, grid.rounded_rect(gx0 + 1, gy - 0.5, gx1, gy + 1.5, 1.0), (6, 8, 9))
+    line = grid.rounded_rect(tick_x(0), gy, tick_x(1) + 1, gy + 1, 0.5)
     paint(img, line, TEAL, 0.22)
 
     # switch row: the label Inv at the left under the track, switch wells
     LABEL_MIXED_CASE.draw(img, 'Inv', 19, 82, DIM_TEXT)
     for x0 in (40, 97):
-        well = rounded_rect(x0 - 1, 78, x0 + SWITCH_W + 1, 79 + SWITCH_H + 1, 2.5)
+        well = grid.rounded_rect(x0 - 1, 78, x0 + SWITCH_W + 1, 79 + SWITCH_H + 1, 2.5)
         paint(img, well, SHADOW, 0.85)
 
     # product title at the bottom right
-    scale, gap = 1.4, 2.7
-    title_w = stroke_text_width('Lumbrel', scale, gap)
+    size, gap = 1.4, 2.7
+    title_w = stroke_text_width('Lumbrel', size, gap)
     tx = 284 - title_w - 1.0
-    title = stroke_text('Lumbrel', tx, 92.0, scale, 1.9, gap)
+    title = stroke_text(grid, 'Lumbrel', tx, 92.0, size, 1.9, gap)
     paint(img, title, TEXT)
     sub = 'stereo width'
     LABEL_MIXED_CASE.draw(img, sub, int(tx) - 7 - LABEL_MIXED_CASE.width(sub), 86, TEAL)
     return img
 
 
-def draw_handle():
-    img = Raster(HANDLE_W, HANDLE_H)
+def draw_handle(scale=1):
+    img = Raster(HANDLE_W, HANDLE_H, scale=scale)
+    grid = Grid(scale)
     # ground behind the cap: the face around the groove, so the rounded rim
     # blends into what the handle is drawn over
     ground = mix(FACE_TOP, FACE_BOTTOM, (SLIDER_TOP + 7) / 99.0)
     img.fill(0, 0, HANDLE_W, HANDLE_H, ground)
-    outer = rounded_rect(0, 0, HANDLE_W, HANDLE_H, 3.0)
-    inner = rounded_rect(1, 1, HANDLE_W - 1, HANDLE_H - 1, 2.2)
+    outer = grid.rounded_rect(0, 0, HANDLE_W, HANDLE_H, 3.0)
+    inner = grid.rounded_rect(1, 1, HANDLE_W - 1, HANDLE_H - 1, 2.2)
     paint(img, outer, (8, 10, 12))
     paint_vertical_gradient(img, inner, (104, 116, 122), (50, 57, 62), 1, HANDLE_H - 1)
-    paint(img, rounded_rect(1, 1, HANDLE_W - 1, 2.0, 1.5) & inner, (150, 164, 170), 0.5)
+    paint(img, grid.rounded_rect(1, 1, HANDLE_W - 1, 2.0, 1.5) & inner, (150, 164, 170), 0.5)
     for x in (4, 12):
         img.vline(x, 4, 10, (30, 35, 39), 0.8)
         img.vline(x + 1, 4, 10, (120, 134, 140), 0.35)
@@ -254,33 +261,42 @@ def draw_handle():
     img.vline(c - 1, 3, HANDLE_H - 4, TEAL, 0.25)
     img.vline(c + 1, 3, HANDLE_H - 4, TEAL, 0.25)
     # outside the rounded cap the picture is see-through
-    cov = coverage(outer)
-    for y in range(HANDLE_H):
-        for x in range(HANDLE_W):
-            if cov.get((x, y), 0.0) < 0.3:
-                img.key(x, y)
+    key_where_uncovered(img, outer, 0.3)
     return img
 
 
-def draw_switch(word):
-    img = Raster(SWITCH_W, 2 * SWITCH_H)
+def key_where_uncovered(img, shape, least_cover):
+    """Makes every stored pixel the shape covers less than least_cover
+    see-through, so the key follows the shape's edge at each scale."""
+    cov = coverage(shape)
+    for py in range(img.pixel_height):
+        for px in range(img.pixel_width):
+            if cov.get((px, py), 0.0) < least_cover:
+                img.key_pixel(px, py)
+
+
+def draw_switch(word, scale=1):
+    img = Raster(SWITCH_W, 2 * SWITCH_H, scale=scale)
+    grid = Grid(scale)
     for state in (0, 1):
         top = state * SWITCH_H
         ground = mix(FACE_TOP, FACE_BOTTOM, (79 + 6) / 99.0)
         img.fill(0, top, SWITCH_W, top + SWITCH_H, mix(ground, SHADOW, 0.85))
-        body = rounded_rect(0, top, SWITCH_W, top + SWITCH_H, 2.5)
-        face = rounded_rect(1, top + 1, SWITCH_W - 1, top + SWITCH_H - 1, 1.8)
+        body = grid.rounded_rect(0, top, SWITCH_W, top + SWITCH_H, 2.5)
+        face = grid.rounded_rect(1, top + 1, SWITCH_W - 1, top + SWITCH_H - 1, 1.8)
         if state == 0:
             paint(img, body, (10, 12, 14))
             paint_vertical_gradient(img, face, (58, 66, 71), (36, 41, 45),
                                     top + 1, top + SWITCH_H - 1)
-            paint(img, rounded_rect(1, top + 1, SWITCH_W - 1, top + 2, 1.0) & face, (96, 108, 114), 0.5)
+            paint(img, grid.rounded_rect(1, top + 1, SWITCH_W - 1, top + 2, 1.0) & face,
+                  (96, 108, 114), 0.5)
             colour = (140, 160, 162)
         else:
             paint(img, body, (20, 64, 56))
             paint_vertical_gradient(img, face, (62, 156, 136), (38, 110, 96),
                                     top + 1, top + SWITCH_H - 1)
-            paint(img, rounded_rect(1, top + 1, SWITCH_W - 1, top + 2, 1.0) & face, (150, 228, 208), 0.55)
+            paint(img, grid.rounded_rect(1, top + 1, SWITCH_W - 1, top + 2, 1.0) & face,
+                  (150, 228, 208), 0.55)
             colour = (236, 252, 248)
         tw = LABEL_MIXED_CASE.width(word)
         x = (SWITCH_W - tw + 1) // 2
@@ -290,21 +306,23 @@ def draw_switch(word):
     return img
 
 
-def draw_about():
-    img = Raster(292, 100)
+def glow_behind_title(x, y):
+    dx, dy = (x - 146) / 150.0, (y - 18) / 34.0
+    g = max(0.0, 1.0 - (dx * dx + dy * dy))
+    return 0.10 * g * g
+
+
+def draw_about(scale=1):
+    img = Raster(292, 100, scale=scale)
+    grid = Grid(scale)
     img.vertical_gradient(0, 0, 292, 100, (22, 27, 30), (12, 15, 17))
-    # a soft teal glow behind the title
-    for y in range(0, 46):
-        for x in range(292):
-            dx, dy = (x + 0.5 - 146) / 150.0, (y + 0.5 - 18) / 34.0
-            g = max(0.0, 1.0 - (dx * dx + dy * dy))
-            img.blend(x, y, TEAL, 0.10 * g * g)
-    frame = rounded_rect(1, 1, 291, 99, 4) - rounded_rect(2, 2, 290, 98, 3)
+    img.field(0, 0, 292, 46, TEAL, glow_behind_title)
+    frame = grid.rounded_rect(1, 1, 291, 99, 4) - grid.rounded_rect(2, 2, 290, 98, 3)
     paint(img, frame, TEAL, 0.45)
 
-    scale, gap = 1.6, 2.7
-    title_w = stroke_text_width('Lumbrel', scale, gap)
-    paint(img, stroke_text('Lumbrel', 146 - title_w / 2.0, 25.0, scale, 2.2, gap), TEXT)
+    size, gap = 1.6, 2.7
+    title_w = stroke_text_width('Lumbrel', size, gap)
+    paint(img, stroke_text(grid, 'Lumbrel', 146 - title_w / 2.0, 25.0, size, 2.2, gap), TEXT)
     LABEL_MIXED_CASE.draw_centred(img, 'Stereo Width Expander', 146, 31, TEAL)
     for x in range(96, 197):
         d = abs(x - 146) / 50.0
@@ -321,49 +339,48 @@ def draw_about():
     return img
 
 
-def draw_speaker(letter):
+def draw_speaker(letter, scale=1):
     """A speaker facing outwards (left for L, right for R) and its letter,
     on a small badge over the display's own colour."""
-    img = Raster(17, 17, PANEL)
-    badge = rounded_rect(0.5, 0.5, 16.5, 16.5, 3.2)
-    inner = rounded_rect(1.5, 1.5, 15.5, 15.5, 2.4)
+    img = Raster(17, 17, PANEL, scale)
+    grid = Grid(scale)
+    badge = grid.rounded_rect(0.5, 0.5, 16.5, 16.5, 3.2)
+    inner = grid.rounded_rect(1.5, 1.5, 15.5, 15.5, 2.4)
     paint(img, badge, TEAL, 0.85)
     paint_vertical_gradient(img, inner, (36, 48, 52), (22, 30, 33), 1.5, 15.5)
     left = letter == 'L'
 
     def mx(x):
         return x if not left else 17.0 - x
-    cone = polygon([(mx(3.0), 6.5), (mx(5.0), 6.5), (mx(8.6), 3.6),
+    cone = grid.polygon([(mx(3.0), 6.5), (mx(5.0), 6.5), (mx(8.6), 3.6),
                     (mx(8.6), 13.4), (mx(5.0), 10.5), (mx(3.0), 10.5)])
     paint(img, cone, TEXT)
     LABEL_MIXED_CASE.draw(img, letter, 3 if left else 11, 5, TEAL)
     return img
 
 
-def draw_centre_icon():
+def draw_centre_icon(scale=1):
     """Yellow C on white; the white is see-through when drawn. Edge pixels are
     blended against the display colour so the letter looks smooth there."""
-    img = Raster(11, 11, PANEL)
-    ring = ellipse(5.5, 5.5, 5.2, 5.2) - ellipse(5.5, 5.5, 3.0, 3.0)
-    cut = polygon([(5.5, 5.5), (11.5, 1.2), (11.5, 9.8)])
+    img = Raster(11, 11, PANEL, scale)
+    grid = Grid(scale)
+    ring = grid.ellipse(5.5, 5.5, 5.2, 5.2) - grid.ellipse(5.5, 5.5, 3.0, 3.0)
+    cut = grid.polygon([(5.5, 5.5), (11.5, 1.2), (11.5, 9.8)])
     letter = ring - cut
     paint(img, letter, YELLOW)
-    cov = coverage(letter)
-    for y in range(11):
-        for x in range(11):
-            if cov.get((x, y), 0.0) < 0.35:
-                img.key(x, y)
+    key_where_uncovered(img, letter, 0.35)
     return img
 
 
+# Each drawing takes the display scale.
 PICTURES = [
     (1001, draw_face),
     (1002, draw_handle),
-    (1004, lambda: draw_switch('Inverse')),
-    (1005, lambda: draw_switch('Center')),
+    (1004, lambda scale: draw_switch('Inverse', scale)),
+    (1005, lambda scale: draw_switch('Center', scale)),
     (1006, draw_about),
-    (1007, lambda: draw_speaker('L')),
-    (1008, lambda: draw_speaker('R')),
+    (1007, lambda scale: draw_speaker('L', scale)),
+    (1008, lambda scale: draw_speaker('R', scale)),
     (1009, draw_centre_icon),
 ]
 
@@ -378,12 +395,17 @@ EXACT_COLOURS = {TEXT, TEAL, KEY, PANEL}
 
 def bmp_bytes(img):
     palette, indexes = dithered_palette(img, EXACT_COLOURS)
-    return bmp_8(img.width, img.height, palette, indexes, TABLE_OF_256)
+    return bmp_8(img.pixel_width, img.pixel_height, palette, indexes, TABLE_OF_256)
+
+
+def render_at(scale):
+    """{1x id: BMP bytes} of every picture at one display scale."""
+    return {rid: bmp_bytes(draw(scale)) for rid, draw in PICTURES}
 
 
 def generate():
-    """{id: BMP bytes} for every picture."""
-    return {rid: bmp_bytes(draw()) for rid, draw in PICTURES}
+    """{resource id: BMP bytes} for every picture at every stored scale."""
+    return every_scale(render_at)
 
 
 # ---------------------------------------------------------------------------
@@ -417,14 +439,14 @@ def mock_editor(pics, width, show_centre, swapped, inverse_on, centre_on):
 
 def main(argv):
     out = BITMAP_DIR
-    preview, scale = None, 4
+    preview, zoom = None, 4
     args = list(argv)
     while args:
         a = args.pop(0)
         if a == '--preview':
             preview = args.pop(0)
-        elif a == '--scale':
-            scale = int(args.pop(0))
+        elif a == '--zoom':
+            zoom = int(args.pop(0))
         else:
             out = a
     files = generate()
@@ -437,18 +459,18 @@ def main(argv):
         pictures = {rid: read_bmp_8(data) for rid, data in files.items()}
         for rid, rows in pictures.items():
             with open(os.path.join(preview, '%d.png' % rid), 'wb') as f:
-                f.write(png_bytes(rows, scale))
+                f.write(png_bytes(rows, zoom))
         for name, width, centre, swapped, inv, cen in (
                 ('default', 0.5, False, False, 0, 0), ('mono', 0.0, True, False, 0, 1),
                 ('inverted', 0.8, False, True, 1, 0)):
             rows = mock_editor(pictures, width, centre, swapped, inv, cen)
             with open(os.path.join(preview, 'mock_%s.png' % name), 'wb') as f:
-                f.write(png_bytes(rows, scale))
+                f.write(png_bytes(rows, zoom))
         # the about picture with a stand-in for the editor's version line
         about = draw_about()
         LABEL_MIXED_CASE.draw_centred(about, 'Version 1.1', 146, 52, TEXT)
         with open(os.path.join(preview, 'mock_about.png'), 'wb') as f:
-            f.write(png_bytes(read_bmp_8(bmp_bytes(about)), scale))
+            f.write(png_bytes(read_bmp_8(bmp_bytes(about)), zoom))
     return 0
 
 

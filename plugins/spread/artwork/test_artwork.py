@@ -13,6 +13,11 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BITMAPS = os.path.join(HERE, 'bitmaps')
+# The drawing kit shared by both editors' artwork lives in the toolkit folder.
+sys.path.insert(0, os.path.join(HERE, '..', '..', '..', 'gui'))
+
+from artwork.picture_scales import STORED_SCALES, scaled_picture_id  # noqa: E402
+from artwork.scale_checks import assert_key_follows_the_shape, assert_shrinks_back  # noqa: E402
 
 WHITE = (255, 255, 255)
 TEXT = (180, 210, 210)
@@ -22,6 +27,9 @@ SIZES = {
     1001: (292, 100), 1002: (17, 15), 1004: (27, 26), 1005: (27, 26),
     1006: (292, 100), 1007: (17, 17), 1008: (17, 17), 1009: (11, 11),
 }
+KEYED_IDS = (1002, 1009)
+# Every stored rendering: {resource id: (1x id, scale)}.
+RENDERINGS = {scaled_picture_id(rid, s): (rid, s) for rid in SIZES for s in STORED_SCALES}
 
 
 def load(rid):
@@ -64,11 +72,14 @@ def slider_handle_left(width):
 class Pictures(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.raw = {rid: load(rid) for rid in SIZES}
+        cls.raw = {rid: load(rid) for rid in RENDERINGS}
         cls.pics = {rid: decode(data) for rid, data in cls.raw.items()}
 
     def test_format_and_size(self):
-        for rid, (w, h) in SIZES.items():
+        # Every scale's picture is exactly that many times the 1x size.
+        for rid, (base, scale) in RENDERINGS.items():
+            w, h = SIZES[base]
+            w, h = w * scale, h * scale
             info, _ = self.pics[rid]
             with self.subTest(rid=rid):
                 self.assertEqual(info['magic'], b'BM')
@@ -122,10 +133,29 @@ class Pictures(unittest.TestCase):
         self.assertNotIn(WHITE, inside)
 
     def test_opaque_pictures_avoid_the_key_colour(self):
-        for rid in (1001, 1004, 1005, 1006, 1007, 1008):
+        for rid, (base, _) in RENDERINGS.items():
+            if base in KEYED_IDS:
+                continue
             _, rows = self.pics[rid]
             with self.subTest(rid=rid):
                 self.assertNotIn(WHITE, [p for row in rows for p in row])
+
+    def scaled(self):
+        for rid, (base, scale) in RENDERINGS.items():
+            if scale > 1:
+                yield rid, base, scale, self.pics[base][1], self.pics[rid][1]
+
+    def test_opaque_pictures_shrink_back_to_their_1x_rendering(self):
+        for rid, base, scale, rows, big in self.scaled():
+            if base not in KEYED_IDS:
+                with self.subTest(rid=rid):
+                    assert_shrinks_back(self, rows, big, scale)
+
+    def test_keyed_pictures_keep_their_shape_and_an_exact_key(self):
+        for rid, base, scale, rows, big in self.scaled():
+            if base in KEYED_IDS:
+                with self.subTest(rid=rid):
+                    assert_key_follows_the_shape(self, rows, big, scale)
 
     def test_switches_stack_an_unlit_and_a_lit_state(self):
         def brightness(rows):
@@ -160,7 +190,7 @@ class Pictures(unittest.TestCase):
         finally:
             sys.path.remove(HERE)
         fresh = generate_artwork.generate()
-        self.assertEqual(sorted(fresh), sorted(SIZES))
+        self.assertEqual(sorted(fresh), sorted(RENDERINGS))
         for rid, data in fresh.items():
             with self.subTest(rid=rid):
                 self.assertTrue(data == self.raw[rid], 'regenerated %d.bmp differs' % rid)
