@@ -3,8 +3,9 @@
 #include "canvas.h"
 #include "platform.h"
 
-Bitmap::Bitmap(int32_t id)
+Bitmap::Bitmap(int32_t id, int32_t states)
     : resourceId(id),
+      stackedStates(states),
       transparentColour(colourTransparentKey),
       references(1),
       width(0),
@@ -34,7 +35,7 @@ PlatformPicture* Bitmap::renderingFor(const Canvas& canvas) {
     if (!image || canvas.scale == 1.0) return image;
     if (!scaled || scaledFor != canvas.scale) {
         delete scaled;
-        scaled = loadPicture(resourceId, canvas.scale);
+        scaled = loadPicture(resourceId, canvas.scale, stackedStates);
         scaledFor = canvas.scale;
     }
     return scaled ? scaled : image;

@@ -13,8 +13,9 @@ class PlatformPicture;
 class Bitmap {
    public:
     // Loads resource id from the module; a missing resource leaves a 0 x 0 bitmap that
-    // draws nothing. Reference count 1. [ui-thread]
-    explicit Bitmap(int32_t resourceId);
+    // draws nothing. A picture of button states stacked top to bottom names their number,
+    // so that other scales render each state apart. Reference count 1. [ui-thread]
+    explicit Bitmap(int32_t resourceId, int32_t stackedStates = 1);
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
@@ -32,6 +33,7 @@ class Bitmap {
     void drawKeyed(Canvas& canvas, const Rect& rect, Point source);
 
     int32_t resourceId;
+    int32_t stackedStates;
     Colour transparentColour;
 
    private:

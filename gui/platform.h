@@ -110,8 +110,9 @@ class PlatformWindow {
 PlatformWindow* createPlatformWindow(void* parent, int32_t width, int32_t height,
                                      WindowListener* listener);
 // The picture resourceId of this module rendered at exactly round(1x size x scale);
-// null when the module has no such picture.
-PlatformPicture* loadPicture(int32_t resourceId, double scale);
+// null when the module has no such picture. A picture of stackedStates states stacked
+// from top to bottom is rendered state by state, each round(1x state height x scale).
+PlatformPicture* loadPicture(int32_t resourceId, double scale, int32_t stackedStates = 1);
 // The display scale of the host's window before the editor opens in it, null for the
 // system's.
 double displayScaleFor(void* parentWindow);

@@ -1,95 +1,132 @@
-// The one place pictures are loaded: for a display scale, the stored rendering of the
-// smallest whole scale at or above it (the 2x picture of id N is N + 1000, the 3x one
-// N + 2000; a missing one falls back to 1x), brought to exactly the 1x size times the
-// scale.
-#include <cmath>
+// The one place pictures are loaded: for a display scale, the stored rendering that
+// picture_scale.h chooses (the 2x picture of id N is N + 1000, the 3x one N + 2000; a
+// missing one falls back to 1x), shrunk or grown by area averaging to exactly the 1x size
+// times the scale. Pictures that stack button states are resampled one state at a time so
+// that no row mixes two states.
+#include <algorithm>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "gdi_picture.h"
 #include "geometry.h"
+#include "picture_resample.h"
+#include "picture_scale.h"
 #include "win32_state.h"
 
 namespace {
-constexpr int32_t renderingIdStep = 1000;
-constexpr int32_t largestRendering = 3;
-
 HBITMAP loadResource(int32_t id) {
     return counted(LoadBitmapA(toolkitInstance(), MAKEINTRESOURCEA(id)));
 }
 
-// Whether any pixel is the key colour: such a picture is drawn keyed somewhere, and a
-// blend would fringe its see-through areas with colours near the key.
-bool holdsKeyColour(HDC screen, HBITMAP image, int32_t width, int32_t height) {
+BITMAPINFO topDown32(int32_t width, int32_t height) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    if (!GetDIBits(screen, image, 0, static_cast<UINT>(height), pixels.data(), &info,
-                   DIB_RGB_COLORS))
-        return true;
-    const uint32_t key = (uint32_t{colourTransparentKey.red} << 16) |
-                         (uint32_t{colourTransparentKey.green} << 8) | colourTransparentKey.blue;
-    for (uint32_t p : pixels)
-        if ((p & 0xFFFFFFu) == key) return true;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// The picture's pixels as 32-bit BGRX rows, top down; empty when the system refuses.
+std::vector<uint8_t> readPixels(HBITMAP image, int32_t width, int32_t height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    BITMAPINFO info = topDown32(width, height);
+    HDC screen = getCountedDC(nullptr);
+    const int rows = GetDIBits(screen, image, 0, static_cast<UINT>(height), pixels.data(), &info,
+                               DIB_RGB_COLORS);
+    releaseCountedDC(nullptr, screen);
+    if (rows != height) pixels.clear();
+    return pixels;
+}
+
+KeyColour keyInPixelOrder() {
+    KeyColour key;
+    key.channel[0] = colourTransparentKey.blue;
+    key.channel[1] = colourTransparentKey.green;
+    key.channel[2] = colourTransparentKey.red;
+    return key;
+}
+
+// Whether any pixel is the key colour: such a picture is drawn keyed somewhere, and a
+// blend would fringe its see-through areas with colours near the key.
+bool holdsKeyColour(const std::vector<uint8_t>& pixels) {
+    const KeyColour key = keyInPixelOrder();
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        if (pixels[i] == key.channel[0] && pixels[i + 1] == key.channel[1] &&
+            pixels[i + 2] == key.channel[2])
+            return true;
     return false;
 }
 
-// source (width by height) stretched to exactly wide by high: a smooth blend, or whole
-// source pixels for a picture with see-through pixels, whose key colour must stay exact.
-HBITMAP stretched(HBITMAP source, int32_t width, int32_t height, int32_t wide, int32_t high) {
-    HDC screen = getCountedDC(nullptr);
-    HDC from = createCountedDC(screen);
-    HDC to = createCountedDC(screen);
-    HBITMAP result = counted(CreateCompatibleBitmap(screen, wide, high));
-    if (from && to && result) {
-        HGDIOBJ oldFrom = SelectObject(from, source);
-        HGDIOBJ oldTo = SelectObject(to, result);
-        const bool keyed = holdsKeyColour(screen, source, width, height);
-        SetStretchBltMode(to, keyed ? COLORONCOLOR : HALFTONE);
-        SetBrushOrgEx(to, 0, 0, nullptr);
-        StretchBlt(to, 0, 0, wide, high, from, 0, 0, width, height, SRCCOPY);
-        SelectObject(from, oldFrom);
-        SelectObject(to, oldTo);
+// The stored picture (storedWidth wide, states stacked states of storedStateHeight rows)
+// resampled state by state to wide x stateHigh each; null when anything fails.
+HBITMAP resampledStates(HBITMAP stored, int32_t storedWidth, int32_t storedStateHeight,
+                        int32_t states, int32_t wide, int32_t stateHigh) {
+    const std::vector<uint8_t> source = readPixels(stored, storedWidth, storedStateHeight * states);
+    if (source.empty()) return nullptr;
+    const std::optional<KeyColour> key =
+        holdsKeyColour(source) ? std::optional<KeyColour>(keyInPixelOrder()) : std::nullopt;
+    const int32_t high = stateHigh * states;
+    std::vector<uint8_t> result(static_cast<size_t>(wide) * static_cast<size_t>(high) * 4);
+    const ptrdiff_t sourceStride = ptrdiff_t{storedWidth} * 4;
+    for (int32_t state = 0; state < states; ++state) {
+        PixelRows rows;
+        rows.firstRow = source.data() + sourceStride * storedStateHeight * state;
+        rows.rowStride = sourceStride;
+        rows.width = storedWidth;
+        rows.height = storedStateHeight;
+        rows.bytesPerPixel = 4;
+        const ResampledPicture part = resamplePicture(rows, wide, stateHigh, key);
+        if (part.width != wide || part.height != stateHigh) return nullptr;
+        for (int32_t y = 0; y < stateHigh; ++y) {
+            const uint8_t* from = part.pixel(0, y);
+            uint8_t* to = result.data() + (static_cast<size_t>(state) * stateHigh + y) *
+                                              static_cast<size_t>(wide) * 4;
+            std::copy(from, from + static_cast<size_t>(wide) * 4, to);
+        }
     }
-    deleteCountedDC(from);
-    deleteCountedDC(to);
+    BITMAPINFO info = topDown32(wide, high);
+    HDC screen = getCountedDC(nullptr);
+    HBITMAP image = counted(
+        CreateDIBitmap(screen, &info.bmiHeader, CBM_INIT, result.data(), &info, DIB_RGB_COLORS));
     releaseCountedDC(nullptr, screen);
-    return result;
+    return image;
+}
+
+GdiPicture* pictureOf(HBITMAP image) {
+    if (!image) return nullptr;
+    GdiPicture* picture = new (std::nothrow) GdiPicture(image);
+    if (!picture) deleteCountedObject(image);
+    return picture;
 }
 }  // namespace
 
-PlatformPicture* loadPicture(int32_t resourceId, double scale) {
-    HBITMAP original = loadResource(resourceId);
-    if (!original) return nullptr;
-    GdiPicture* picture = new (std::nothrow) GdiPicture(original);
-    if (!picture) {
-        deleteCountedObject(original);
-        return nullptr;
-    }
-    if (scale == 1.0 || scale <= 0.0) return picture;
+PlatformPicture* loadPicture(int32_t resourceId, double scale, int32_t stackedStates) {
+    GdiPicture* original = pictureOf(loadResource(resourceId));
+    if (!original || scale == 1.0) return original;
+    const int32_t states = stackedStates > 0 ? stackedStates : 1;
+    const int32_t logicalWidth = original->width();
+    const int32_t logicalStateHeight = original->height() / states;
+    const PictureChoice choice = choosePicture(resourceId, logicalWidth, logicalStateHeight, scale);
 
-    const auto wide = static_cast<int32_t>(std::lround(picture->width() * scale));
-    const auto high = static_cast<int32_t>(std::lround(picture->height() * scale));
-    int32_t stored = static_cast<int32_t>(std::ceil(scale - 1e-9));
-    if (stored > largestRendering) stored = largestRendering;
-    if (stored > 1) {
-        HBITMAP rendering = loadResource(resourceId + renderingIdStep * (stored - 1));
-        if (GdiPicture* larger = rendering ? new (std::nothrow) GdiPicture(rendering) : nullptr) {
-            delete picture;
-            picture = larger;
-        } else {
-            deleteCountedObject(rendering);
+    GdiPicture* stored = original;
+    int32_t storedScale = 1;
+    if (choice.storedScale > 1) {
+        if (GdiPicture* rendering = pictureOf(loadResource(choice.resourceId))) {
+            stored = rendering;
+            storedScale = choice.storedScale;
         }
     }
-    if (picture->width() == wide && picture->height() == high) return picture;
-    HBITMAP exact = stretched(picture->handle(), picture->width(), picture->height(), wide, high);
-    delete picture;
-    GdiPicture* result = exact ? new (std::nothrow) GdiPicture(exact) : nullptr;
-    if (!result) deleteCountedObject(exact);
-    return result;
+    if (stored != original) delete original;
+    if (!choice.needsResample && storedScale == choice.storedScale) return stored;
+
+    HBITMAP exact =
+        resampledStates(stored->handle(), stored->width(), logicalStateHeight * storedScale, states,
+                        choice.pixelWidth, choice.pixelHeight);
+    delete stored;
+    return pictureOf(exact);
 }

@@ -160,12 +160,12 @@ int32_t EqEditor::open(void* window) {
     f->setBackground(face);
 
     Bitmap* handle = new (std::nothrow) Bitmap(pictureHandle);
-    Bitmap* bandSwitch = new (std::nothrow) Bitmap(pictureBandSwitch);
+    Bitmap* bandSwitch = new (std::nothrow) Bitmap(pictureBandSwitch, 2);
     for (int32_t b = 0; b < eqBandCount; ++b) addBandColumn(f, b, handle, bandSwitch);
     if (handle) handle->release();
     if (bandSwitch) bandSwitch->release();
 
-    Bitmap* reset = new (std::nothrow) Bitmap(pictureReset);
+    Bitmap* reset = new (std::nothrow) Bitmap(pictureReset, 2);
     resetButton =
         added(f, new (std::nothrow) PushButton(Rect(192, 7, 215, 22), this, tagReset, reset));
     if (resetButton) {
@@ -173,7 +173,7 @@ int32_t EqEditor::open(void* window) {
         resetButton->stateHeight = 15;
     }
     if (reset) reset->release();
-    Bitmap* bypass = new (std::nothrow) Bitmap(pictureBypass);
+    Bitmap* bypass = new (std::nothrow) Bitmap(pictureBypass, 2);
     bypassButton = added(
         f, new (std::nothrow) ToggleButton(Rect(217, 7, 240, 22), this, eqBypassParam, bypass));
     if (bypass) bypass->release();

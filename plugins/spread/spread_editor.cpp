@@ -81,12 +81,12 @@ int32_t SpreadEditor::open(void* window) {
         handle->release();
     }
 
-    if (Bitmap* picture = new (std::nothrow) Bitmap(pictureInverseSwitch)) {
+    if (Bitmap* picture = new (std::nothrow) Bitmap(pictureInverseSwitch, 2)) {
         inverseButton =
             added(frame, new (std::nothrow) ToggleButton(inverseRect, this, paramInverse, picture));
         picture->release();
     }
-    if (Bitmap* picture = new (std::nothrow) Bitmap(pictureCenterSwitch)) {
+    if (Bitmap* picture = new (std::nothrow) Bitmap(pictureCenterSwitch, 2)) {
         centerButton =
             added(frame, new (std::nothrow) ToggleButton(centerRect, this, paramCenter, picture));
         picture->release();
