@@ -54,6 +54,17 @@ bool allFinite(const Channels& channels) {
     return true;
 }
 
+// Every control port to its value in controls, every audio port to its channel.
+void connectEveryPort(LilvInstance* instance, const PluginDescription& d,
+                      std::vector<float>& controls, Channels& in, Channels& out) {
+    for (int32_t i = 0; i < d.controlCount; ++i)
+        lilv_instance_connect_port(instance, static_cast<uint32_t>(i), &controls[i]);
+    for (int32_t c = 0; c < d.inputCount; ++c)
+        lilv_instance_connect_port(instance, inputPortIndex(d, c), in[c].data());
+    for (int32_t c = 0; c < d.outputCount; ++c)
+        lilv_instance_connect_port(instance, outputPortIndex(d, c), out[c].data());
+}
+
 double peak(const Channels& channels) {
     double p = 0.0;
     for (const auto& channel : channels)
@@ -515,12 +526,7 @@ TEST_F(Lv2HostTest, ReactivationStartsFromSilence) {
         const Channels loud = signalFor(*d, 44100.0, static_cast<int32_t>(frames));
         Channels in = loud;
         Channels out(static_cast<size_t>(d->outputCount), std::vector<float>(frames));
-        for (int32_t i = 0; i < d->controlCount; ++i)
-            lilv_instance_connect_port(instance, static_cast<uint32_t>(i), &controls[i]);
-        for (int32_t c = 0; c < d->inputCount; ++c)
-            lilv_instance_connect_port(instance, inputPortIndex(*d, c), in[c].data());
-        for (int32_t c = 0; c < d->outputCount; ++c)
-            lilv_instance_connect_port(instance, outputPortIndex(*d, c), out[c].data());
+        connectEveryPort(instance, *d, controls, in, out);
         lilv_instance_activate(instance);
         for (int i = 0; i < 4; ++i) lilv_instance_run(instance, frames);
         lilv_instance_deactivate(instance);
@@ -550,12 +556,7 @@ TEST_F(Lv2HostTest, ReactivationHandsTheUnchangedPortValuesToTheFreshEffect) {
             Channels in = input;
             Channels out(static_cast<size_t>(d->outputCount), std::vector<float>(frames));
             if (!instance) return out;
-            for (int32_t i = 0; i < d->controlCount; ++i)
-                lilv_instance_connect_port(instance, static_cast<uint32_t>(i), &controls[i]);
-            for (int32_t c = 0; c < d->inputCount; ++c)
-                lilv_instance_connect_port(instance, inputPortIndex(*d, c), in[c].data());
-            for (int32_t c = 0; c < d->outputCount; ++c)
-                lilv_instance_connect_port(instance, outputPortIndex(*d, c), out[c].data());
+            connectEveryPort(instance, *d, controls, in, out);
             lilv_instance_activate(instance);
             for (int b = 0; b < blocksBefore; ++b) lilv_instance_run(instance, frames);
             if (blocksBefore > 0) {
