@@ -59,6 +59,11 @@ int32_t EditorFrame::physicalHeight() const { return scaled(size.height(), scale
 
 void EditorFrame::setScale(double newScale) {
     if (newScale <= 0.0 || newScale == scale) return;
+    // An open edit box is laid out at the old scale. The scale changes when the user
+    // takes the window to another display, which leaves the field as a click elsewhere
+    // does: the editing ends the same way, keeping the typed text. A focus view that
+    // edits nothing keeps the focus.
+    if (focusView) focusView->loseFocus(nullptr);
     scale = newScale;
     if (platformWindow) platformWindow->resize(physicalWidth(), physicalHeight());
     markDirty(true);
