@@ -43,9 +43,9 @@ class EditorFrame final : public View, public WindowListener {
     // Pointer reports from a back end whose own event loop runs and that never tracks
     // inside a press: points in logical units, buttons the buttons and modifiers held
     // after the report (buttonLeft ... modAlt). A press on a view that drags begins its
-    // drag, and every later report, the release included, moves it until the view says
-    // the buttons no longer hold it; other views take the press as onMouseDown. A press
-    // ends text editing, as onMouseDown's does. [ui-thread]
+    // drag, and every later report, the release and a press of another button included,
+    // moves it until the view says the buttons no longer hold it; other views take the
+    // press as onMouseDown. A press ends text editing, as onMouseDown's does. [ui-thread]
     void mousePressed(Point point, int32_t buttons);
     void mouseMoved(Point point, int32_t buttons);
 
