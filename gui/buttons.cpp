@@ -41,28 +41,42 @@ void PushButton::draw(Canvas* canvas) {
     markDirty(false);
 }
 
-void PushButton::onMouseDown(Canvas* canvas, Point point) {
-    if (!canvas || !mouseEnabled) return;
-    int32_t buttons = canvas->readMouseButtons();
-    if (!(buttons & buttonLeft)) return;
-    float start = value;
-    if (buttons == buttonLeft) {
-        float pressed = start != 0.0f ? 0.0f : 1.0f;
-        beginEdit();
-        while (buttons == buttonLeft) {
-            value = size.contains(point) ? pressed : start;
-            notifyIfDirty(canvas);
-            canvas->getMousePosition(point);
-            doIdle();
-            buttons = canvas->readMouseButtons();
-        }
-        endEdit();
-    } else {
+DragTarget* PushButton::dragTarget() { return this; }
+
+TrackingPass PushButton::trackingPass() { return TrackingPass::pointerThenIdleThenMove; }
+
+bool PushButton::beginDrag(Canvas* canvas, Point point, int32_t buttons) {
+    if (!canvas || !mouseEnabled) return false;
+    if (!(buttons & buttonLeft)) return false;
+    releasedValue = value;
+    if (buttons != buttonLeft) {
         value = value == 0.0f ? 1.0f : 0.0f;
         notifyListener(canvas);
+        value = 0.0f;
+        notifyListener(canvas);
+        return false;
     }
+    pressedValue = releasedValue != 0.0f ? 0.0f : 1.0f;
+    beginEdit();
+    showPress(canvas, point);
+    return true;
+}
+
+bool PushButton::moveDrag(Canvas* canvas, Point point, int32_t buttons) {
+    if (buttons != buttonLeft) return false;
+    showPress(canvas, point);
+    return true;
+}
+
+void PushButton::endDrag(Canvas* canvas) {
+    endEdit();
     value = 0.0f;
     notifyListener(canvas);
+}
+
+void PushButton::showPress(Canvas* canvas, Point point) {
+    value = size.contains(point) ? pressedValue : releasedValue;
+    notifyIfDirty(canvas);
 }
 
 PopupSwitch::PopupSwitch(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap,

@@ -1,6 +1,7 @@
 #include "bitmap.h"
 #include "canvas.h"
 #include "controls.h"
+#include "drag_tracking.h"
 #include "editor.h"
 #include "frame.h"
 #include "platform.h"
@@ -36,6 +37,10 @@ void Control::markDirty(bool flag) {
     } else {
         oldValue = value;
     }
+}
+
+void Control::onMouseDown(Canvas* canvas, Point point) {
+    if (DragTarget* target = dragTarget()) trackDrag(canvas, *this, *target, point);
 }
 
 void Control::doIdle() {

@@ -1,10 +1,12 @@
 // The control family: views that show and edit one value, report every change to their
-// listener and bracket drags with the host's begin-edit and end-edit requests. Tracking
-// controls follow the mouse themselves, polling the buttons until release.
+// listener and bracket drags with the host's begin-edit and end-edit requests. Dragging
+// controls are drag targets: their drags run in steps that the toolkit's tracking loop or
+// a back end's own event loop drives.
 #pragma once
 
 #include <cstdint>
 
+#include "drag_target.h"
 #include "view.h"
 
 class Bitmap;
@@ -24,6 +26,8 @@ class Control : public View {
     // Dirty when the value moved since the last clean draw, or when flagged.
     bool isDirty() override;
     void markDirty(bool value) override;
+    // A control that drags follows the press in the toolkit's tracking loop.
+    void onMouseDown(Canvas* canvas, Point point) override;
 
     // The editor's paced idle, through the frame; nothing without frame or editor.
     virtual void doIdle();
@@ -71,14 +75,34 @@ class Control : public View {
     void drawBackground(Canvas& canvas, const Rect& into, Point source);
 };
 
-class RotaryKnob : public Control {
+// What a knob drag keeps from one move to the next.
+struct KnobDrag {
+    Point start;          // the press, which linear tracking measures from
+    Point last;           // the last point moved to; the same point again moves nothing
+    float startValue;     // the value at start, re-anchored when the step changes
+    float step;           // linear: value per pixel
+    int32_t stepButtons;  // the buttons step was chosen for
+    float reference;      // circular: the value under the pointer at the last move
+    float jumpLimit;      // circular: a larger change crossed the gap
+    float range;
+    bool circular;
+};
+
+class RotaryKnob : public Control, public DragTarget {
    public:
     RotaryKnob(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
                Bitmap* handle, Point backgroundSource);
     ~RotaryKnob() override;
 
     void draw(Canvas* canvas) override;
-    void onMouseDown(Canvas* canvas, Point point) override;
+    DragTarget* dragTarget() override;
+    // Control with the left button restores the default without a drag; otherwise a
+    // drag runs in one gesture, circular or linear as knobTracking and Alt say, finer
+    // with Shift.
+    bool beginDrag(Canvas* canvas, Point point, int32_t buttons) override;
+    bool moveDrag(Canvas* canvas, Point point, int32_t buttons) override;
+    void endDrag(Canvas* canvas) override;
+    TrackingPass trackingPass() override;
     int32_t onKeyDown(KeyEvent& key) override;
     bool onWheel(Canvas* canvas, Point point, float distance) override;
 
@@ -113,6 +137,7 @@ class RotaryKnob : public Control {
 
    private:
     void recomputeSweep();
+    KnobDrag drag{};
 };
 
 class ToggleButton : public Control {
@@ -122,14 +147,26 @@ class ToggleButton : public Control {
     void onMouseDown(Canvas* canvas, Point point) override;
 };
 
-class PushButton : public Control {
+class PushButton : public Control, public DragTarget {
    public:
     PushButton(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background);
     void draw(Canvas* canvas) override;
-    void onMouseDown(Canvas* canvas, Point point) override;
+    DragTarget* dragTarget() override;
+    // The left button alone holds the button pressed while the pointer is over it, in
+    // one gesture; any other press with the left button flips it once. Either way it
+    // reports released (0) at the end.
+    bool beginDrag(Canvas* canvas, Point point, int32_t buttons) override;
+    bool moveDrag(Canvas* canvas, Point point, int32_t buttons) override;
+    void endDrag(Canvas* canvas) override;
+    TrackingPass trackingPass() override;
 
     Point sourcePoint;
     int32_t stateHeight;
+
+   private:
+    void showPress(Canvas* canvas, Point point);
+    float releasedValue = 0.0f;  // the value at the press
+    float pressedValue = 0.0f;   // the value while the pointer is over the button
 };
 
 class PopupSwitch : public Control {
@@ -145,7 +182,15 @@ class PopupSwitch : public Control {
     Point sourcePoint;
 };
 
-class TrackSlider : public Control {
+// What a slider drag keeps from one move to the next.
+struct SliderDrag {
+    int32_t grab;           // the track position that the pointer's column stands for
+    float span;             // track length in pixels, never 0
+    float anchor;           // Shift moves the value from here by a fine fraction
+    int32_t anchorButtons;  // the buttons anchor was taken with
+};
+
+class TrackSlider : public Control, public DragTarget {
    public:
     TrackSlider(const Rect& size, ControlListener* listener, int32_t tag, Bitmap* background,
                 int32_t trackStart, int32_t trackEnd, Bitmap* handle, Point backgroundSource,
@@ -153,7 +198,14 @@ class TrackSlider : public Control {
     ~TrackSlider() override;
 
     void draw(Canvas* canvas) override;
-    void onMouseDown(Canvas* canvas, Point point) override;
+    DragTarget* dragTarget() override;
+    // Control with the left button restores the default without a drag; otherwise the
+    // handle (anywhere on the track with jump-to-click) follows the pointer's column in
+    // one gesture, finer with Shift.
+    bool beginDrag(Canvas* canvas, Point point, int32_t buttons) override;
+    bool moveDrag(Canvas* canvas, Point point, int32_t buttons) override;
+    void endDrag(Canvas* canvas) override;
+    TrackingPass trackingPass() override;
     bool onWheel(Canvas* canvas, Point point, float distance) override;
 
     virtual void setTransparentHandle(bool on);
@@ -180,4 +232,8 @@ class TrackSlider : public Control {
     float fineFactor;
     bool transparentHandle;
     bool freeClick;
+
+   private:
+    void followPointer(Canvas* canvas, Point point, int32_t buttons);
+    SliderDrag drag{};
 };

@@ -6,6 +6,7 @@
 
 #include "bitmap.h"
 #include "canvas.h"
+#include "drag_target.h"
 #include "editor.h"
 #include "toolkit_form.h"
 
@@ -34,6 +35,7 @@ EditorFrame::EditorFrame(const Rect& r, void* parent, GuiEditor* owner, double d
       childCapacity(0),
       modalView(nullptr),
       focusView(nullptr),
+      draggedView(nullptr),
       firstDrawPending(true),
       windowAlive(true),
       platformWindow(nullptr),
@@ -57,6 +59,11 @@ int32_t EditorFrame::physicalHeight() const { return scaled(size.height(), scale
 
 void EditorFrame::setScale(double newScale) {
     if (newScale <= 0.0 || newScale == scale) return;
+    // An open edit box is laid out at the old scale. The scale changes when the user
+    // takes the window to another display, which leaves the field as a click elsewhere
+    // does: the editing ends the same way, keeping the typed text. A focus view that
+    // edits nothing keeps the focus.
+    if (focusView) focusView->loseFocus(nullptr);
     scale = newScale;
     if (platformWindow) platformWindow->resize(physicalWidth(), physicalHeight());
     markDirty(true);
@@ -184,24 +191,74 @@ bool EditorFrame::hitsView(View* view, Point p, int32_t buttons) {
     return toolkit().usesHitTest ? view->hitTest(p, buttons) : view->size.contains(p);
 }
 
-void EditorFrame::onMouseDown(Canvas* canvas, Point p) {
+void EditorFrame::endTextEditing() {
     if (focusView) {
-        // A click anywhere ends text editing.
         focusView->loseFocus(nullptr);
         focusView = nullptr;
     }
-    int32_t buttons = canvas ? canvas->readMouseButtons() : -1;
-    if (modalView) {
-        if (hitsView(modalView, p, buttons)) modalView->onMouseDown(canvas, p);
-        return;
-    }
+}
+
+View* EditorFrame::pressedView(Point p, int32_t buttons) {
+    if (modalView) return hitsView(modalView, p, buttons) ? modalView : nullptr;
     for (int32_t i = childCount - 1; i >= 0; --i) {
         View* child = children[i];
-        if (child->isMouseEnabled() && hitsView(child, p, buttons)) {
-            child->onMouseDown(canvas, p);
-            return;
-        }
+        if (child->isMouseEnabled() && hitsView(child, p, buttons)) return child;
     }
+    return nullptr;
+}
+
+void EditorFrame::onMouseDown(Canvas* canvas, Point p) {
+    // A click anywhere ends text editing.
+    endTextEditing();
+    int32_t buttons = canvas ? canvas->readMouseButtons() : -1;
+    if (View* view = pressedView(p, buttons)) view->onMouseDown(canvas, p);
+}
+
+void EditorFrame::mousePressed(Point p, int32_t buttons) {
+    // A press while a drag runs (a second button) is one of its moves.
+    if (draggedView) {
+        mouseMoved(p, buttons);
+        return;
+    }
+    endTextEditing();
+    View* view = pressedView(p, buttons);
+    if (!view) return;
+    std::unique_ptr<PlatformSurface> surface(platformWindow ? platformWindow->openSurface()
+                                                            : nullptr);
+    Canvas canvas(this, surface.get());
+    DragTarget* target = view->dragTarget();
+    if (!target) {
+        view->onMouseDown(&canvas, p);
+        return;
+    }
+    if (!target->beginDrag(&canvas, p, buttons)) return;
+    draggedView = view;
+    // Such a view's tracking loop makes the press point its first move.
+    if (target->trackingPass() == TrackingPass::moveThenPointerThenIdle)
+        moveDraggedView(&canvas, p, buttons);
+}
+
+void EditorFrame::mouseMoved(Point p, int32_t buttons) {
+    if (!draggedView) return;
+    std::unique_ptr<PlatformSurface> surface(platformWindow ? platformWindow->openSurface()
+                                                            : nullptr);
+    Canvas canvas(this, surface.get());
+    moveDraggedView(&canvas, p, buttons);
+}
+
+void EditorFrame::moveDraggedView(Canvas* canvas, Point p, int32_t buttons) {
+    DragTarget* target = draggedView->dragTarget();
+    if (target->moveDrag(canvas, p, buttons)) return;
+    draggedView = nullptr;
+    target->endDrag(canvas);
+}
+
+// A view that goes away while it drags ends its drag first, so its gesture closes.
+void EditorFrame::endDragOf(View* view) {
+    if (!draggedView || (view && view != draggedView)) return;
+    View* dragged = draggedView;
+    draggedView = nullptr;
+    dragged->dragTarget()->endDrag(nullptr);
 }
 
 int32_t EditorFrame::onKeyDown(KeyEvent& key) {
@@ -301,7 +358,8 @@ bool EditorFrame::addView(View* view) {
 bool EditorFrame::removeView(View* view, bool releaseIt) {
     for (int32_t i = 0; i < childCount; ++i) {
         if (children[i] != view) continue;
-        // A removed view must not stay behind as the focus or the modal view.
+        // A removed view must not stay behind as the focus, the modal or the dragged view.
+        endDragOf(view);
         if (focusView == view) {
             view->loseFocus(nullptr);
             focusView = nullptr;
@@ -317,6 +375,7 @@ bool EditorFrame::removeView(View* view, bool releaseIt) {
 }
 
 bool EditorFrame::removeAll(bool releaseIt) {
+    endDragOf(nullptr);
     if (focusView) {
         focusView->loseFocus(nullptr);
         focusView = nullptr;

@@ -40,6 +40,15 @@ class EditorFrame final : public View, public WindowListener {
     virtual int32_t viewCount();
     virtual View* getView(int32_t index);
 
+    // Pointer reports from a back end whose own event loop runs and that never tracks
+    // inside a press: points in logical units, buttons the buttons and modifiers held
+    // after the report (buttonLeft ... modAlt). A press on a view that drags begins its
+    // drag, and every later report, the release and a press of another button included,
+    // moves it until the view says the buttons no longer hold it; other views take the
+    // press as onMouseDown. A press ends text editing, as onMouseDown's does. [ui-thread]
+    void mousePressed(Point point, int32_t buttons);
+    void mouseMoved(Point point, int32_t buttons);
+
     // Redraws dirty views, once the window has been painted. Called by the editor's idle.
     void idle();
     // Draws view (or, when it is not a child or null, everything) at once.
@@ -78,6 +87,7 @@ class EditorFrame final : public View, public WindowListener {
     int32_t childCapacity;
     View* modalView;
     View* focusView;
+    View* draggedView;  // the view whose drag mousePressed began, until it ends
     bool firstDrawPending;
     bool windowAlive;
     PlatformWindow* platformWindow;  // there with or without a parent
@@ -86,6 +96,12 @@ class EditorFrame final : public View, public WindowListener {
    private:
     bool isDirtyAnywhere();
     bool hitsView(View* view, Point point, int32_t buttons);
+    void endTextEditing();
+    // The view a press at point goes to: the modal view when it takes it, else the last
+    // mouse-enabled child that does; null for none.
+    View* pressedView(Point point, int32_t buttons);
+    void moveDraggedView(Canvas* canvas, Point point, int32_t buttons);
+    void endDragOf(View* view);
 };
 
 // Adds a newly made view to frame, which then holds it, and answers it; a view that could

@@ -126,64 +126,67 @@ void RotaryKnob::draw(Canvas* canvas) {
     markDirty(false);
 }
 
-void RotaryKnob::onMouseDown(Canvas* canvas, Point point) {
-    if (!canvas || !mouseEnabled) return;
-    int32_t buttons = canvas->readMouseButtons();
-    if (!(buttons & buttonLeft)) return;
+DragTarget* RotaryKnob::dragTarget() { return this; }
+
+TrackingPass RotaryKnob::trackingPass() { return TrackingPass::moveThenPointerThenIdle; }
+
+bool RotaryKnob::beginDrag(Canvas* canvas, Point point, int32_t buttons) {
+    if (!canvas || !mouseEnabled) return false;
+    if (!(buttons & buttonLeft)) return false;
     if (buttons == (buttonLeft | modControl)) {
         value = getDefaultValue();
         notifyIfDirty(canvas);
-        return;
+        return false;
     }
-    bool alt = (buttons & modAlt) != 0;
-    bool circular = knobTracking == knobTrackingLinear ? alt : !alt;
-    float range = maxValue - minValue;
-
-    Point start = point;
-    float startValue = value;
-    float step = (buttons & modShift) ? range / (200.0f * fineFactor) : range / 200.0f;
-    int32_t stepButtons = buttons;
-    float reference = circular ? valueForPoint(Point(point.x - size.left, point.y - size.top)) : 0;
-    float jumpLimit = range / 2.0f;
-
-    Point last(-1, -1);
+    const bool alt = (buttons & modAlt) != 0;
+    drag.circular = knobTracking == knobTrackingLinear ? alt : !alt;
+    drag.range = maxValue - minValue;
+    drag.start = point;
+    drag.startValue = value;
+    drag.step = (buttons & modShift) ? drag.range / (200.0f * fineFactor) : drag.range / 200.0f;
+    drag.stepButtons = buttons;
+    drag.reference =
+        drag.circular ? valueForPoint(Point(point.x - size.left, point.y - size.top)) : 0;
+    drag.jumpLimit = drag.range / 2.0f;
+    drag.last = Point(-1, -1);
     beginEdit();
     if (frame) frame->takeFocus(this);
-    do {
-        buttons = canvas->readMouseButtons();
-        if (point != last) {
-            last = point;
-            if (circular) {
-                float v = valueForPoint(Point(point.x - size.left, point.y - size.top));
-                value = v;
-                // Across the gap the value sticks at the end it left.
-                if (reference - v > jumpLimit) {
-                    value = maxValue;
-                } else if (v - reference > jumpLimit) {
-                    value = minValue;
-                } else {
-                    reference = v;
-                }
-            } else {
-                float d = static_cast<float>((point.x - start.x) - (point.y - start.y));
-                if (buttons != stepButtons) {
-                    stepButtons = buttons;
-                    float newStep =
-                        (buttons & modShift) ? range / (200.0f * fineFactor) : range / 200.0f;
-                    // Re-anchor so a change of Shift does not make the value jump.
-                    startValue += (step - newStep) * d;
-                    step = newStep;
-                }
-                value = startValue + d * step;
-                clampValue();
-            }
-            notifyIfDirty(canvas);
-        }
-        canvas->getMousePosition(point);
-        doIdle();
-    } while (buttons & buttonLeft);
-    endEdit();
+    return true;
 }
+
+bool RotaryKnob::moveDrag(Canvas* canvas, Point point, int32_t buttons) {
+    if (point != drag.last) {
+        drag.last = point;
+        if (drag.circular) {
+            float v = valueForPoint(Point(point.x - size.left, point.y - size.top));
+            value = v;
+            // Across the gap the value sticks at the end it left.
+            if (drag.reference - v > drag.jumpLimit) {
+                value = maxValue;
+            } else if (v - drag.reference > drag.jumpLimit) {
+                value = minValue;
+            } else {
+                drag.reference = v;
+            }
+        } else {
+            float d = static_cast<float>((point.x - drag.start.x) - (point.y - drag.start.y));
+            if (buttons != drag.stepButtons) {
+                drag.stepButtons = buttons;
+                float newStep =
+                    (buttons & modShift) ? drag.range / (200.0f * fineFactor) : drag.range / 200.0f;
+                // Re-anchor so a change of Shift does not make the value jump.
+                drag.startValue += (drag.step - newStep) * d;
+                drag.step = newStep;
+            }
+            value = drag.startValue + d * drag.step;
+            clampValue();
+        }
+        notifyIfDirty(canvas);
+    }
+    return (buttons & buttonLeft) != 0;
+}
+
+void RotaryKnob::endDrag(Canvas*) { endEdit(); }
 
 bool RotaryKnob::onWheel(Canvas* canvas, Point, float distance) {
     if (!mouseEnabled) return false;

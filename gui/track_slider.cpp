@@ -66,45 +66,54 @@ void TrackSlider::draw(Canvas* canvas) {
     markDirty(false);
 }
 
-void TrackSlider::onMouseDown(Canvas* canvas, Point point) {
-    if (!canvas || !mouseEnabled) return;
-    int32_t buttons = canvas->readMouseButtons();
+DragTarget* TrackSlider::dragTarget() { return this; }
+
+TrackingPass TrackSlider::trackingPass() { return TrackingPass::pointerThenIdleThenMove; }
+
+bool TrackSlider::beginDrag(Canvas* canvas, Point point, int32_t buttons) {
+    if (!canvas || !mouseEnabled) return false;
     if (buttons == (buttonLeft | modControl)) {
         value = getDefaultValue();
         notifyIfDirty(canvas);
-        return;
+        return false;
     }
-    if (!(buttons & buttonLeft)) return;
-    int32_t grab;
+    if (!(buttons & buttonLeft)) return false;
     if (freeClick) {
-        grab = trackStart + handleWidth / 2 - 1;  // the handle centre jumps to the mouse
+        drag.grab = trackStart + handleWidth / 2 - 1;  // the handle centre jumps to the mouse
     } else {
         if (point.x < handleX || point.x > handleX + handleWidth || point.y < size.top ||
             point.y > size.top + handleHeight) {
-            return;
+            return false;
         }
-        grab = trackStart + (point.x - handleX);
+        drag.grab = trackStart + (point.x - handleX);
     }
-    float span = static_cast<float>(trackEnd - trackStart);
-    if (span == 0.0f) span = 1.0f;
-    float anchor = value;
-    int32_t anchorButtons = buttons;
+    drag.span = static_cast<float>(trackEnd - trackStart);
+    if (drag.span == 0.0f) drag.span = 1.0f;
+    drag.anchor = value;
+    drag.anchorButtons = buttons;
     beginEdit();
-    while (buttons & buttonLeft) {
-        if (!(buttons & modShift) || buttons != anchorButtons) {
-            anchor = value;
-            anchorButtons = buttons;
-        }
-        float raw = static_cast<float>(point.x - grab) / span;
-        value = (style & styleSliderInverse) ? 1.0f - raw : raw;
-        if (buttons & modShift) value = anchor + (value - anchor) / fineFactor;
-        clampValue();
-        notifyIfDirty(canvas);
-        canvas->getMousePosition(point);
-        doIdle();
-        buttons = canvas->readMouseButtons();
+    followPointer(canvas, point, buttons);
+    return true;
+}
+
+bool TrackSlider::moveDrag(Canvas* canvas, Point point, int32_t buttons) {
+    if (!(buttons & buttonLeft)) return false;
+    followPointer(canvas, point, buttons);
+    return true;
+}
+
+void TrackSlider::endDrag(Canvas*) { endEdit(); }
+
+void TrackSlider::followPointer(Canvas* canvas, Point point, int32_t buttons) {
+    if (!(buttons & modShift) || buttons != drag.anchorButtons) {
+        drag.anchor = value;
+        drag.anchorButtons = buttons;
     }
-    endEdit();
+    float raw = static_cast<float>(point.x - drag.grab) / drag.span;
+    value = (style & styleSliderInverse) ? 1.0f - raw : raw;
+    if (buttons & modShift) value = drag.anchor + (value - drag.anchor) / fineFactor;
+    clampValue();
+    notifyIfDirty(canvas);
 }
 
 bool TrackSlider::onWheel(Canvas* canvas, Point, float distance) {

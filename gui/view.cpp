@@ -24,6 +24,7 @@ bool View::intersects(const Rect& r) {
 }
 
 void View::onMouseDown(Canvas*, Point) {}
+DragTarget* View::dragTarget() { return nullptr; }
 
 void View::update(Canvas* canvas) {
     if (!isDirty()) return;

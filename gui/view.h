@@ -8,6 +8,7 @@
 #include "geometry.h"
 
 class Canvas;
+class DragTarget;
 class EditorFrame;
 class GuiEditor;
 
@@ -29,6 +30,8 @@ class View {
     // Shared edges count as overlap.
     virtual bool intersects(const Rect& rect);
     virtual void onMouseDown(Canvas* canvas, Point point);
+    // The view's drag steps when it follows the mouse while a button is held, else null.
+    virtual DragTarget* dragTarget();
     // Redraws when dirty: on the canvas, or through the frame without one.
     virtual void update(Canvas* canvas);
     virtual int32_t notify(View* sender, const char* message);

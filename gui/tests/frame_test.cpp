@@ -302,6 +302,21 @@ TEST_F(TextEditing, ReturnEndsEditingAndReportsTheNewTextOnce) {
     EXPECT_STREQ(text, "42");
 }
 
+// The window goes to a display of another scale while a field is edited: the editing
+// ends as a click elsewhere ends it, with the typed text, and the box goes.
+TEST_F(TextEditing, AScaleChangeEndsEditingKeepingTheTypedText) {
+    runInput([] { clickAt(sx(200), sy(110)); });
+    HWND box = editBox();
+    ASSERT_NE(box, nullptr);
+    SetWindowTextA(box, "abc");
+    SendMessageA(open->window(), WM_DPICHANGED, MAKEWPARAM(192, 192), 0);
+    EXPECT_DOUBLE_EQ(editor->scale, 2.0);
+    EXPECT_EQ(editBox(), nullptr);
+    EXPECT_EQ(editor->text->entry, nullptr);
+    EXPECT_EQ(editor->frame->focusView, nullptr);
+    EXPECT_EQ(editor->texts, std::vector<std::string>{"abc"});
+}
+
 TEST_F(TextEditing, UnchangedTextReportsNothing) {
     editor->text->setText("5");
     runInput([] { clickAt(sx(200), sy(110)); });

@@ -23,6 +23,15 @@ const float regionBottom[eqBandCount] = {0.0f, 500.0f, 5000.0f, 10000.0f};
 int32_t clampTo(int32_t v, int32_t low, int32_t high) {
     return v < low ? low : (v > high ? high : v);
 }
+
+// Any mouse button holds a drag in the graph.
+bool graphHeldBy(int32_t buttons) {
+    return (buttons & (buttonLeft | buttonMiddle | buttonRight)) != 0;
+}
+
+bool qualityHeldBy(int32_t buttons) {
+    return (buttons & modShift) || (buttons & qualityMouseButton);
+}
 }  // namespace
 
 EqResponseView::EqResponseView(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap,
@@ -197,19 +206,22 @@ void EqResponseView::dragHandle(Canvas* canvas, int32_t band, ToggleButton* band
     anchor = p;
 }
 
-void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
-    if (!canvas) return;
+DragTarget* EqResponseView::dragTarget() { return this; }
+
+TrackingPass EqResponseView::trackingPass() { return TrackingPass::idleThenPointerThenMove; }
+
+bool EqResponseView::beginDrag(Canvas* canvas, Point point, int32_t buttons) {
+    if (!canvas) return false;
     Point p(point.x - size.left, point.y - size.top);
     p.x = clampTo(p.x, plotLeft, plotLeft + pointCount - 1);
     p.y = clampTo(p.y, plotTop, plotTop + plotHeight);
-    int32_t buttons = canvas->readMouseButtons();
-    bool quality = (buttons & modShift) || (buttons & qualityMouseButton);
+    const bool quality = qualityHeldBy(buttons);
 
     bool handleHit = false;
     const int32_t selected = pickBand(p, quality, handleHit);
-    if (selected < 0) return;
+    if (selected < 0) return false;
     ToggleButton* bandSwitch = enableButtons ? enableButtons[selected] : nullptr;
-    if (!bandSwitch) return;
+    if (!bandSwitch) return false;
     if (!handleHit && !quality) {
         bandSwitch->setValue(1.0f);
         value = static_cast<float>(selected);
@@ -223,32 +235,39 @@ void EqResponseView::onMouseDown(Canvas* canvas, Point point) {
     value = static_cast<float>(selected);
 
     qualityDrag = -1.0f;
-    Point anchor = p;
-    QualityDragReports qualityReports;
-    while (buttons & (buttonLeft | buttonMiddle | buttonRight)) {
-        if (quality) {
-            if (qualityReports.due(p.x, anchor.x, qualityDrag) && listener)
-                listener->controlChanged(canvas, this);
-        } else {
-            dragHandle(canvas, selected, bandSwitch, p, anchor);
-        }
-        doIdle();
-        Point pointer;
-        canvas->getMousePosition(pointer);
-        p = Point(pointer.x - size.left, pointer.y - size.top);
-        buttons = canvas->readMouseButtons();
-        quality = (buttons & modShift) || (buttons & qualityMouseButton);
-        if (quality) {
-            qualityDrag = qualityDragAmount(p.x, anchor.x);
-        } else if (buttons & modAlt) {
-            p.y = anchor.y;
-        }
-        if ((buttons & modControl) || (buttons & gainMouseButton)) {
-            p.x = anchor.x;
-            qualityDrag = -1.0f;
-        } else if (!quality) {
-            qualityDrag = -1.0f;
-        }
+    drag = GraphDrag{selected, bandSwitch, p, QualityDragReports()};
+    if (!graphHeldBy(buttons)) return false;
+    dragStep(canvas, p, quality);
+    return true;
+}
+
+bool EqResponseView::moveDrag(Canvas* canvas, Point point, int32_t buttons) {
+    if (!graphHeldBy(buttons)) return false;
+    Point p(point.x - size.left, point.y - size.top);
+    const bool quality = qualityHeldBy(buttons);
+    if (quality) {
+        qualityDrag = qualityDragAmount(p.x, drag.anchor.x);
+    } else if (buttons & modAlt) {
+        p.y = drag.anchor.y;
     }
-    qualityDrag = -1.0f;
+    if ((buttons & modControl) || (buttons & gainMouseButton)) {
+        p.x = drag.anchor.x;
+        qualityDrag = -1.0f;
+    } else if (!quality) {
+        qualityDrag = -1.0f;
+    }
+    dragStep(canvas, p, quality);
+    return true;
+}
+
+void EqResponseView::endDrag(Canvas*) { qualityDrag = -1.0f; }
+
+// One step of a drag: the quality reported when due, else the handle moved.
+void EqResponseView::dragStep(Canvas* canvas, Point p, bool quality) {
+    if (quality) {
+        if (drag.qualityReports.due(p.x, drag.anchor.x, qualityDrag) && listener)
+            listener->controlChanged(canvas, this);
+    } else {
+        dragHandle(canvas, drag.band, drag.bandSwitch, p, drag.anchor);
+    }
 }

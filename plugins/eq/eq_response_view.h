@@ -8,10 +8,19 @@
 
 #include "controls.h"
 #include "eq_band_model.h"
+#include "quality_drag.h"
 
 class ToggleButton;
 
-class EqResponseView : public Control {
+// What a press in the graph keeps from one move to the next.
+struct GraphDrag {
+    int32_t band;                       // the band pressed on
+    ToggleButton* bandSwitch;           // its switch
+    Point anchor;                       // where the handle last went; quality counts from it
+    QualityDragReports qualityReports;  // what the quality drag has reported
+};
+
+class EqResponseView : public Control, public DragTarget {
    public:
     // bandSwitches points at the editor's array of four band switches and bypass at its
     // bypass switch; neither is owned. [ui-thread]
@@ -26,8 +35,15 @@ class EqResponseView : public Control {
     float gainFromHandle(int32_t band);           // [ui-thread]
     float frequencyFromHandle(int32_t band);      // [ui-thread]
 
-    void draw(Canvas* canvas) override;                      // [ui-thread]
-    void onMouseDown(Canvas* canvas, Point point) override;  // [ui-thread]
+    void draw(Canvas* canvas) override;  // [ui-thread]
+    DragTarget* dragTarget() override;   // [ui-thread]
+    // A press picks a band and, beside a handle, switches a free band on there; the drag
+    // moves its handle, or with Shift or the right button sets its quality. Alt keeps
+    // the handle's row, Control or the middle button its column. [ui-thread]
+    bool beginDrag(Canvas* canvas, Point point, int32_t buttons) override;
+    bool moveDrag(Canvas* canvas, Point point, int32_t buttons) override;
+    void endDrag(Canvas* canvas) override;
+    TrackingPass trackingPass() override;
 
     int32_t pointCount;
     ToggleButton* const* enableButtons;
@@ -42,8 +58,10 @@ class EqResponseView : public Control {
     int32_t pickBand(Point& p, bool quality, bool& handleHit);
     void dragHandle(Canvas* canvas, int32_t band, ToggleButton* bandSwitch, Point& p,
                     Point& anchor);
+    void dragStep(Canvas* canvas, Point p, bool quality);
     bool bandOn(int32_t band);
     int32_t freeBandAt(int32_t x);
+    GraphDrag drag{};
 };
 
 // Secondary mouse buttons in the graph: the right button drags the quality (as the

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "info_switch.h"
 #include "module_state.h"
 #include "response_curve.h"
+#include "stepped_drag.h"
 #include "test_host.h"
 
 namespace {
@@ -493,6 +495,57 @@ TEST_F(EqEditorTest, QualityDragReportsEachValueOnce) {
     EXPECT_EQ(qualities.back(), 0.25f);
     EXPECT_NEAR(param(6), 0.25f, 1e-6f);
     EXPECT_EQ(editor->responseView->handles[1], a);
+}
+
+// The graph's drags driven by the frame's pointer reports alone, as a back end whose own
+// event loop runs drives them, against the same paths dragged with real input through
+// the tracking loop: the same requests to the host in the same order, and the handle in
+// the same place.
+TEST_F(EqEditorTest, SteppedGraphDragsGiveTheTrackingLoopsRequests) {
+    struct Case {
+        const char* name;
+        MouseButton button;
+        std::vector<WORD> keys;
+        Point steps[3];  // from the handle
+    } cases[] = {
+        {"free", MouseButton::left, {}, {{0, 0}, {-20, 10}, {-40, 20}}},
+        {"beside the handle", MouseButton::left, {}, {{3, -2}, {10, -6}, {14, -8}}},
+        {"Alt", MouseButton::left, {VK_MENU}, {{0, 0}, {15, 15}, {30, 25}}},
+        {"Control", MouseButton::left, {VK_CONTROL}, {{0, 0}, {20, -6}, {30, -12}}},
+        {"middle button", MouseButton::middle, {}, {{0, 0}, {20, -6}, {30, -12}}},
+        {"Shift", MouseButton::left, {VK_SHIFT}, {{1, 1}, {15, 3}, {30, 3}}},
+        {"right button", MouseButton::right, {}, {{1, 1}, {30, 3}, {60, 3}}},
+        {"out of the graph", MouseButton::left, {}, {{0, 0}, {0, 70}, {200, 90}}},
+    };
+    struct Record {
+        std::vector<HostEvent> requests;
+        Point handle;
+    };
+    for (const Case& c : cases) {
+        auto run = [&](const std::function<void(const std::vector<DragStep>&)>& drag) {
+            setBand(1, 1000.0, 12.0);
+            const Point h = editor->responseView->handles[1];
+            std::vector<DragStep> path;
+            for (const Point& step : c.steps)
+                path.push_back(inView(h.x + step.x, h.y + step.y, c.keys));
+            hostEvents().clear();
+            drag(path);
+            return Record{hostAutomation(), editor->responseView->handles[1]};
+        };
+        const Record modal =
+            run([&](const std::vector<DragStep>& path) { dragThrough(path, c.button); });
+        const Record stepped = run(
+            [&](const std::vector<DragStep>& path) { steppedDrag(editor->frame, path, c.button); });
+        EXPECT_GE(stepped.requests.size(), 2u) << c.name;
+        ASSERT_EQ(stepped.requests.size(), modal.requests.size()) << c.name;
+        for (size_t i = 0; i < modal.requests.size(); ++i) {
+            EXPECT_EQ(stepped.requests[i].opcode, modal.requests[i].opcode) << c.name << " " << i;
+            EXPECT_EQ(stepped.requests[i].index, modal.requests[i].index) << c.name << " " << i;
+            EXPECT_EQ(stepped.requests[i].value, modal.requests[i].value) << c.name << " " << i;
+        }
+        EXPECT_EQ(stepped.handle, modal.handle) << c.name;
+        EXPECT_EQ(editor->responseView->qualityDrag, -1.0f) << c.name;
+    }
 }
 
 TEST_F(EqEditorTest, DraggingOutSwitchesTheBandOffAndBackOn) {
