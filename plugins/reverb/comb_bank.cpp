@@ -9,8 +9,14 @@
 
 #include "damped_parallel.h"
 #include "pending_request.h"
+#include "processor_features.h"
+#include "undamped_avx.h"
 
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+const bool processorHasAvx = detectAvx();
+#endif
 
 // The per-block copy of the elements' state the inner loops work on, so the compiler can
 // keep it apart from the buffers it writes.
@@ -119,6 +125,8 @@ void runScalar(BlockState<CombBank::maxEntries>& s, int32_t n, const float* in, 
 template <int32_t Count, bool Serial>
 void runUndamped(BlockState<CombBank::maxEntries>& s, const float* in, float* out, int32_t frames,
                  float* last) {
+    bool unitGains = true;
+    for (int32_t k = 0; k < Count; ++k) unitGains = unitGains && s.gain[k] == 1.0f;
     runStretches(s, Count, in, out, frames, last,
                  [&](float* const* cells, const float* x, float* y, int32_t stretch) {
                      __m128 feedbacks[Count], gains[Count];
@@ -126,8 +134,16 @@ void runUndamped(BlockState<CombBank::maxEntries>& s, const float* in, float* ou
                          feedbacks[k] = _mm_set1_ps(s.feedback[k]);
                          gains[k] = _mm_set1_ps(s.gain[k]);
                      }
+                     int32_t j = 0;
+#if defined(__x86_64__) || defined(__i386__)
+                     if (processorHasAvx)
+                         j = unitGains ? runUndampedAvx<Count, Serial, true>(cells, x, y, stretch,
+                                                                             s.feedback, s.gain)
+                                       : runUndampedAvx<Count, Serial, false>(cells, x, y, stretch,
+                                                                              s.feedback, s.gain);
+#endif
                      const int32_t vectorFrames = stretch & ~3;
-                     for (int32_t j = 0; j < vectorFrames; j += 4) {
+                     for (; j < vectorFrames; j += 4) {
                          const __m128 input = _mm_loadu_ps(x + j);
                          __m128 sum = Serial ? input : _mm_setzero_ps();
                          for (int32_t k = 0; k < Count; ++k) {
@@ -149,6 +165,20 @@ void runUndamped(BlockState<CombBank::maxEntries>& s, const float* in, float* ou
                      }
                  });
     for (int32_t k = 0; k < Count; ++k) s.lowpass[k] = last[k];
+}
+
+// The six damped elements' kernel, the widest the processor runs.
+void dampedParallelSix(float* const* cells, const float* in, float* out, int32_t frames,
+                       const float* feedback, const float* damping, const float* oneMinusDamping,
+                       const float* gain, float* lowpass) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (processorHasAvx) {
+        runDampedParallelSixAvx(cells, in, out, frames, feedback, damping, oneMinusDamping, gain,
+                                lowpass);
+        return;
+    }
+#endif
+    runDampedParallelSix(cells, in, out, frames, feedback, damping, oneMinusDamping, gain, lowpass);
 }
 
 }  // namespace
@@ -233,8 +263,8 @@ void CombBank::process(const float* in, float* out, int32_t frames) {
     if (!Serial && count_ == usual && damped) {
         runStretches(s, count_, in, out, frames, lastOut,
                      [&](float* const* cells, const float* x, float* y, int32_t stretch) {
-                         runDampedParallelSix(cells, x, y, stretch, s.feedback, s.damping,
-                                              s.oneMinusDamping, s.gain, s.lowpass);
+                         dampedParallelSix(cells, x, y, stretch, s.feedback, s.damping,
+                                           s.oneMinusDamping, s.gain, s.lowpass);
                      });
     } else if (count_ == usual && !damped) {
         runUndamped<usual, Serial>(s, in, out, frames, lastOut);

@@ -5,6 +5,11 @@
 #include <cfloat>
 
 #include "input_sample.h"
+#include "processor_features.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -36,18 +41,47 @@ void sumInputs(const float* in0, const float* in1, double gain, float* dry, floa
     }
 }
 
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+const bool processorHasAvx = detectAvx();
+
+// mixOutput eight frames at a time; answers the frames done, a multiple of eight.
+template <bool Accumulate>
+__attribute__((target("avx"))) int32_t mixOutputAvx(const float* wet, const float* dry,
+                                                    float wetGain, float dryGain, float* out,
+                                                    int32_t frames) {
+    const __m256 wets = _mm256_set1_ps(wetGain);
+    const __m256 drys = _mm256_set1_ps(dryGain);
+    const int32_t vectorFrames = frames & ~7;
+    for (int32_t i = 0; i < vectorFrames; i += 8) {
+        const __m256 mixed = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(wet + i), wets),
+                                           _mm256_mul_ps(_mm256_loadu_ps(dry + i), drys));
+        _mm256_storeu_ps(out + i,
+                         Accumulate ? _mm256_add_ps(_mm256_loadu_ps(out + i), mixed) : mixed);
+    }
+    return vectorFrames;
+}
+#endif
+
+}  // namespace
+
 template <bool Accumulate>
 void mixOutput(const float* wet, const float* dry, float wetGain, float dryGain, float* out,
                int32_t frames) {
     const __m128 wets = _mm_set1_ps(wetGain);
     const __m128 drys = _mm_set1_ps(dryGain);
+    int32_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (processorHasAvx) i = mixOutputAvx<Accumulate>(wet, dry, wetGain, dryGain, out, frames);
+#endif
     const int32_t vectorFrames = frames & ~3;
-    for (int32_t i = 0; i < vectorFrames; i += 4) {
+    for (; i < vectorFrames; i += 4) {
         const __m128 mixed = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(wet + i), wets),
                                         _mm_mul_ps(_mm_loadu_ps(dry + i), drys));
         _mm_storeu_ps(out + i, Accumulate ? _mm_add_ps(_mm_loadu_ps(out + i), mixed) : mixed);
     }
-    for (int32_t i = vectorFrames; i < frames; ++i) {
+    for (; i < frames; ++i) {
         const float mixed = wet[i] * wetGain + dry[i] * dryGain;
         out[i] = Accumulate ? out[i] + mixed : mixed;
     }
