@@ -126,7 +126,7 @@ void sumTaps(const float* const* sources, const float* values, int32_t n, float*
     const int32_t count = Count > 0 ? Count : n;
     int32_t done = 0;
 #if TAP_HAVE_AVX
-    if (processorHasAvx) done = sumTapsAvx<Count>(sources, values, n, out, frames);
+    if (Count > 0 && processorHasAvx) done = sumTapsAvx<Count>(sources, values, n, out, frames);
 #endif
     __m128 levels[TapDelay::maxTaps];
     for (int32_t k = 0; k < count; ++k) levels[k] = _mm_set1_ps(values[k]);

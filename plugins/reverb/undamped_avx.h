@@ -14,6 +14,7 @@
 // does the rest with the same arithmetic. With unit gains the weights are left out: a
 // value times 1 is that value to the bit. [audio-thread]
 template <int32_t Count, bool Serial, bool UnitGains>
-int32_t runUndampedAvx(float* const* cells, const float* in, float* out, int32_t frames,
-                       const float* feedback, const float* gain);
+__attribute__((target("avx"))) int32_t runUndampedAvx(float* const* cells, const float* in,
+                                                      float* out, int32_t frames,
+                                                      const float* feedback, const float* gain);
 #endif
