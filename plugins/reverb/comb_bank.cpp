@@ -124,9 +124,7 @@ void runScalar(BlockState<CombBank::maxEntries>& s, int32_t n, const float* in, 
 // read after it is written, so frames do not depend on each other.
 template <int32_t Count, bool Serial>
 void runUndamped(BlockState<CombBank::maxEntries>& s, const float* in, float* out, int32_t frames,
-                 float* last) {
-    bool unitGains = true;
-    for (int32_t k = 0; k < Count; ++k) unitGains = unitGains && s.gain[k] == 1.0f;
+                 float* last, bool unitGains) {
     runStretches(s, Count, in, out, frames, last,
                  [&](float* const* cells, const float* x, float* y, int32_t stretch) {
                      __m128 feedbacks[Count], gains[Count];
@@ -186,6 +184,7 @@ void dampedParallelSix(float* const* cells, const float* in, float* out, int32_t
 CombBank::CombBank(const CombEntry* entries, int32_t count, int32_t maxLength)
     : count_(std::clamp(count, 0, maxEntries)), maxLength_(std::max(maxLength, 1)) {
     std::copy(entries, entries + count_, entries_);
+    for (int32_t k = 0; k < count_; ++k) unitGains_ = unitGains_ && entries_[k].gain == 1.0f;
     memory_ = new (std::nothrow) float[static_cast<size_t>(count_) * maxLength_]();
     if (!memory_) return;
     for (int32_t k = 0; k < count_; ++k)
@@ -267,7 +266,7 @@ void CombBank::process(const float* in, float* out, int32_t frames) {
                                            s.oneMinusDamping, s.gain, s.lowpass);
                      });
     } else if (count_ == usual && !damped) {
-        runUndamped<usual, Serial>(s, in, out, frames, lastOut);
+        runUndamped<usual, Serial>(s, in, out, frames, lastOut, unitGains_);
     } else {
         runScalar<Serial>(s, count_, in, out, frames, lastOut, damped);
     }
