@@ -44,6 +44,8 @@ Lv2Instance* Lv2Instance::create(const PluginDescription& description, double sa
 Lv2Instance::Lv2Instance(const PluginDescription& description, ExtendedEffect* effect,
                          double sampleRate)
     : description_(description), effect_(effect), sampleRate_(sampleRate) {
+    for (int32_t i = 0; i < description.controlCount; ++i)
+        controls_[i] = &description.controls[i].defaultValue;
     startEffect();
 }
 
@@ -65,7 +67,8 @@ void Lv2Instance::connect(uint32_t port, void* data) {
     const uint32_t inputs = static_cast<uint32_t>(description_.inputCount);
     const uint32_t outputs = static_cast<uint32_t>(description_.outputCount);
     if (port < controls) {
-        controls_[port] = static_cast<const float*>(data);
+        controls_[port] =
+            data ? static_cast<const float*>(data) : &description_.controls[port].defaultValue;
     } else if (port < controls + inputs) {
         inputs_[port - controls] = static_cast<float*>(data);
         route_ = chooseRoute();
@@ -110,7 +113,7 @@ void Lv2Instance::takePortValues() {
     const int32_t count = description_.controlCount;
     bool changed = !portValuesTaken_;
     for (int32_t i = 0; i < count; ++i) {
-        const float value = controls_[i] ? *controls_[i] : description_.controls[i].defaultValue;
+        const float value = *controls_[i];
         changed = changed || !sameBits(value, portValues_[i]);
         portValues_[i] = value;
     }
@@ -152,6 +155,12 @@ bool Lv2Instance::buffersCrossed() const {
 }
 
 void Lv2Instance::processReplacing(uint32_t frames) {
+    // The usual block goes with the connected buffers as they are; a block of no frames
+    // reaches no effect (the reverb's noise offset turns at every call).
+    if (frames - 1 < largestCall) {
+        effect_->processReplace(inputs_, outputs_, static_cast<int32_t>(frames));
+        return;
+    }
     for (uint32_t done = 0; done < frames;) {
         const uint32_t count = frames - done < largestCall ? frames - done : largestCall;
         float* in[2] = {inputs_[0] + done, inputs_[1] + done};

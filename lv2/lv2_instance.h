@@ -65,6 +65,8 @@ class Lv2Instance {
     const PluginDescription& description_;
     std::unique_ptr<ExtendedEffect> effect_;
     double sampleRate_;
+    // Where each control port's value is read: the host's buffer, or the port's default
+    // while it has none, so a block reads every port the same way.
     const float* controls_[maxControlPorts] = {};
     float portValues_[maxControlPorts] = {};  // this block's values
     bool portValuesTaken_ = false;            // portValues_ have been mapped and handed over

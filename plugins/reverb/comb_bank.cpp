@@ -9,8 +9,14 @@
 
 #include "damped_parallel.h"
 #include "pending_request.h"
+#include "processor_features.h"
+#include "undamped_avx.h"
 
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+const bool processorHasAvx = detectAvx();
+#endif
 
 // The per-block copy of the elements' state the inner loops work on, so the compiler can
 // keep it apart from the buffers it writes.
@@ -118,7 +124,7 @@ void runScalar(BlockState<CombBank::maxEntries>& s, int32_t n, const float* in, 
 // read after it is written, so frames do not depend on each other.
 template <int32_t Count, bool Serial>
 void runUndamped(BlockState<CombBank::maxEntries>& s, const float* in, float* out, int32_t frames,
-                 float* last) {
+                 float* last, bool unitGains) {
     runStretches(s, Count, in, out, frames, last,
                  [&](float* const* cells, const float* x, float* y, int32_t stretch) {
                      __m128 feedbacks[Count], gains[Count];
@@ -126,8 +132,16 @@ void runUndamped(BlockState<CombBank::maxEntries>& s, const float* in, float* ou
                          feedbacks[k] = _mm_set1_ps(s.feedback[k]);
                          gains[k] = _mm_set1_ps(s.gain[k]);
                      }
+                     int32_t j = 0;
+#if defined(__x86_64__) || defined(__i386__)
+                     if (processorHasAvx)
+                         j = unitGains ? runUndampedAvx<Count, Serial, true>(cells, x, y, stretch,
+                                                                             s.feedback, s.gain)
+                                       : runUndampedAvx<Count, Serial, false>(cells, x, y, stretch,
+                                                                              s.feedback, s.gain);
+#endif
                      const int32_t vectorFrames = stretch & ~3;
-                     for (int32_t j = 0; j < vectorFrames; j += 4) {
+                     for (; j < vectorFrames; j += 4) {
                          const __m128 input = _mm_loadu_ps(x + j);
                          __m128 sum = Serial ? input : _mm_setzero_ps();
                          for (int32_t k = 0; k < Count; ++k) {
@@ -151,11 +165,26 @@ void runUndamped(BlockState<CombBank::maxEntries>& s, const float* in, float* ou
     for (int32_t k = 0; k < Count; ++k) s.lowpass[k] = last[k];
 }
 
+// The six damped elements' kernel, the widest the processor runs.
+void dampedParallelSix(float* const* cells, const float* in, float* out, int32_t frames,
+                       const float* feedback, const float* damping, const float* oneMinusDamping,
+                       const float* gain, float* lowpass) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (processorHasAvx) {
+        runDampedParallelSixAvx(cells, in, out, frames, feedback, damping, oneMinusDamping, gain,
+                                lowpass);
+        return;
+    }
+#endif
+    runDampedParallelSix(cells, in, out, frames, feedback, damping, oneMinusDamping, gain, lowpass);
+}
+
 }  // namespace
 
 CombBank::CombBank(const CombEntry* entries, int32_t count, int32_t maxLength)
     : count_(std::clamp(count, 0, maxEntries)), maxLength_(std::max(maxLength, 1)) {
     std::copy(entries, entries + count_, entries_);
+    for (int32_t k = 0; k < count_; ++k) unitGains_ = unitGains_ && entries_[k].gain == 1.0f;
     memory_ = new (std::nothrow) float[static_cast<size_t>(count_) * maxLength_]();
     if (!memory_) return;
     for (int32_t k = 0; k < count_; ++k)
@@ -233,11 +262,11 @@ void CombBank::process(const float* in, float* out, int32_t frames) {
     if (!Serial && count_ == usual && damped) {
         runStretches(s, count_, in, out, frames, lastOut,
                      [&](float* const* cells, const float* x, float* y, int32_t stretch) {
-                         runDampedParallelSix(cells, x, y, stretch, s.feedback, s.damping,
-                                              s.oneMinusDamping, s.gain, s.lowpass);
+                         dampedParallelSix(cells, x, y, stretch, s.feedback, s.damping,
+                                           s.oneMinusDamping, s.gain, s.lowpass);
                      });
     } else if (count_ == usual && !damped) {
-        runUndamped<usual, Serial>(s, in, out, frames, lastOut);
+        runUndamped<usual, Serial>(s, in, out, frames, lastOut, unitGains_);
     } else {
         runScalar<Serial>(s, count_, in, out, frames, lastOut, damped);
     }

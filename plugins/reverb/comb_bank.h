@@ -70,6 +70,7 @@ class CombBank {
     CombEntry entries_[maxEntries];
     CombFilter filters_[maxEntries];
     int32_t count_;
+    bool unitGains_ = true;  // every weight 1: the weighting can be left out
     int32_t maxLength_;
     double sampleRate_ = 48000.0;
     double timeScale_ = 1.0;

@@ -14,3 +14,11 @@
 void runDampedParallelSix(float* const* cells, const float* in, float* out, int32_t frames,
                           const float* feedback, const float* damping, const float* oneMinusDamping,
                           const float* gain, float* lowpass);
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same, eight frames at a time with AVX, for processors that run it (detectAvx);
+// identical results.
+void runDampedParallelSixAvx(float* const* cells, const float* in, float* out, int32_t frames,
+                             const float* feedback, const float* damping,
+                             const float* oneMinusDamping, const float* gain, float* lowpass);
+#endif

@@ -7,6 +7,30 @@
 #include <new>
 
 #include "pending_request.h"
+#include "processor_features.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+namespace {
+
+const bool processorHasAvx = detectAvx();
+
+// The stored values and the input trade places eight at a time; answers the frames done,
+// a multiple of eight.
+__attribute__((target("avx"))) int32_t tradeAvx(float* cells, const float* x, float* y,
+                                                int32_t frames) {
+    const int32_t vectorFrames = frames & ~7;
+    for (int32_t i = 0; i < vectorFrames; i += 8) {
+        const __m256 stored = _mm256_loadu_ps(cells + i);
+        _mm256_storeu_ps(cells + i, _mm256_loadu_ps(x + i));
+        _mm256_storeu_ps(y + i, stored);
+    }
+    return vectorFrames;
+}
+
+}  // namespace
+#endif
 
 DelayLine::DelayLine(double maxTime) : maxTime_(maxTime) {}
 
@@ -49,13 +73,17 @@ void DelayLine::process(const float* in, float* out, int32_t frames) {
         float* cells = buffer_ + position;
         const float* x = in + done;
         float* y = out + done;
+        int32_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        if (processorHasAvx) i = tradeAvx(cells, x, y, stretch);
+#endif
         const int32_t vectorFrames = stretch & ~3;
-        for (int32_t i = 0; i < vectorFrames; i += 4) {
+        for (; i < vectorFrames; i += 4) {
             const __m128 stored = _mm_loadu_ps(cells + i);
             _mm_storeu_ps(cells + i, _mm_loadu_ps(x + i));
             _mm_storeu_ps(y + i, stored);
         }
-        for (int32_t i = vectorFrames; i < stretch; ++i) {
+        for (; i < stretch; ++i) {
             const float stored = cells[i];
             cells[i] = x[i];
             y[i] = stored;

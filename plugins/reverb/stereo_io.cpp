@@ -5,6 +5,11 @@
 #include <cfloat>
 
 #include "input_sample.h"
+#include "processor_features.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -15,13 +20,47 @@ inline __m128 orSilence(__m128 x) {
     return _mm_and_ps(_mm_cmple_ps(magnitude, _mm_set1_ps(finiteSampleLimit)), x);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+const bool processorHasAvx = detectAvx();
+
+#define STEREO_IO_AVX __attribute__((target("avx")))
+
+STEREO_IO_AVX inline __m256 orSilence8(__m256 x) {
+    const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
+    return _mm256_and_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(finiteSampleLimit), _CMP_LE_OS),
+                         x);
+}
+
+// sumInputs eight frames at a time; answers the frames done, a multiple of eight.
+STEREO_IO_AVX int32_t sumInputsAvx(const float* in0, const float* in1, double gain, float* dry,
+                                   float* scaled, int32_t frames) {
+    const __m256d gains = _mm256_set1_pd(gain);
+    const int32_t vectorFrames = frames & ~7;
+    for (int32_t i = 0; i < vectorFrames; i += 8) {
+        const __m256 s = orSilence8(_mm256_add_ps(orSilence8(_mm256_loadu_ps(in0 + i)),
+                                                  orSilence8(_mm256_loadu_ps(in1 + i))));
+        _mm256_storeu_ps(dry + i, s);
+        const __m128 low =
+            _mm256_cvtpd_ps(_mm256_mul_pd(gains, _mm256_cvtps_pd(_mm256_castps256_ps128(s))));
+        const __m128 high =
+            _mm256_cvtpd_ps(_mm256_mul_pd(gains, _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1))));
+        _mm256_storeu_ps(scaled + i, _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1));
+    }
+    return vectorFrames;
+}
+#endif
+
 }  // namespace
 
 void sumInputs(const float* in0, const float* in1, double gain, float* dry, float* scaled,
                int32_t frames) {
     const __m128d gains = _mm_set1_pd(gain);
     const int32_t vectorFrames = frames & ~3;
-    for (int32_t i = 0; i < vectorFrames; i += 4) {
+    int32_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (processorHasAvx) i = sumInputsAvx(in0, in1, gain, dry, scaled, frames);
+#endif
+    for (; i < vectorFrames; i += 4) {
         const __m128 s = orSilence(
             _mm_add_ps(orSilence(_mm_loadu_ps(in0 + i)), orSilence(_mm_loadu_ps(in1 + i))));
         _mm_storeu_ps(dry + i, s);
@@ -36,18 +75,45 @@ void sumInputs(const float* in0, const float* in1, double gain, float* dry, floa
     }
 }
 
+namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// mixOutput eight frames at a time; answers the frames done, a multiple of eight.
+template <bool Accumulate>
+__attribute__((target("avx"))) int32_t mixOutputAvx(const float* wet, const float* dry,
+                                                    float wetGain, float dryGain, float* out,
+                                                    int32_t frames) {
+    const __m256 wets = _mm256_set1_ps(wetGain);
+    const __m256 drys = _mm256_set1_ps(dryGain);
+    const int32_t vectorFrames = frames & ~7;
+    for (int32_t i = 0; i < vectorFrames; i += 8) {
+        const __m256 mixed = _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(wet + i), wets),
+                                           _mm256_mul_ps(_mm256_loadu_ps(dry + i), drys));
+        _mm256_storeu_ps(out + i,
+                         Accumulate ? _mm256_add_ps(_mm256_loadu_ps(out + i), mixed) : mixed);
+    }
+    return vectorFrames;
+}
+#endif
+
+}  // namespace
+
 template <bool Accumulate>
 void mixOutput(const float* wet, const float* dry, float wetGain, float dryGain, float* out,
                int32_t frames) {
     const __m128 wets = _mm_set1_ps(wetGain);
     const __m128 drys = _mm_set1_ps(dryGain);
+    int32_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (processorHasAvx) i = mixOutputAvx<Accumulate>(wet, dry, wetGain, dryGain, out, frames);
+#endif
     const int32_t vectorFrames = frames & ~3;
-    for (int32_t i = 0; i < vectorFrames; i += 4) {
+    for (; i < vectorFrames; i += 4) {
         const __m128 mixed = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(wet + i), wets),
                                         _mm_mul_ps(_mm_loadu_ps(dry + i), drys));
         _mm_storeu_ps(out + i, Accumulate ? _mm_add_ps(_mm_loadu_ps(out + i), mixed) : mixed);
     }
-    for (int32_t i = vectorFrames; i < frames; ++i) {
+    for (; i < frames; ++i) {
         const float mixed = wet[i] * wetGain + dry[i] * dryGain;
         out[i] = Accumulate ? out[i] + mixed : mixed;
     }

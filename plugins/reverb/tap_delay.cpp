@@ -7,6 +7,12 @@
 #include <new>
 
 #include "pending_request.h"
+#include "processor_features.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TAP_HAVE_AVX 1
+#endif
 
 TapDelay::TapDelay(const Tap* taps, int32_t count) : count_(std::clamp(count, 0, maxTaps)) {
     float longest = 0.0f;
@@ -91,16 +97,41 @@ void TapDelay::processRun(const float* in, float* out, int32_t frames) {
 
 namespace {
 
+#if TAP_HAVE_AVX
+const bool processorHasAvx = detectAvx();
+
+// The same sums eight frames at a time; answers the frames done, a multiple of eight.
+template <int32_t Count>
+__attribute__((target("avx"))) int32_t sumTapsAvx(const float* const* sources, const float* values,
+                                                  int32_t n, float* out, int32_t frames) {
+    const int32_t count = Count > 0 ? Count : n;
+    __m256 levels[TapDelay::maxTaps];
+    for (int32_t k = 0; k < count; ++k) levels[k] = _mm256_set1_ps(values[k]);
+    const int32_t vectorFrames = frames & ~7;
+    for (int32_t j = 0; j < vectorFrames; j += 8) {
+        __m256 sum = _mm256_setzero_ps();
+        for (int32_t k = 0; k < count; ++k)
+            sum = _mm256_add_ps(sum, _mm256_mul_ps(levels[k], _mm256_loadu_ps(sources[k] + j)));
+        _mm256_storeu_ps(out + j, sum);
+    }
+    return vectorFrames;
+}
+#endif
+
 // out[j] := 0 + value 0 * source 0[j] + value 1 * source 1[j] + ..., tap after tap. Count
 // is the number of taps when known at compile time (0: any count, n of them).
 template <int32_t Count>
 void sumTaps(const float* const* sources, const float* values, int32_t n, float* out,
              int32_t frames) {
     const int32_t count = Count > 0 ? Count : n;
+    int32_t done = 0;
+#if TAP_HAVE_AVX
+    if (Count > 0 && processorHasAvx) done = sumTapsAvx<Count>(sources, values, n, out, frames);
+#endif
     __m128 levels[TapDelay::maxTaps];
     for (int32_t k = 0; k < count; ++k) levels[k] = _mm_set1_ps(values[k]);
     const int32_t vectorFrames = frames & ~3;
-    for (int32_t j = 0; j < vectorFrames; j += 4) {
+    for (int32_t j = done; j < vectorFrames; j += 4) {
         __m128 sum = _mm_setzero_ps();
         for (int32_t k = 0; k < count; ++k)
             sum = _mm_add_ps(sum, _mm_mul_ps(levels[k], _mm_loadu_ps(sources[k] + j)));

@@ -149,9 +149,37 @@ struct Balanced {
     // No ramp: adding a zero step leaves every factor as it is, so computing them once
     // gives the same bits as the ramp while letting the compiler vectorise.
     template <bool Accumulate>
+    static void plain(float mid, float side, float g, const float* inL, const float* inR,
+                      float* outL, float* outR, int32_t i, int32_t frames) {
+        for (; i < frames; ++i) {
+            const float l = inputOrSilence(inL[i], spreadInputLimit),
+                        r = inputOrSilence(inR[i], spreadInputLimit);
+            const float a = mid * (l + r), b = side * (l - r);
+            put<Accumulate>(outL, i, (a + b) * g);
+            put<Accumulate>(outR, i, (a - b) * g);
+        }
+    }
+
+#if SPREAD_HAVE_AVX
+    // A whole steady block in one function, so that a short block pays for one call.
+    template <bool Accumulate>
+    SPREAD_AVX static void steadyWide(float mid, float side, float g, const float* inL,
+                                      const float* inR, float* outL, float* outR, int32_t frames) {
+        int32_t i = balancedSteady8<Accumulate>(mid, side, g, inL, inR, outL, outR, frames);
+        i += balancedSteady4<Accumulate>(mid, side, g, inL + i, inR + i, outL + i, outR + i,
+                                         frames - i);
+        plain<Accumulate>(mid, side, g, inL, inR, outL, outR, i, frames);
+    }
+#endif
+
+    template <bool Accumulate>
     static void steady(Lanes lanes, float w, const float* inL, const float* inR, float* outL,
                        float* outR, int32_t frames) {
         const float mid = 2.0f * (1.0f - w), side = 2.0f * w, g = 0.5f / (1.5f - w);
+#if SPREAD_HAVE_AVX
+        if (lanes == Lanes::eight)
+            return steadyWide<Accumulate>(mid, side, g, inL, inR, outL, outR, frames);
+#endif
         int32_t i = vectorFrames(
             lanes, frames,
             [&](int32_t n) {
@@ -162,13 +190,7 @@ struct Balanced {
                 return SPREAD_FOUR(balancedSteady4<Accumulate>(mid, side, g, inL + at, inR + at,
                                                                outL + at, outR + at, n));
             });
-        for (; i < frames; ++i) {
-            const float l = inputOrSilence(inL[i], spreadInputLimit),
-                        r = inputOrSilence(inR[i], spreadInputLimit);
-            const float a = mid * (l + r), b = side * (l - r);
-            put<Accumulate>(outL, i, (a + b) * g);
-            put<Accumulate>(outR, i, (a - b) * g);
-        }
+        plain<Accumulate>(mid, side, g, inL, inR, outL, outR, i, frames);
     }
 };
 
@@ -218,9 +240,37 @@ struct CentreKeeping {
     }
 
     template <bool Accumulate>
+    static void plain(float factor, const float* inL, const float* inR, float* outL, float* outR,
+                      int32_t i, int32_t frames) {
+        for (; i < frames; ++i) {
+            const float l = inputOrSilence(inL[i], spreadInputLimit),
+                        r = inputOrSilence(inR[i], spreadInputLimit);
+            const float t = factor * (l - r) * 0.5f;
+            put<Accumulate>(outL, i, l + t);
+            put<Accumulate>(outR, i, r - t);
+        }
+    }
+
+#if SPREAD_HAVE_AVX
+    // A whole steady block in one function, so that a short block pays for one call.
+    template <bool Accumulate>
+    SPREAD_AVX static void steadyWide(float factor, const float* inL, const float* inR, float* outL,
+                                      float* outR, int32_t frames) {
+        int32_t i = centreKeepingSteady8<Accumulate>(factor, inL, inR, outL, outR, frames);
+        i += centreKeepingSteady4<Accumulate>(factor, inL + i, inR + i, outL + i, outR + i,
+                                              frames - i);
+        plain<Accumulate>(factor, inL, inR, outL, outR, i, frames);
+    }
+#endif
+
+    template <bool Accumulate>
     static void steady(Lanes lanes, float w, const float* inL, const float* inR, float* outL,
                        float* outR, int32_t frames) {
         const float factor = 2.0f * w - 1.0f;
+#if SPREAD_HAVE_AVX
+        if (lanes == Lanes::eight)
+            return steadyWide<Accumulate>(factor, inL, inR, outL, outR, frames);
+#endif
         int32_t i = vectorFrames(
             lanes, frames,
             [&](int32_t n) {
@@ -231,13 +281,7 @@ struct CentreKeeping {
                 return SPREAD_FOUR(centreKeepingSteady4<Accumulate>(factor, inL + at, inR + at,
                                                                     outL + at, outR + at, n));
             });
-        for (; i < frames; ++i) {
-            const float l = inputOrSilence(inL[i], spreadInputLimit),
-                        r = inputOrSilence(inR[i], spreadInputLimit);
-            const float t = factor * (l - r) * 0.5f;
-            put<Accumulate>(outL, i, l + t);
-            put<Accumulate>(outR, i, r - t);
-        }
+        plain<Accumulate>(factor, inL, inR, outL, outR, i, frames);
     }
 };
 
