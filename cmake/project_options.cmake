@@ -16,6 +16,10 @@ if(WIN32)
     # float arithmetic in SSE and its calling convention keeps the stack 16-byte aligned.)
     add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
   endif()
+  # GCC cannot always give AVX values spilled to a Windows stack frame the 32-byte
+  # alignment its aligned moves assume; the assembler writes every aligned vector move
+  # as an unaligned one, which costs nothing on aligned data.
+  add_compile_options(-Wa,-muse-unaligned-vector-move)
   add_link_options(-static -static-libgcc -static-libstdc++)
 endif()
 
