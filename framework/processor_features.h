@@ -5,8 +5,14 @@
 #if defined(__x86_64__) || defined(__i386__)
 // Whether this processor (and its system) runs AVX code. Ask once at load time, never on
 // the audio thread.
+// A build made with PROCESSOR_BASELINE_ONLY answers no, so that tests can check the
+// baseline kernels on a processor that has AVX.
 inline bool detectAvx() {
+#if defined(PROCESSOR_BASELINE_ONLY)
+    return false;
+#else
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx");
+#endif
 }
 #endif
