@@ -275,8 +275,8 @@ TEST_F(CorvaleAtScale, FieldTextIsAboutTheScaleTimesAsTall) {
 }
 
 // A click on a switch's first logical pixel, a linear drag of band 1's gain knob by 25
-// and 50 logical pixels, and a key on the knob the drag focused: the values and requests
-// of the logical input, whatever the scale.
+// and 50 logical pixels, a key on the knob the drag focused and the wheel either side of
+// a knob's edge: the values and requests of the logical input, whatever the scale.
 TEST_F(CorvaleAtScale, TheSameLogicalInputGivesTheSameValuesAndRequests) {
     hostEvents().clear();
     click(pointAt(12 + bandDx) - 1, pointAt(120) - 1);  // just beside band 2's switch
@@ -306,6 +306,22 @@ TEST_F(CorvaleAtScale, TheSameLogicalInputGivesTheSameValuesAndRequests) {
 
     EXPECT_EQ(dispatch(opEditorKeyDown, 0, 12), 1);  // up: one decibel
     EXPECT_NEAR(plugin->getParamEntry(plugin, 0), 0.75f + 0.020833334f, 1e-4f);
+
+    // The wheel turns the view under the pointer: nothing just left of band 2's quality
+    // knob, the knob by 1/12 on its first logical column.
+    const float quality = plugin->getParamEntry(plugin, 6);
+    const auto wheel = [this](int32_t x, int32_t y) {
+        runInput([x, y] {
+            mouseMove(sx(x), sy(y));
+            pause(60);
+        });
+        return dispatchTo(plugin, opVendorRequest, wheelRequestIndex, wheelRequestValue, nullptr,
+                          1.0f);
+    };
+    EXPECT_EQ(wheel(pointAt(26 + bandDx) - 1, pointAt(294)), 0);
+    EXPECT_EQ(plugin->getParamEntry(plugin, 6), quality);
+    EXPECT_EQ(wheel(pointAt(26 + bandDx), pointAt(294)), 1);
+    EXPECT_NEAR(plugin->getParamEntry(plugin, 6), quality + 0.083333336f, 1e-5f);
 }
 
 // Band 2 on at 1 kHz and +12 dB: its handle at view column 135, row 16, is a disc of
