@@ -236,7 +236,7 @@ int32_t inkRows(const Picture& p, const RECT& r) {
     return rows;
 }
 
-// The same digits and letters in the fields' 11-pixel Arial at 1x, drawn by GDI itself.
+// The default gain field's text in the fields' 11-pixel Arial at 1x, drawn by GDI itself.
 int32_t inkRowsAtOneX() {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
@@ -251,7 +251,7 @@ int32_t inkRowsAtOneX() {
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     SetTextColor(dc, RGB(255, 255, 255));
     SetBkMode(dc, TRANSPARENT);
-    TextOutA(dc, 4, 4, "0.0dB", 5);
+    TextOutA(dc, 4, 4, "0.0", 3);
     Picture p;
     p.width = 80;
     p.height = 30;
@@ -268,7 +268,7 @@ int32_t inkRowsAtOneX() {
 TEST_F(CorvaleAtScale, FieldTextIsAboutTheScaleTimesAsTall) {
     const int32_t unscaled = inkRowsAtOneX();
     ASSERT_GT(unscaled, 5);
-    // Band 1's gain field, "0.0 dB" at the default gain.
+    // Band 1's gain field, "0.0" at the default gain.
     const RECT field = physicalRect(13 + 2, 146 + 1, 62 - 2, 160 - 1);
     const int32_t shown = inkRows(shot(), field);
     EXPECT_NEAR(shown, unscaled * scale, 1.0 + 0.1 * unscaled * scale) << unscaled << " rows at 1x";
