@@ -91,6 +91,20 @@ void Canvas::lineTo(Point p) {
     if (target) target->lineTo(physicalPoint(p));
 }
 
+void Canvas::moveToPhysical(Point p) {
+    if (target) target->moveTo(Point(physical(offset.x) + p.x, physical(offset.y) + p.y));
+}
+
+void Canvas::lineToPhysical(Point p) {
+    if (target) target->lineTo(Point(physical(offset.x) + p.x, physical(offset.y) + p.y));
+}
+
+void Canvas::fillPhysical(const Rect& r) {
+    if (!target) return;
+    const Point o(physical(offset.x), physical(offset.y));
+    target->fill(Rect(r.left + o.x, r.top + o.y, r.right + o.x, r.bottom + o.y));
+}
+
 void Canvas::frameRect(const Rect& r) {
     moveTo(Point(r.left, r.top));
     lineTo(Point(r.right, r.top));

@@ -73,6 +73,13 @@ class Canvas {
     // Cursor position relative to the canvas's window, in logical units. [ui-thread]
     void getMousePosition(Point& out);
 
+    // Drawing in physical pixels, for the few views that draw finer than the logical
+    // grid (a curve, a knob's indicator): points and rectangles are pixels of the surface,
+    // placed after the canvas's offset at the scale. The pen is the same as for lineTo.
+    void moveToPhysical(Point p);
+    void lineToPhysical(Point p);      // end pixel excluded
+    void fillPhysical(const Rect& r);  // exactly r's pixels, right and bottom excluded
+
     // Logical to physical: round(v x scale), offsets included where a point is placed.
     int32_t physical(int32_t v) const;
     Rect physical(const Rect& r) const;  // moved by offset

@@ -13,6 +13,39 @@ constexpr float twoPi = 2.0f * pi;
 int32_t insetFor(Bitmap* handle) {
     return handle ? static_cast<int32_t>(handle->getWidth() * 0.5f + 2.5f) : 3;
 }
+
+// The indicator's angle for the knob's stored value.
+float indicatorAngle(const RotaryKnob& knob) {
+    return knob.coefficientA != 0.0f ? (knob.value - knob.coefficientB) / knob.coefficientA
+                                     : knob.startAngle;
+}
+
+// The indicator's end, relative to the knob's top-left, on a knob of that radius with the
+// end reach from the centre.
+Point indicatorEnd(float radius, float reach, float angle) {
+    return Point(static_cast<int32_t>(radius + std::cos(angle) * reach + 0.5f),
+                 static_cast<int32_t>(radius - std::sin(angle) * reach + 0.5f));
+}
+
+// The line from the centre at the canvas's resolution: the knob's size, radius (to the
+// half pixel) and inset are round(logical x scale) and the end is found on that circle,
+// rather than a logical end scaled up; the shadow lies one logical pixel to the left, the
+// line one above.
+void drawIndicatorLine(const RotaryKnob& knob, Canvas& canvas) {
+    const Point at(canvas.physical(knob.size.left), canvas.physical(knob.size.top));
+    const int32_t w = canvas.physical(knob.size.right) - at.x;
+    const int32_t h = canvas.physical(knob.size.bottom) - at.y;
+    const float r = static_cast<float>(std::lround(knob.radius * 2.0f * canvas.scale)) / 2.0f;
+    const Point end =
+        indicatorEnd(r, r - static_cast<float>(canvas.physical(knob.inset)), indicatorAngle(knob));
+    const int32_t step = canvas.physical(1);
+    canvas.setFrameColour(knob.shadowColour);
+    canvas.moveToPhysical(Point(at.x + end.x - step, at.y + end.y));
+    canvas.lineToPhysical(Point(at.x + w / 2 - step, at.y + h / 2));
+    canvas.setFrameColour(knob.handleColour);
+    canvas.moveToPhysical(Point(at.x + end.x, at.y + end.y - step));
+    canvas.lineToPhysical(Point(at.x + w / 2, at.y + h / 2 - step));
+}
 }  // namespace
 
 RotaryKnob::RotaryKnob(const Rect& r, ControlListener* owner, int32_t t, Bitmap* bitmap,
@@ -78,10 +111,7 @@ void RotaryKnob::setFineFactor(float f) { fineFactor = f; }
 float RotaryKnob::getFineFactor() { return fineFactor; }
 
 void RotaryKnob::pointForValue(Point& out) {
-    float angle = coefficientA != 0.0f ? (value - coefficientB) / coefficientA : startAngle;
-    float reach = radius - static_cast<float>(inset);
-    out.x = static_cast<int32_t>(radius + std::cos(angle) * reach + 0.5f);
-    out.y = static_cast<int32_t>(radius - std::sin(angle) * reach + 0.5f);
+    out = indicatorEnd(radius, radius - static_cast<float>(inset), indicatorAngle(*this));
 }
 
 float RotaryKnob::valueForPoint(Point p) {
@@ -108,14 +138,7 @@ void RotaryKnob::drawIndicator(Canvas* canvas) {
         indicatorBitmap->drawKeyed(*canvas, Rect(left, top, left + bw, top + bh), Point(0, 0));
         return;
     }
-    int32_t w = size.width();
-    int32_t h = size.height();
-    canvas->setFrameColour(shadowColour);
-    canvas->moveTo(Point(size.left + p.x - 1, size.top + p.y));
-    canvas->lineTo(Point(size.left + w / 2 - 1, size.top + h / 2));
-    canvas->setFrameColour(handleColour);
-    canvas->moveTo(Point(size.left + p.x, size.top + p.y - 1));
-    canvas->lineTo(Point(size.left + w / 2, size.top + h / 2 - 1));
+    drawIndicatorLine(*this, *canvas);
 }
 
 void RotaryKnob::draw(Canvas* canvas) {

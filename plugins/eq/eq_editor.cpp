@@ -81,7 +81,9 @@ EqEditor::EqEditor(EqEffect* effect)
       pointCount(curvePointCount),
       responseView(nullptr),
       responseFilter(nullptr),
+      columnCount(0),
       responsePoints(nullptr),
+      curveValues(nullptr),
       face(nullptr),
       about(nullptr) {
     setLogicalSize(editorWidth, editorHeight);
@@ -189,7 +191,7 @@ int32_t EqEditor::open(void* window) {
                                                Rect(0, 0, editorWidth, editorHeight), Point(0, 0)));
 
     responseFilter = new (std::nothrow) ResponseFilter();
-    responsePoints = new (std::nothrow) std::complex<double>[curvePointCount]();
+    allocateCurve();
 
     frame = f;
     controlsReady = true;
@@ -208,8 +210,7 @@ void EqEditor::close() {
     sharedAbout.giveBack(about);
     delete responseFilter;
     responseFilter = nullptr;
-    delete[] responsePoints;
-    responsePoints = nullptr;
+    freeCurve();
     clearControlPointers();
     GuiEditor::close();
 }
@@ -240,10 +241,31 @@ void EqEditor::syncControls() {
     requestUpdate();
 }
 
+bool EqEditor::allocateCurve() {
+    freeCurve();
+    const int32_t count = curveColumnCount(scale);
+    responsePoints = new (std::nothrow) std::complex<double>[count]();
+    curveValues = new (std::nothrow) double[count];
+    if (!responsePoints || !curveValues) {
+        freeCurve();
+        return false;
+    }
+    columnCount = count;
+    return true;
+}
+
+void EqEditor::freeCurve() {
+    delete[] responsePoints;
+    responsePoints = nullptr;
+    delete[] curveValues;
+    curveValues = nullptr;
+    columnCount = 0;
+}
+
 void EqEditor::recomputeCurve() {
-    if (!controlsReady || !responseFilter || !responsePoints) return;
-    double m[curvePointCount];
-    for (double& v : m) v = 1.0;
+    if (!controlsReady || !responseFilter || !responsePoints || !curveValues) return;
+    double* m = curveValues;
+    for (int32_t i = 0; i < columnCount; ++i) m[i] = 1.0;
     responseFilter->sampleRate = eq->getSampleRate();
     for (int32_t b = 0; b < eqBandCount; ++b) {
         if (!enableButtons[b] || enableButtons[b]->getValue() == 0.0f) continue;
@@ -254,13 +276,19 @@ void EqEditor::recomputeCurve() {
         responseFilter->denominator[0] = 1.0;
         responseFilter->denominator[1] = c.feedBack[0];
         responseFilter->denominator[2] = c.feedBack[1];
-        frequencyResponse(responsePoints, curvePointCount, 20.0, 20000.0, *responseFilter);
-        for (int32_t i = 0; i < curvePointCount; ++i) m[i] *= std::abs(responsePoints[i]);
+        frequencyResponse(responsePoints, columnCount, 20.0, 20000.0, *responseFilter);
+        for (int32_t i = 0; i < columnCount; ++i) m[i] *= std::abs(responsePoints[i]);
     }
-    double values[curvePointCount];
-    for (int32_t i = 0; i < curvePointCount; ++i) values[i] = curveValue(m[i]);
-    if (responseView) responseView->setCurve(curvePointCount, values);
+    for (int32_t i = 0; i < columnCount; ++i) m[i] = curveValue(m[i]);
+    if (responseView) responseView->setCurve(columnCount, m, scale);
     curveDirty = false;
+}
+
+void EqEditor::scaleChanged(double newScale) {
+    GuiEditor::scaleChanged(newScale);
+    if (!controlsReady) return;
+    if (columnCount != curveColumnCount(scale)) allocateCurve();
+    recomputeCurve();
 }
 
 void EqEditor::update() {

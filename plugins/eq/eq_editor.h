@@ -54,6 +54,9 @@ class EqEditor final : public GuiEditor {
     void update() override;
     // Turns a control's report into parameter changes. [ui-thread]
     void controlChanged(Canvas* canvas, Control* control) override;
+    // Lays out again at the new scale and draws the curve anew, one point per physical
+    // column. [ui-thread]
+    void scaleChanged(double newScale) override;
 
     // Sets every control from the effect's parameters (from open). [ui-thread]
     void syncControls();
@@ -66,7 +69,9 @@ class EqEditor final : public GuiEditor {
     int32_t pointCount;
     EqResponseView* responseView;
     ResponseFilter* responseFilter;
+    int32_t columnCount;  // the curve's points at the display scale
     std::complex<double>* responsePoints;
+    double* curveValues;
     RotaryKnob* gainKnobs[eqBandCount];
     CubicKnob* freqKnobs[eqBandCount];
     RotaryKnob* qualityKnobs[eqBandCount];
@@ -92,6 +97,9 @@ class EqEditor final : public GuiEditor {
     void automateField(Canvas* canvas, TextField* field, Control* knob,
                        float (*reader)(const char*));
     void clearControlPointers();
+    // The curve's buffers for the display scale's columns; false without memory. [ui-thread]
+    bool allocateCurve();
+    void freeCurve();
 
     Bitmap* face;  // this editor's references to the shared pictures while open
     Bitmap* about;

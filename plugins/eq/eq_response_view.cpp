@@ -42,21 +42,32 @@ EqResponseView::EqResponseView(const Rect& r, ControlListener* owner, int32_t t,
       enableButtons(bandSwitches),
       bypassButton(bypass),
       curve(nullptr),
+      columnCount(0),
+      curveCapacity(0),
       width(r.width()),
       height(r.height()),
       qualityDrag(-1.0f) {
     if (pointCount < 0) pointCount = 0;
     curve = new (std::nothrow) int32_t[pointCount > 0 ? pointCount : 1];
     if (!curve) pointCount = 0;
+    columnCount = curveCapacity = pointCount;
     for (int32_t i = 0; i < pointCount; ++i) curve[i] = plotTop + plotHeight / 2;
 }
 
 EqResponseView::~EqResponseView() { delete[] curve; }
 
-void EqResponseView::setCurve(int32_t count, const double* values) {
-    if (!values) return;
-    if (count > pointCount) count = pointCount;
-    for (int32_t i = 0; i < count; ++i) curve[i] = curveRow(values[i]);
+void EqResponseView::setCurve(int32_t count, const double* values, double scale) {
+    if (!values || count < 1) return;
+    if (count > curveCapacity) {
+        // A larger display scale has more columns; without memory the old curve stays.
+        int32_t* grown = new (std::nothrow) int32_t[count];
+        if (!grown) return;
+        delete[] curve;
+        curve = grown;
+        curveCapacity = count;
+    }
+    columnCount = count;
+    for (int32_t i = 0; i < count; ++i) curve[i] = curveRow(values[i], scale);
     if (count >= 2) curve[count - 1] = curve[count - 2];
     markDirty(true);
 }
@@ -91,35 +102,47 @@ bool EqResponseView::bandOn(int32_t band) {
     return enableButtons && enableButtons[band] && enableButtons[band]->getValue() != 0.0f;
 }
 
+// The curve at the canvas's resolution: one point per physical column, rows from
+// setCurve, a pen round(scale) wide; a gap moves along the plot's bottom row.
+void EqResponseView::drawCurve(Canvas& canvas) {
+    const int32_t left = canvas.physical(plotLeft);
+    const int32_t bottom = canvas.physical(plotTop + plotHeight);
+    canvas.moveToPhysical(Point(left, curve[0]));
+    for (int32_t i = 1; i < columnCount; ++i) {
+        if (curve[i] == curveGap) {
+            canvas.moveToPhysical(Point(left + i, bottom));
+        } else {
+            canvas.lineToPhysical(Point(left + i, curve[i]));
+        }
+    }
+}
+
+// A band's handle: the disc of radius round(2 x scale) pixels around the handle's
+// physical point (at scale 1 the 3 x 3 square with one pixel on each side).
+void EqResponseView::drawHandle(Canvas& canvas, Point handle) {
+    const Point centre = canvas.physicalPoint(handle);
+    const int32_t radius = canvas.physical(2);
+    for (int32_t dy = -radius; dy <= radius; ++dy) {
+        const auto half =
+            static_cast<int32_t>(std::sqrt(static_cast<double>(radius * radius - dy * dy)));
+        canvas.fillPhysical(
+            Rect(centre.x - half, centre.y + dy, centre.x + half + 1, centre.y + dy + 1));
+    }
+}
+
 void EqResponseView::draw(Canvas* canvas) {
-    if (pointCount < 1 || !canvas) return;
+    if (pointCount < 1 || columnCount < 1 || !canvas) return;
     OffscreenCanvas offscreen(frame, width, height, colourBlack);
     if (background)
         background->draw(offscreen, Rect(0, 0, width, height), Point(size.left, size.top));
 
     const bool bypassed = bypassButton && bypassButton->getValue() != 0.0f;
     offscreen.setFrameColour(bypassed ? colourGrey : curveColour);
-    offscreen.moveTo(Point(plotLeft, curve[0]));
-    for (int32_t i = 1; i < pointCount; ++i) {
-        const int32_t x = plotLeft + i;
-        if (curve[i] == curveGap) {
-            offscreen.moveTo(Point(x, plotTop + plotHeight));
-        } else {
-            offscreen.lineTo(Point(x, curve[i]));
-        }
-    }
+    drawCurve(offscreen);
 
     offscreen.setFillColour(handleColour);
-    for (int32_t b = 0; b < eqBandCount; ++b) {
-        if (!bandOn(b)) continue;
-        const Point h = handles[b];
-        // fillRect fills inside the outline: this is the 3 x 3 pixels centred on h.
-        offscreen.fillRect(Rect(h.x - 2, h.y - 2, h.x + 2, h.y + 2));
-        offscreen.setPixel(Point(h.x, h.y - 2), handleColour);
-        offscreen.setPixel(Point(h.x, h.y + 2), handleColour);
-        offscreen.setPixel(Point(h.x - 2, h.y), handleColour);
-        offscreen.setPixel(Point(h.x + 2, h.y), handleColour);
-    }
+    for (int32_t b = 0; b < eqBandCount; ++b)
+        if (bandOn(b)) drawHandle(offscreen, handles[b]);
 
     offscreen.setFont(fontPlain9, 0, 0);
     offscreen.setFontColour(labelColour);

@@ -28,8 +28,9 @@ class EqResponseView : public Control, public DragTarget {
                    int32_t pointCount, ToggleButton* const* bandSwitches, ToggleButton* bypass);
     ~EqResponseView() override;
 
-    // Curve values are levels in dB / 24 on the square-root scale. [ui-thread]
-    void setCurve(int32_t count, const double* values);
+    // Curve values are levels in dB / 24 on the square-root scale, one per physical
+    // column of the plot at the display scale (curveColumnCount). [ui-thread]
+    void setCurve(int32_t count, const double* values, double scale);
     void setBandGain(int32_t band, float value);  // moves the handle's row [ui-thread]
     void setBandFreq(int32_t band, float value);  // moves the handle's column [ui-thread]
     float gainFromHandle(int32_t band);           // [ui-thread]
@@ -48,13 +49,17 @@ class EqResponseView : public Control, public DragTarget {
     int32_t pointCount;
     ToggleButton* const* enableButtons;
     ToggleButton* bypassButton;
-    Point handles[eqBandCount];
-    int32_t* curve;
+    Point handles[eqBandCount];  // logical
+    int32_t* curve;              // physical rows, one per physical column from plotLeft on
+    int32_t columnCount;         // points in curve
+    int32_t curveCapacity;
     int32_t width;
     int32_t height;
     float qualityDrag;  // -1 outside a quality drag, else the drag amount 0..1
 
    private:
+    void drawCurve(Canvas& canvas);
+    void drawHandle(Canvas& canvas, Point handle);
     int32_t pickBand(Point& p, bool quality, bool& handleHit);
     void dragHandle(Canvas* canvas, int32_t band, ToggleButton* bandSwitch, Point& p,
                     Point& anchor);

@@ -57,13 +57,27 @@ double curveValue(double magnitude) {
     return s > 0.0 ? std::sqrt(s) : -std::sqrt(-s);
 }
 
-int32_t curveRow(double value) {
-    const int32_t base = static_cast<int32_t>(plotHeight * 0.5 + plotTop);
+namespace {
+// A logical length at a display scale, rounded as the canvas rounds it.
+int32_t atScale(int32_t v, double scale) {
+    return scale == 1.0 ? v : static_cast<int32_t>(std::lround(v * scale));
+}
+}  // namespace
+
+int32_t curveRow(double value, double scale) {
+    const int32_t top = atScale(plotTop, scale);
+    const int32_t bottom = atScale(plotTop + plotHeight, scale);
+    const int32_t base = atScale(static_cast<int32_t>(plotHeight * 0.5 + plotTop), scale);
     // A zero magnitude gives -infinity: below the plot. NaN also leaves a gap.
     if (!(value > -1e6)) return curveGap;
-    if (value > 1e6) return plotTop;
-    const int32_t y = base - static_cast<int32_t>(30.0 * value);
-    if (y < plotTop) return plotTop;
-    if (y > plotTop + plotHeight) return curveGap;
+    if (value > 1e6) return top;
+    const int32_t y = base - static_cast<int32_t>(30.0 * scale * value);
+    if (y < top) return top;
+    if (y > bottom) return curveGap;
     return y;
+}
+
+int32_t curveColumnCount(double scale) {
+    if (!(scale > 0.0)) scale = 1.0;
+    return atScale(plotLeft + curvePointCount - 1, scale) - atScale(plotLeft, scale) + 1;
 }

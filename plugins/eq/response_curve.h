@@ -6,7 +6,7 @@
 #include <complex>
 #include <cstdint>
 
-constexpr int32_t curvePointCount = 202;         // one point per pixel column
+constexpr int32_t curvePointCount = 202;         // one point per logical column
 constexpr int32_t plotLeft = 21;                 // column of 20 Hz
 constexpr int32_t plotTop = 8;                   // row of +24 dB
 constexpr int32_t plotHeight = 60;               // row of -24 dB is plotTop + plotHeight
@@ -40,5 +40,12 @@ void frequencyResponse(std::complex<double>* out, int32_t n, double low, double 
 
 // A curve value (level in dB / 24 on the square-root scale) from a magnitude. [any-thread]
 double curveValue(double magnitude);
-// The row of a curve value: clamped to the top row, curveGap below the plot. [any-thread]
-int32_t curveRow(double value);
+// The row of a curve value at a display scale, in physical pixels of the view: clamped to
+// the top row, curveGap below the plot. At scale 1 physical and logical rows are one.
+// [any-thread]
+int32_t curveRow(double value, double scale = 1.0);
+
+// The curve's points at a display scale: one per physical column from the column of
+// 20 Hz to the column of 20 kHz, both placed as the canvas places logical columns.
+// curvePointCount at scale 1. [any-thread]
+int32_t curveColumnCount(double scale);

@@ -127,3 +127,30 @@ TEST(EqQualityDrag, AmountIsTheSidewaysDistanceOverSixtyPixels) {
 }
 
 }  // namespace
+
+// At a display scale the curve has one point per physical column between the columns of
+// 20 Hz and 20 kHz, and its rows are the level scale's own rows at that scale, not
+// logical rows multiplied: 2 dB is row 30 at 1x but 59, not 60, at 2x.
+TEST(EqResponseScale, OnePointPerPhysicalColumnAndRowsAtTheScale) {
+    const double twoDb = curveValue(std::pow(10.0, 2.0 / 20));
+    const double minusTwelve = curveValue(std::pow(10.0, -12.0 / 20));
+    const double belowThePlot = curveValue(std::pow(10.0, -30.0 / 20));
+    const double aboveThePlot = curveValue(std::pow(10.0, 30.0 / 20));
+    struct Case {
+        double scale;
+        int32_t columns, top, twoDbRow, minusTwelveRow;
+    } cases[] = {{1.0, 202, 8, 30, 59},
+                 {1.25, 253, 10, 38, 74},
+                 {1.5, 302, 12, 45, 88},
+                 {2.0, 403, 16, 59, 118},
+                 {3.0, 604, 24, 89, 177}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        EXPECT_EQ(curveColumnCount(c.scale), c.columns);
+        EXPECT_EQ(curveRow(twoDb, c.scale), c.twoDbRow);
+        EXPECT_EQ(curveRow(minusTwelve, c.scale), c.minusTwelveRow);
+        EXPECT_EQ(curveRow(aboveThePlot, c.scale), c.top);
+        EXPECT_EQ(curveRow(belowThePlot, c.scale), curveGap);
+    }
+    EXPECT_EQ(curveColumnCount(0.0), curvePointCount);  // no scale: as at 1x
+}
