@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "display_scale.h"
 #include "frame.h"
 #include "platform.h"
 
@@ -38,9 +39,7 @@ Canvas::Canvas(EditorFrame* owner, PlatformSurface* surface)
 
 Canvas::~Canvas() = default;
 
-int32_t Canvas::physical(int32_t v) const {
-    return scale == 1.0 ? v : static_cast<int32_t>(std::lround(v * scale));
-}
+int32_t Canvas::physical(int32_t v) const { return physicalLength(v, scale); }
 
 Rect Canvas::physical(const Rect& r) const {
     return Rect(physical(r.left + offset.x), physical(r.top + offset.y),
@@ -150,8 +149,8 @@ void Canvas::getMousePosition(Point& out) {
 namespace {
 PlatformSurface* offscreenFor(EditorFrame* frame, int32_t width, int32_t height) {
     const double scale = frame ? frame->scale : 1.0;
-    const auto w = static_cast<int32_t>(std::lround(width * scale));
-    const auto h = static_cast<int32_t>(std::lround(height * scale));
+    const int32_t w = physicalLength(width, scale);
+    const int32_t h = physicalLength(height, scale);
     PlatformSurface* surface =
         frame && frame->platformWindow ? frame->platformWindow->createOffscreen(w, h) : nullptr;
     if (surface && !surface->ready()) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "display_scale.h"
 #include "effect.h"
 #include "extended_effect.h"
 #include "frame.h"
@@ -59,8 +60,8 @@ void GuiEditor::setLogicalSize(int32_t width, int32_t height) {
 void GuiEditor::applyScaleToRect() {
     rect.top = 0;
     rect.left = 0;
-    rect.right = static_cast<int16_t>(std::lround(logicalWidth * scale));
-    rect.bottom = static_cast<int16_t>(std::lround(logicalHeight * scale));
+    rect.right = static_cast<int16_t>(physicalLength(logicalWidth, scale));
+    rect.bottom = static_cast<int16_t>(physicalLength(logicalHeight, scale));
 }
 
 void GuiEditor::askHostToResize() {

@@ -6,6 +6,7 @@
 
 #include "bitmap.h"
 #include "canvas.h"
+#include "display_scale.h"
 #include "drag_target.h"
 #include "editor.h"
 #include "toolkit_form.h"
@@ -20,9 +21,6 @@ Rect logicalArea(const Rect& r, double scale) {
                 static_cast<int32_t>(std::ceil(r.bottom / scale)));
 }
 
-int32_t scaled(int32_t v, double scale) {
-    return scale == 1.0 ? v : static_cast<int32_t>(std::lround(v * scale));
-}
 }  // namespace
 
 EditorFrame::EditorFrame(const Rect& r, void* parent, GuiEditor* owner, double displayScale)
@@ -54,8 +52,8 @@ void* EditorFrame::nativeWindow() const {
     return platformWindow ? platformWindow->nativeHandle() : nullptr;
 }
 
-int32_t EditorFrame::physicalWidth() const { return scaled(size.width(), scale); }
-int32_t EditorFrame::physicalHeight() const { return scaled(size.height(), scale); }
+int32_t EditorFrame::physicalWidth() const { return physicalLength(size.width(), scale); }
+int32_t EditorFrame::physicalHeight() const { return physicalLength(size.height(), scale); }
 
 void EditorFrame::setScale(double newScale) {
     if (newScale <= 0.0 || newScale == scale) return;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "canvas.h"
+#include "display_scale.h"
 #include "displays.h"
 #include "editor.h"
 #include "frame.h"
@@ -56,7 +57,7 @@ void TextField::gainFocus(Canvas* canvas) {
     if (canvas) r.offset(canvas->offset.x, canvas->offset.y);
     // The box covers the field's outline, right and bottom edges included.
     const double scale = frame->scale;
-    auto physical = [scale](int32_t v) { return static_cast<int32_t>(std::lround(v * scale)); };
+    auto physical = [scale](int32_t v) { return physicalLength(v, scale); };
     const Rect box(physical(r.left), physical(r.top), physical(r.right + 1),
                    physical(r.bottom + 1));
     int32_t height = r.height() - 2;

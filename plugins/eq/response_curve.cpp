@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "display_scale.h"
 #include "eq_band_model.h"
 
 double columnFrequency(int32_t x) {
@@ -57,17 +58,10 @@ double curveValue(double magnitude) {
     return s > 0.0 ? std::sqrt(s) : -std::sqrt(-s);
 }
 
-namespace {
-// A logical length at a display scale, rounded as the canvas rounds it.
-int32_t atScale(int32_t v, double scale) {
-    return scale == 1.0 ? v : static_cast<int32_t>(std::lround(v * scale));
-}
-}  // namespace
-
 int32_t curveRow(double value, double scale) {
-    const int32_t top = atScale(plotTop, scale);
-    const int32_t bottom = atScale(plotTop + plotHeight, scale);
-    const int32_t base = atScale(static_cast<int32_t>(plotHeight * 0.5 + plotTop), scale);
+    const int32_t top = physicalLength(plotTop, scale);
+    const int32_t bottom = physicalLength(plotTop + plotHeight, scale);
+    const int32_t base = physicalLength(static_cast<int32_t>(plotHeight * 0.5 + plotTop), scale);
     // A zero magnitude gives -infinity: below the plot. NaN also leaves a gap.
     if (!(value > -1e6)) return curveGap;
     if (value > 1e6) return top;
@@ -79,5 +73,6 @@ int32_t curveRow(double value, double scale) {
 
 int32_t curveColumnCount(double scale) {
     if (!(scale > 0.0)) scale = 1.0;
-    return atScale(plotLeft + curvePointCount - 1, scale) - atScale(plotLeft, scale) + 1;
+    return physicalLength(plotLeft + curvePointCount - 1, scale) - physicalLength(plotLeft, scale) +
+           1;
 }
