@@ -1,12 +1,13 @@
 // Drags driven step by step through the frame, as a back end whose own event loop runs
-// drives them, against the same paths dragged with real input through the toolkit's
-// tracking loop: the same values and the same gesture bracket, in the same order.
+// drives them, against the same paths through the toolkit's tracking loop (its pointer
+// scripted): the same values and the same gesture bracket, in the same order.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
 #include "module_state.h"
+#include "open_test_editor.h"
 #include "stepped_drag.h"
 #include "test_editor.h"
 #include "test_host.h"
@@ -26,19 +27,8 @@ struct DragRecord {
     float finalValue;
 };
 
-class SteppedDrag : public ::testing::Test {
+class SteppedDrag : public OpenTestEditor {
    protected:
-    void SetUp() override {
-        knobTracking = 0;
-        installModifierReader();
-        open = new OpenEditor(corvaleForm, corvaleToolkit, host.handle);
-        editor = open->editor;
-    }
-    void TearDown() override {
-        delete open;
-        knobTracking = 0;
-        removeModifierReader();
-    }
     Control* control(int32_t tag) {
         for (int32_t i = 0; i < editor->frame->viewCount(); ++i) {
             Control* c = dynamic_cast<Control*>(editor->frame->getView(i));
@@ -56,9 +46,6 @@ class SteppedDrag : public ::testing::Test {
             if (e.index == c.tag) record.requests.push_back(e);
         return record;
     }
-    HostWindow host{editorWidth, editorHeight};
-    OpenEditor* open = nullptr;
-    TestEditor* editor = nullptr;
 };
 
 void expectSameRequests(const std::vector<HostEvent>& modal, const std::vector<HostEvent>& stepped,
@@ -102,7 +89,7 @@ TEST_F(SteppedDrag, GivesTheTrackingLoopsValuesAndGestures) {
     };
     for (const DragCase& c : cases) {
         knobTracking = 0;
-        const DragRecord modal = run(c, [&] { dragThrough(c.path); });
+        const DragRecord modal = run(c, [&] { scriptedTrackingDrag(editor->frame, c.path); });
         const DragRecord stepped = run(c, [&] { steppedDrag(editor->frame, c.path); });
         // The paths are chosen so that every run reports moves inside one gesture.
         EXPECT_EQ(count(stepped.requests, hostBeginGesture), 1) << c.name;

@@ -6,24 +6,14 @@
 #include <vector>
 
 #include "module_state.h"
+#include "open_test_editor.h"
 #include "test_editor.h"
 #include "test_host.h"
 
 namespace {
 
-class Input : public ::testing::Test {
+class Input : public OpenTestEditor {
    protected:
-    void SetUp() override {
-        knobTracking = 0;
-        installModifierReader();
-        open = new OpenEditor(corvaleForm, corvaleToolkit, host.handle);
-        editor = open->editor;
-    }
-    void TearDown() override {
-        delete open;
-        knobTracking = 0;
-        removeModifierReader();
-    }
     std::vector<float> changesOf(int32_t tag) {
         std::vector<float> values;
         for (const Change& c : editor->changes)
@@ -35,9 +25,6 @@ class Input : public ::testing::Test {
         for (const HostEvent& e : hostEvents()) n += e.opcode == opcode && e.index == tag;
         return n;
     }
-    HostWindow host{editorWidth, editorHeight};
-    OpenEditor* open = nullptr;
-    TestEditor* editor = nullptr;
 };
 
 TEST_F(Input, PointerLandsOnTheRequestedPixel) {

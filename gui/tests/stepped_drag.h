@@ -15,3 +15,9 @@ int32_t heldButtons(const DragStep& step, MouseButton button);
 // Steps are frame coordinates.
 void steppedDrag(EditorFrame* frame, const std::vector<DragStep>& path,
                  MouseButton button = MouseButton::left);
+// The same path through the toolkit's own tracking loop, as a press on the frame's window
+// starts it, with the pointer, buttons and modifiers it reads scripted: the next step at
+// each idle request the loop makes, the release after the last. Real input through a
+// loaded machine can merge two steps; the script cannot.
+void scriptedTrackingDrag(EditorFrame* frame, const std::vector<DragStep>& path,
+                          MouseButton button = MouseButton::left);

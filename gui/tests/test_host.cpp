@@ -212,6 +212,18 @@ void pressButton(MouseButton button, bool down) {
     }
 }
 
+namespace {
+// A loaded machine can hand a move on late; a step the tracking loop never sees would
+// merge two steps of the path, so each waits (a while at most) for the pointer to be there.
+void waitForPointerAt(int32_t x, int32_t y) {
+    for (int i = 0; i < 200; ++i) {
+        POINT p;
+        if (GetCursorPos(&p) && p.x == x && p.y == y) return;
+        pause(5);
+    }
+}
+}  // namespace
+
 void dragThrough(const std::vector<DragStep>& path, MouseButton button,
                  const std::function<void()>& atIdle) {
     size_t next = 1;
@@ -222,6 +234,7 @@ void dragThrough(const std::vector<DragStep>& path, MouseButton button,
             const DragStep& step = path[next++];
             holdModifiers(step.keys);
             mouseMove(hostLeft + step.x, hostTop + step.y);
+            waitForPointerAt(hostLeft + step.x, hostTop + step.y);
             pause(10);
         } else if (!released) {
             pressButton(button, false);

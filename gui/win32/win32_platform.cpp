@@ -57,7 +57,7 @@ int32_t readMouseButtonsNow() {
 
 Point screenCursor() {
     POINT cursor = {0, 0};
-    GetCursorPos(&cursor);
+    cursorPosition(&cursor);
     return Point(cursor.x, cursor.y);
 }
 

@@ -9,6 +9,7 @@ int32_t liveFrameWindows = 0;
 bool buttonsSwapped = false;
 TransparentBltEntry transparentBltEntry = nullptr;
 KeyStateReader asyncKeyState = GetAsyncKeyState;
+CursorReader cursorPosition = GetCursorPos;
 TickReader tickCount = GetTickCount;
 
 namespace {

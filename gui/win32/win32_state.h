@@ -22,6 +22,11 @@ typedef SHORT(WINAPI* KeyStateReader)(int);
 // cannot inject modifier keys reliably put their own reader here. [ui-thread]
 extern KeyStateReader asyncKeyState;
 
+typedef BOOL(WINAPI* CursorReader)(LPPOINT);
+// Where the toolkit reads the cursor's place on the screen: GetCursorPos. Tests that
+// drive the tracking loop by script put their own reader here. [ui-thread]
+extern CursorReader cursorPosition;
+
 typedef DWORD(WINAPI* TickReader)();
 // Where the toolkit reads the millisecond tick count: GetTickCount. It wraps to 0 every
 // 49.7 days, so tick arithmetic compares unsigned differences, never raw values; tests

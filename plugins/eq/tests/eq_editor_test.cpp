@@ -498,8 +498,8 @@ TEST_F(EqEditorTest, QualityDragReportsEachValueOnce) {
 }
 
 // The graph's drags driven by the frame's pointer reports alone, as a back end whose own
-// event loop runs drives them, against the same paths dragged with real input through
-// the tracking loop: the same requests to the host in the same order, and the handle in
+// event loop runs drives them, against the same paths through the tracking loop (its
+// pointer scripted): the same requests to the host in the same order, and the handle in
 // the same place.
 TEST_F(EqEditorTest, SteppedGraphDragsGiveTheTrackingLoopsRequests) {
     struct Case {
@@ -532,8 +532,9 @@ TEST_F(EqEditorTest, SteppedGraphDragsGiveTheTrackingLoopsRequests) {
             drag(path);
             return Record{hostAutomation(), editor->responseView->handles[1]};
         };
-        const Record modal =
-            run([&](const std::vector<DragStep>& path) { dragThrough(path, c.button); });
+        const Record modal = run([&](const std::vector<DragStep>& path) {
+            scriptedTrackingDrag(editor->frame, path, c.button);
+        });
         const Record stepped = run(
             [&](const std::vector<DragStep>& path) { steppedDrag(editor->frame, path, c.button); });
         EXPECT_GE(stepped.requests.size(), 2u) << c.name;
