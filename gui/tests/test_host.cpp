@@ -228,8 +228,14 @@ void dragThrough(const std::vector<DragStep>& path, MouseButton button,
                  const std::function<void()>& atIdle) {
     size_t next = 1;
     std::atomic<bool> released(false);
+    // A step acts at every other idle request, so a whole pass of the tracking loop reads
+    // each place before the next one (or the release) replaces it, however slowly the
+    // machine runs the loop.
+    bool acting = false;
     idleHook = [&] {
         if (atIdle) atIdle();
+        acting = !acting;
+        if (!acting) return;
         if (next < path.size()) {
             const DragStep& step = path[next++];
             holdModifiers(step.keys);
