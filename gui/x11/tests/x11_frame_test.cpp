@@ -1,0 +1,398 @@
+// A toolkit frame in a real X window, driven with real input sent through XTest and read
+// back by pixel with XGetImage: pictures at scale 1 and 2, drags of a knob and a slider,
+// the wheel, typed entry, and resources after many opens and closes.
+// GoogleTest comes before Xlib, whose macros (None, Bool) its templates would take.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bitmap.h"
+#include "canvas.h"
+#include "controls.h"
+#include "displays.h"
+#include "editor.h"
+#include "frame.h"
+#include "module_state.h"
+#include "x11_display.h"
+
+namespace {
+constexpr int32_t frameWidth = 340;
+constexpr int32_t frameHeight = 340;
+constexpr int32_t corvaleFace = 1001;  // 253 x 328, its 2x rendering is 2001
+constexpr int32_t testKnob = 102;
+constexpr int32_t testTrack = 107;
+constexpr int32_t testSliderHandle = 108;
+const Rect knobRect(280, 10, 320, 50);
+const Rect sliderRect(260, 80, 340, 100);
+constexpr int32_t trackStart = 270;
+constexpr int32_t trackEnd = 330;
+const Rect textRect(260, 140, 330, 160);
+const Colour fieldBack = {0, 64, 0, 0};
+
+struct Recorder : ControlListener {
+    void controlChanged(Canvas*, Control* control) override {
+        tags.push_back(control->getTag());
+        if (auto* field = dynamic_cast<TextField*>(control)) {
+            char text[256];
+            field->getText(text);
+            texts.emplace_back(text);
+        }
+    }
+    std::vector<int32_t> tags;
+    std::vector<std::string> texts;
+};
+
+// The test's own connection: it sends the input and reads the pixels.
+class Server {
+   public:
+    Server() : display(XOpenDisplay(nullptr)) {}
+    ~Server() {
+        if (display) XCloseDisplay(display);
+    }
+    Display* display;
+};
+
+Server& server() {
+    static Server shared;
+    return shared;
+}
+
+// The toolkit's connection and the test's have both seen everything sent so far.
+void roundTrip() {
+    XSync(server().display, False);
+    if (Display* toolkit = sharedDisplay()) XSync(toolkit, False);
+}
+
+// A frame in a host-like top-level window at a display scale.
+class OpenFrame {
+   public:
+    explicit OpenFrame(double scale) {
+        Display* d = server().display;
+        XSetWindowAttributes attributes = {};
+        attributes.override_redirect = True;
+        attributes.background_pixel = 0;
+        parent =
+            XCreateWindow(d, DefaultRootWindow(d), 0, 0, 700, 700, 0, CopyFromParent, InputOutput,
+                          CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(d, parent);
+        XSync(d, False);
+        frame = new EditorFrame(Rect(0, 0, frameWidth, frameHeight),
+                                reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), nullptr,
+                                scale);
+        Bitmap* face = new Bitmap(corvaleFace);
+        frame->setBackground(face);
+        face->release();
+        Bitmap* knobPicture = new Bitmap(testKnob);
+        knob =
+            added(frame, new RotaryKnob(knobRect, &recorder, 0, knobPicture, nullptr, Point(0, 0)));
+        knobPicture->release();
+        Bitmap* track = new Bitmap(testTrack);
+        Bitmap* handle = new Bitmap(testSliderHandle);
+        slider = added(frame, new TrackSlider(sliderRect, &recorder, 1, track, trackStart, trackEnd,
+                                              handle, Point(0, 0), styleSliderDirect));
+        track->release();
+        handle->release();
+        field = added(frame, new TextField(textRect, &recorder, 2, nullptr, 0));
+        field->setBackColour(fieldBack);
+        settle();
+    }
+    ~OpenFrame() {
+        delete frame;
+        XDestroyWindow(server().display, parent);
+        XSync(server().display, False);
+    }
+    Window window() const {
+        return static_cast<Window>(reinterpret_cast<uintptr_t>(frame->nativeWindow()));
+    }
+    // Everything sent so far handled, and the frame painted.
+    void settle() {
+        for (int i = 0; i < 200; ++i) {
+            roundTrip();
+            frame->idle();
+            if (!frame->firstDrawPending) break;
+            usleep(5000);
+        }
+        roundTrip();
+        frame->idle();
+    }
+    int32_t physical(int32_t v) const { return static_cast<int32_t>(v * frame->scale); }
+    void moveTo(Point logical) {
+        XTestFakeMotionEvent(server().display, -1, physical(logical.x), physical(logical.y), 0);
+        settle();
+    }
+    void button(unsigned int which, bool down) {
+        XTestFakeButtonEvent(server().display, which, down ? True : False, 0);
+        settle();
+    }
+    void click(Point logical) {
+        moveTo(logical);
+        button(1, true);
+        button(1, false);
+    }
+    // Presses at from, moves to to in single logical pixels along x, releases.
+    void dragAlongX(Point from, int32_t toX) {
+        moveTo(from);
+        button(1, true);
+        const int32_t step = toX > from.x ? 1 : -1;
+        for (int32_t x = from.x; x != toX;) {
+            x += step;
+            moveTo(Point(x, from.y));
+        }
+        button(1, false);
+    }
+    void key(KeySym symbol) {
+        Display* d = server().display;
+        const KeyCode code = XKeysymToKeycode(d, symbol);
+        XTestFakeKeyEvent(d, code, True, 0);
+        XTestFakeKeyEvent(d, code, False, 0);
+        settle();
+    }
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c) key(static_cast<KeySym>(*c));
+    }
+    std::string fieldText() {
+        char text[256];
+        field->getText(text);
+        return text;
+    }
+    uint32_t pixel(Window w, int32_t x, int32_t y) {
+        XImage* image = XGetImage(server().display, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return 0xFFFFFFFFu;
+        const auto value = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return value;
+    }
+
+    Window parent = 0;
+    EditorFrame* frame = nullptr;
+    RotaryKnob* knob = nullptr;
+    TrackSlider* slider = nullptr;
+    TextField* field = nullptr;
+    Recorder recorder;
+};
+
+// A bottom-up BMP file of 24 bits, or 8 with a colour table, as 0xRRGGBB pixels, read
+// without the toolkit's decoder.
+struct FilePixels {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> rgb;
+};
+
+FilePixels readBmp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
+    FilePixels out;
+    if (b.size() < 54) return out;
+    auto at32 = [&b](size_t i) {
+        return static_cast<int32_t>(b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (b[i + 3] << 24));
+    };
+    const int bits = b[28];
+    if (bits != 24 && bits != 8) return out;
+    out.width = at32(18);
+    out.height = at32(22);
+    const size_t palette = 14 + static_cast<size_t>(at32(14));
+    const size_t stride = ((static_cast<size_t>(out.width) * bits / 8 + 3) / 4) * 4;
+    const size_t offset = static_cast<size_t>(at32(10));
+    for (int32_t y = 0; y < out.height; ++y) {
+        const size_t row = offset + stride * static_cast<size_t>(out.height - 1 - y);
+        for (int32_t x = 0; x < out.width; ++x) {
+            const size_t p = bits == 24 ? row + static_cast<size_t>(x) * 3
+                                        : palette + size_t{b[row + static_cast<size_t>(x)]} * 4;
+            out.rgb.push_back((uint32_t{b[p + 2]} << 16) | (uint32_t{b[p + 1]} << 8) | b[p]);
+        }
+    }
+    return out;
+}
+
+int32_t openDescriptors() {
+    int32_t count = 0;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (readdir(folder)) ++count;
+        closedir(folder);
+    }
+    return count;
+}
+
+int32_t serverClients() {
+    int count = 0;
+    XResClient* clients = nullptr;
+    if (XResQueryClients(server().display, &count, &clients) == 0) count = -1;
+    if (clients) XFree(clients);
+    return count;
+}
+
+class X11Frame : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        ASSERT_NE(server().display, nullptr) << "no X display";
+        int event, error, major, minor;
+        ASSERT_TRUE(XTestQueryExtension(server().display, &event, &error, &major, &minor));
+        knobTracking = knobTrackingLinear;
+    }
+};
+
+class X11FrameAtScale : public X11Frame, public ::testing::WithParamInterface<int32_t> {};
+
+// The face drawn at scale s is the stored s-times rendering, pixel for pixel.
+TEST_P(X11FrameAtScale, APictureShowsTheArtworksPixels) {
+    const int32_t scale = GetParam();
+    OpenFrame open(scale);
+    const std::string file = std::string(CORVALE_BITMAPS) + "/" +
+                             std::to_string(corvaleFace + (scale - 1) * 1000) + ".bmp";
+    const FilePixels expected = readBmp(file);
+    ASSERT_EQ(expected.width, 253 * scale);
+    ASSERT_EQ(expected.height, 328 * scale);
+    XImage* image =
+        XGetImage(server().display, open.window(), 0, 0, static_cast<unsigned>(expected.width),
+                  static_cast<unsigned>(expected.height), AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < expected.height; ++y)
+        for (int32_t x = 0; x < expected.width; ++x)
+            if ((XGetPixel(image, x, y) & 0xFFFFFFu) !=
+                expected.rgb[static_cast<size_t>(y) * expected.width + x])
+                ++wrong;
+    XDestroyImage(image);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The same logical drag moves a control the same at either scale: the back end hands
+// the frame physical points, and the frame divides them by the scale.
+TEST_P(X11FrameAtScale, ADragOfOneLogicalLengthGivesOneValue) {
+    OpenFrame open(GetParam());
+    open.dragAlongX(Point(300, 30), 330);  // the knob, linear: 30 pixels right
+    EXPECT_FLOAT_EQ(open.knob->getValue(), 30.0f / 200.0f);
+    // The slider's handle centre jumps to the press and follows the pointer's column.
+    open.dragAlongX(Point(280, 90), 310);
+    const float grab = trackStart + 10 / 2 - 1;
+    EXPECT_FLOAT_EQ(open.slider->getValue(), (310 - grab) / (trackEnd - trackStart));
+    EXPECT_EQ(open.frame->draggedView, nullptr);
+    ASSERT_FALSE(open.recorder.tags.empty());
+    EXPECT_EQ(open.recorder.tags.back(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, X11FrameAtScale, ::testing::Values(1, 2));
+
+TEST_F(X11Frame, TheDraggedHandleIsDrawnWhereTheValuePutsIt) {
+    OpenFrame open(1.0);
+    open.dragAlongX(Point(280, 90), 300);
+    // The orange handle (10 wide) now starts at the left its value gives.
+    const auto left = static_cast<int32_t>((trackEnd - trackStart) * open.slider->getValue());
+    EXPECT_EQ(open.pixel(open.window(), sliderRect.left + left + 5, sliderRect.top + 10),
+              0xFF8000u);
+    EXPECT_EQ(open.pixel(open.window(), sliderRect.left + left - 2, sliderRect.top + 10),
+              0x323232u);
+}
+
+TEST_F(X11Frame, TheWheelTurnsTheControlUnderThePointerWithShiftFiner) {
+    OpenFrame open(1.0);
+    open.moveTo(Point(300, 30));
+    open.button(4, true);
+    open.button(4, false);
+    EXPECT_FLOAT_EQ(open.knob->getValue(), 0.1f);
+    open.button(5, true);
+    open.button(5, false);
+    EXPECT_FLOAT_EQ(open.knob->getValue(), 0.0f);
+    XTestFakeKeyEvent(server().display, XKeysymToKeycode(server().display, XK_Shift_L), True, 0);
+    open.button(4, true);
+    open.button(4, false);
+    XTestFakeKeyEvent(server().display, XKeysymToKeycode(server().display, XK_Shift_L), False, 0);
+    open.settle();
+    EXPECT_FLOAT_EQ(open.knob->getValue(), 0.01f);
+}
+
+TEST_F(X11Frame, ReturnEndsTypedEntryAndReportsTheNewTextOnce) {
+    OpenFrame open(1.0);
+    open.field->setText("7");
+    open.frame->idle();
+    open.click(Point(290, 150));
+    ASSERT_NE(open.field->entry, nullptr);
+    EXPECT_EQ(open.frame->focusView, open.field);
+    // The box shows in the field's back colour.
+    const auto box =
+        static_cast<Window>(reinterpret_cast<uintptr_t>(open.field->entry->nativeHandle()));
+    EXPECT_EQ(open.pixel(box, 65, 3), 0x004000u);
+    // The text starts selected: typing replaces it.
+    open.type("42");
+    EXPECT_TRUE(open.recorder.texts.empty());
+    open.key(XK_Return);
+    EXPECT_EQ(open.field->entry, nullptr);
+    EXPECT_EQ(open.frame->focusView, nullptr);
+    EXPECT_EQ(open.recorder.texts, std::vector<std::string>{"42"});
+    EXPECT_EQ(open.fieldText(), "42");
+}
+
+// As in the Windows box, Escape and Tab neither end the editing nor change the text;
+// backspace and the arrows edit at the caret.
+TEST_F(X11Frame, EscapeAndTabLeaveTheEntryAsItWas) {
+    OpenFrame open(1.0);
+    open.field->setText("old");
+    open.click(Point(290, 150));
+    ASSERT_NE(open.field->entry, nullptr);
+    open.type("15");
+    open.key(XK_Escape);
+    open.key(XK_Tab);
+    ASSERT_NE(open.field->entry, nullptr);
+    open.key(XK_Left);
+    open.type("2");
+    open.key(XK_End);
+    open.key(XK_BackSpace);
+    open.type("9");
+    open.key(XK_Return);
+    EXPECT_EQ(open.recorder.texts, std::vector<std::string>{"129"});
+}
+
+TEST_F(X11Frame, AClickElsewhereEndsTypedEntryKeepingTheText) {
+    OpenFrame open(1.0);
+    open.click(Point(290, 150));
+    ASSERT_NE(open.field->entry, nullptr);
+    open.type("abc");
+    open.dragAlongX(Point(300, 30), 310);
+    EXPECT_EQ(open.field->entry, nullptr);
+    EXPECT_EQ(open.fieldText(), "abc");
+    EXPECT_FLOAT_EQ(open.knob->getValue(), 10.0f / 200.0f);
+}
+
+// Opening and closing leaves no window, descriptor or server connection behind: the
+// toolkit's connection closes with its last window and takes its X resources along.
+TEST_F(X11Frame, OpeningAndClosingFiftyTimesLeavesNothingBehind) {
+    { OpenFrame warmUp(1.0); }  // fontconfig and cairo keep their caches for the process
+    const int32_t descriptors = openDescriptors();
+    const int32_t clients = serverClients();
+    ASSERT_GT(clients, 0);
+    Window parent = 0;
+    for (int i = 0; i < 50; ++i) {
+        OpenFrame open(i % 2 ? 2.0 : 1.0);
+        open.click(Point(290, 150));  // a typed-entry box too
+        ASSERT_NE(open.field->entry, nullptr);
+        parent = open.parent;
+    }
+    EXPECT_EQ(sharedDisplay(), nullptr);
+    EXPECT_EQ(openDescriptors(), descriptors);
+    EXPECT_EQ(serverClients(), clients);
+    (void)parent;
+}
+
+// A parent that is not a window gives a frame without a window, not an X error.
+TEST_F(X11Frame, ABadParentGivesNoWindow) {
+    EditorFrame frame(Rect(0, 0, 10, 10), reinterpret_cast<void*>(uintptr_t{0x7FFFFFF}), nullptr);
+    EXPECT_EQ(frame.nativeWindow(), nullptr);
+    frame.idle();
+}
+}  // namespace

@@ -1,0 +1,72 @@
+// The X11 back end's plain services: the pointer, time, paint pacing and display scale.
+#include <X11/Xresource.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform.h"
+#include "x11_display.h"
+#include "x11_window.h"
+
+namespace {
+constexpr double standardDpi = 96.0;
+// X keeps no double-click time of its own; this is the common desktop default.
+constexpr int32_t defaultDoubleClickTime = 400;
+
+// Xft.dpi of the server's resource database, the setting desktops scale by; 0 without.
+double resourceDpi(Display* display) {
+    const char* resources = XResourceManagerString(display);
+    if (!resources) return 0.0;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    if (!database) return 0.0;
+    char* type = nullptr;
+    XrmValue value = {};
+    double dpi = 0.0;
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+        dpi = std::strtod(value.addr, nullptr);
+    XrmDestroyDatabase(database);
+    return dpi > 0.0 ? dpi : 0.0;
+}
+}  // namespace
+
+Point screenCursor() {
+    Display* display = sharedDisplay();
+    if (!display) return Point();
+    Window root, child;
+    int rootX = 0, rootY = 0, x, y;
+    unsigned int state;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y,
+                  &state);
+    return Point(rootX, rootY);
+}
+
+uint32_t platformTicks() {
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+void platformSleep(uint32_t milliseconds) {
+    timespec pause = {static_cast<time_t>(milliseconds / 1000u),
+                      static_cast<long>(milliseconds % 1000u) * 1000000L};
+    nanosleep(&pause, nullptr);
+}
+
+void dispatchOnePaint() { X11Window::paintOnePending(); }
+
+int32_t doubleClickTime() { return defaultDoubleClickTime; }
+
+double displayScaleOfDisplay(Display* display) {
+    const double dpi = display ? resourceDpi(display) : 0.0;
+    return dpi > 0.0 ? dpi / standardDpi : 1.0;
+}
+
+double displayScaleFor(void*) {
+    Display* display = holdSharedDisplay();
+    const double scale = displayScaleOfDisplay(display);
+    if (display) releaseSharedDisplay();
+    return scale;
+}
