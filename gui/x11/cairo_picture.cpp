@@ -73,11 +73,11 @@ cairo_surface_t* CairoPicture::keyedImage(Colour key) {
     for (int32_t y = 0; y < pixelsHigh; ++y) {
         for (int32_t x = 0; x < pixelsWide; ++x) {
             uint32_t pixel;
-            memcpy(&pixel, from + static_cast<ptrdiff_t>(fromStride) * y + x * 4, 4);
+            memcpy(&pixel, from + static_cast<ptrdiff_t>(fromStride) * y + ptrdiff_t{x} * 4, 4);
             pixel &= 0x00FFFFFFu;
             // Premultiplied: a see-through pixel is all zero, an opaque one keeps its colour.
             const uint32_t result = pixel == keyPixel ? 0u : (pixel | 0xFF000000u);
-            memcpy(to + static_cast<ptrdiff_t>(toStride) * y + x * 4, &result, 4);
+            memcpy(to + static_cast<ptrdiff_t>(toStride) * y + ptrdiff_t{x} * 4, &result, 4);
         }
     }
     cairo_surface_mark_dirty(keyed);

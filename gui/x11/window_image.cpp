@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,7 +112,8 @@ void WindowImage::showConverted(const Rect& r) {
     for (int32_t y = 0; y < r.height(); ++y) {
         for (int32_t x = 0; x < r.width(); ++x) {
             uint32_t pixel;
-            memcpy(&pixel, rows + static_cast<ptrdiff_t>(stride) * (r.top + y) + (r.left + x) * 4,
+            memcpy(&pixel,
+                   rows + static_cast<ptrdiff_t>(stride) * (r.top + y) + ptrdiff_t{r.left + x} * 4,
                    4);
             XPutPixel(sent, x, y,
                       intoMask(visual->red_mask, (pixel >> 16) & 0xFF) |
