@@ -13,6 +13,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -129,7 +130,8 @@ class OpenFrame {
         roundTrip();
         frame->idle();
     }
-    int32_t physical(int32_t v) const { return static_cast<int32_t>(v * frame->scale); }
+    // The first physical pixel of logical pixel v: floor(p / scale) is v again.
+    int32_t physical(int32_t v) const { return static_cast<int32_t>(std::ceil(v * frame->scale)); }
     void moveTo(Point logical) {
         XTestFakeMotionEvent(server().display, -1, physical(logical.x), physical(logical.y), 0);
         settle();
@@ -237,6 +239,26 @@ int32_t serverClients() {
     return count;
 }
 
+// How many pixels of the window's top-left differ from the stored rendering of the face
+// at an integer scale.
+int32_t pixelsUnlikeTheFace(Window window, int32_t scale) {
+    const std::string file = std::string(CORVALE_BITMAPS) + "/" +
+                             std::to_string(corvaleFace + (scale - 1) * 1000) + ".bmp";
+    const FilePixels expected = readBmp(file);
+    if (expected.width != 253 * scale || expected.height != 328 * scale) return -1;
+    XImage* image = XGetImage(server().display, window, 0, 0, static_cast<unsigned>(expected.width),
+                              static_cast<unsigned>(expected.height), AllPlanes, ZPixmap);
+    if (!image) return -1;
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < expected.height; ++y)
+        for (int32_t x = 0; x < expected.width; ++x)
+            if ((XGetPixel(image, x, y) & 0xFFFFFFu) !=
+                expected.rgb[static_cast<size_t>(y) * expected.width + x])
+                ++wrong;
+    XDestroyImage(image);
+    return wrong;
+}
+
 class X11Frame : public ::testing::Test {
    protected:
     void SetUp() override {
@@ -251,30 +273,28 @@ class X11FrameAtScale : public X11Frame, public ::testing::WithParamInterface<in
 
 // The face drawn at scale s is the stored s-times rendering, pixel for pixel.
 TEST_P(X11FrameAtScale, APictureShowsTheArtworksPixels) {
-    const int32_t scale = GetParam();
-    OpenFrame open(scale);
-    const std::string file = std::string(CORVALE_BITMAPS) + "/" +
-                             std::to_string(corvaleFace + (scale - 1) * 1000) + ".bmp";
-    const FilePixels expected = readBmp(file);
-    ASSERT_EQ(expected.width, 253 * scale);
-    ASSERT_EQ(expected.height, 328 * scale);
-    XImage* image =
-        XGetImage(server().display, open.window(), 0, 0, static_cast<unsigned>(expected.width),
-                  static_cast<unsigned>(expected.height), AllPlanes, ZPixmap);
-    ASSERT_NE(image, nullptr);
-    int32_t wrong = 0;
-    for (int32_t y = 0; y < expected.height; ++y)
-        for (int32_t x = 0; x < expected.width; ++x)
-            if ((XGetPixel(image, x, y) & 0xFFFFFFu) !=
-                expected.rgb[static_cast<size_t>(y) * expected.width + x])
-                ++wrong;
-    XDestroyImage(image);
-    EXPECT_EQ(wrong, 0);
+    OpenFrame open(GetParam());
+    EXPECT_EQ(pixelsUnlikeTheFace(open.window(), GetParam()), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, X11FrameAtScale, ::testing::Values(1, 2));
+
+// The window and its image follow a change of scale, and everything is drawn anew at it.
+TEST_F(X11Frame, AScaleChangeDrawsTheNewScalesPictures) {
+    OpenFrame open(1.0);
+    open.frame->setScale(2.0);
+    open.settle();
+    XWindowAttributes described = {};
+    XGetWindowAttributes(server().display, open.window(), &described);
+    EXPECT_EQ(described.width, 2 * frameWidth);
+    EXPECT_EQ(pixelsUnlikeTheFace(open.window(), 2), 0);
+}
+
+class X11FrameDrag : public X11Frame, public ::testing::WithParamInterface<double> {};
 
 // The same logical drag moves a control the same at either scale: the back end hands
 // the frame physical points, and the frame divides them by the scale.
-TEST_P(X11FrameAtScale, ADragOfOneLogicalLengthGivesOneValue) {
+TEST_P(X11FrameDrag, OfOneLogicalLengthGivesOneValue) {
     OpenFrame open(GetParam());
     open.dragAlongX(Point(300, 30), 330);  // the knob, linear: 30 pixels right
     EXPECT_FLOAT_EQ(open.knob->getValue(), 30.0f / 200.0f);
@@ -287,7 +307,7 @@ TEST_P(X11FrameAtScale, ADragOfOneLogicalLengthGivesOneValue) {
     EXPECT_EQ(open.recorder.tags.back(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, X11FrameAtScale, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Scales, X11FrameDrag, ::testing::Values(1.0, 2.0, 1.5));
 
 TEST_F(X11Frame, TheDraggedHandleIsDrawnWhereTheValuePutsIt) {
     OpenFrame open(1.0);
@@ -376,17 +396,16 @@ TEST_F(X11Frame, OpeningAndClosingFiftyTimesLeavesNothingBehind) {
     const int32_t descriptors = openDescriptors();
     const int32_t clients = serverClients();
     ASSERT_GT(clients, 0);
-    Window parent = 0;
     for (int i = 0; i < 50; ++i) {
         OpenFrame open(i % 2 ? 2.0 : 1.0);
         open.click(Point(290, 150));  // a typed-entry box too
         ASSERT_NE(open.field->entry, nullptr);
-        parent = open.parent;
+        int32_t clientsOpen = serverClients();
+        ASSERT_EQ(clientsOpen, clients + 1);  // the toolkit's own connection
     }
     EXPECT_EQ(sharedDisplay(), nullptr);
     EXPECT_EQ(openDescriptors(), descriptors);
     EXPECT_EQ(serverClients(), clients);
-    (void)parent;
 }
 
 // A parent that is not a window gives a frame without a window, not an X error.
