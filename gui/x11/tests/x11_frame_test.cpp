@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -28,6 +27,7 @@
 #include "editor.h"
 #include "frame.h"
 #include "module_state.h"
+#include "real_input.h"
 #include "x11_display.h"
 
 namespace {
@@ -57,40 +57,11 @@ struct Recorder : ControlListener {
     std::vector<std::string> texts;
 };
 
-// The test's own connection: it sends the input and reads the pixels.
-class Server {
-   public:
-    Server() : display(XOpenDisplay(nullptr)) {}
-    ~Server() {
-        if (display) XCloseDisplay(display);
-    }
-    Display* display;
-};
-
-Server& server() {
-    static Server shared;
-    return shared;
-}
-
-// The toolkit's connection and the test's have both seen everything sent so far.
-void roundTrip() {
-    XSync(server().display, False);
-    if (Display* toolkit = sharedDisplay()) XSync(toolkit, False);
-}
-
 // A frame in a host-like top-level window at a display scale.
-class OpenFrame {
+class OpenFrame : public RealInput {
    public:
     explicit OpenFrame(double scale) {
-        Display* d = server().display;
-        XSetWindowAttributes attributes = {};
-        attributes.override_redirect = True;
-        attributes.background_pixel = 0;
-        parent =
-            XCreateWindow(d, DefaultRootWindow(d), 0, 0, 700, 700, 0, CopyFromParent, InputOutput,
-                          CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
-        XMapRaised(d, parent);
-        XSync(d, False);
+        parent = openHostWindow(700, 700);
         frame = new EditorFrame(Rect(0, 0, frameWidth, frameHeight),
                                 reinterpret_cast<void*>(static_cast<uintptr_t>(parent)), nullptr,
                                 scale);
@@ -111,16 +82,16 @@ class OpenFrame {
         field->setBackColour(fieldBack);
         settle();
     }
-    ~OpenFrame() {
+    ~OpenFrame() override {
         delete frame;
-        XDestroyWindow(server().display, parent);
-        XSync(server().display, False);
+        closeHostWindow(parent);
     }
     Window window() const {
         return static_cast<Window>(reinterpret_cast<uintptr_t>(frame->nativeWindow()));
     }
+    double inputScale() const override { return frame->scale; }
     // Everything sent so far handled, and the frame painted.
-    void settle() {
+    void settle() override {
         for (int i = 0; i < 200; ++i) {
             roundTrip();
             frame->idle();
@@ -130,55 +101,11 @@ class OpenFrame {
         roundTrip();
         frame->idle();
     }
-    // The first physical pixel of logical pixel v: floor(p / scale) is v again.
-    int32_t physical(int32_t v) const { return static_cast<int32_t>(std::ceil(v * frame->scale)); }
-    void moveTo(Point logical) {
-        XTestFakeMotionEvent(server().display, -1, physical(logical.x), physical(logical.y), 0);
-        settle();
-    }
-    void button(unsigned int which, bool down) {
-        XTestFakeButtonEvent(server().display, which, down ? True : False, 0);
-        settle();
-    }
-    void click(Point logical) {
-        moveTo(logical);
-        button(1, true);
-        button(1, false);
-    }
-    // Presses at from, moves to to in single logical pixels along x, releases.
-    void dragAlongX(Point from, int32_t toX) {
-        moveTo(from);
-        button(1, true);
-        const int32_t step = toX > from.x ? 1 : -1;
-        for (int32_t x = from.x; x != toX;) {
-            x += step;
-            moveTo(Point(x, from.y));
-        }
-        button(1, false);
-    }
-    void key(KeySym symbol) {
-        Display* d = server().display;
-        const KeyCode code = XKeysymToKeycode(d, symbol);
-        XTestFakeKeyEvent(d, code, True, 0);
-        XTestFakeKeyEvent(d, code, False, 0);
-        settle();
-    }
-    void type(const char* text) {
-        for (const char* c = text; *c; ++c) key(static_cast<KeySym>(*c));
-    }
     std::string fieldText() {
         char text[256];
         field->getText(text);
         return text;
     }
-    uint32_t pixel(Window w, int32_t x, int32_t y) {
-        XImage* image = XGetImage(server().display, w, x, y, 1, 1, AllPlanes, ZPixmap);
-        if (!image) return 0xFFFFFFFFu;
-        const auto value = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
-        XDestroyImage(image);
-        return value;
-    }
-
     Window parent = 0;
     EditorFrame* frame = nullptr;
     RotaryKnob* knob = nullptr;
@@ -234,7 +161,7 @@ int32_t openDescriptors() {
 int32_t serverClients() {
     int count = 0;
     XResClient* clients = nullptr;
-    if (XResQueryClients(server().display, &count, &clients) == 0) count = -1;
+    if (XResQueryClients(testDisplay(), &count, &clients) == 0) count = -1;
     if (clients) XFree(clients);
     return count;
 }
@@ -246,7 +173,7 @@ int32_t pixelsUnlikeTheFace(Window window, int32_t scale) {
                              std::to_string(corvaleFace + (scale - 1) * 1000) + ".bmp";
     const FilePixels expected = readBmp(file);
     if (expected.width != 253 * scale || expected.height != 328 * scale) return -1;
-    XImage* image = XGetImage(server().display, window, 0, 0, static_cast<unsigned>(expected.width),
+    XImage* image = XGetImage(testDisplay(), window, 0, 0, static_cast<unsigned>(expected.width),
                               static_cast<unsigned>(expected.height), AllPlanes, ZPixmap);
     if (!image) return -1;
     int32_t wrong = 0;
@@ -262,9 +189,9 @@ int32_t pixelsUnlikeTheFace(Window window, int32_t scale) {
 class X11Frame : public ::testing::Test {
    protected:
     void SetUp() override {
-        ASSERT_NE(server().display, nullptr) << "no X display";
+        ASSERT_NE(testDisplay(), nullptr) << "no X display";
         int event, error, major, minor;
-        ASSERT_TRUE(XTestQueryExtension(server().display, &event, &error, &major, &minor));
+        ASSERT_TRUE(XTestQueryExtension(testDisplay(), &event, &error, &major, &minor));
         knobTracking = knobTrackingLinear;
     }
 };
@@ -285,7 +212,7 @@ TEST_F(X11Frame, AScaleChangeDrawsTheNewScalesPictures) {
     open.frame->setScale(2.0);
     open.settle();
     XWindowAttributes described = {};
-    XGetWindowAttributes(server().display, open.window(), &described);
+    XGetWindowAttributes(testDisplay(), open.window(), &described);
     EXPECT_EQ(described.width, 2 * frameWidth);
     EXPECT_EQ(pixelsUnlikeTheFace(open.window(), 2), 0);
 }
@@ -314,9 +241,9 @@ TEST_F(X11Frame, TheDraggedHandleIsDrawnWhereTheValuePutsIt) {
     open.dragAlongX(Point(280, 90), 300);
     // The orange handle (10 wide) now starts at the left its value gives.
     const auto left = static_cast<int32_t>((trackEnd - trackStart) * open.slider->getValue());
-    EXPECT_EQ(open.pixel(open.window(), sliderRect.left + left + 5, sliderRect.top + 10),
+    EXPECT_EQ(windowPixel(open.window(), sliderRect.left + left + 5, sliderRect.top + 10),
               0xFF8000u);
-    EXPECT_EQ(open.pixel(open.window(), sliderRect.left + left - 2, sliderRect.top + 10),
+    EXPECT_EQ(windowPixel(open.window(), sliderRect.left + left - 2, sliderRect.top + 10),
               0x323232u);
 }
 
@@ -329,10 +256,10 @@ TEST_F(X11Frame, TheWheelTurnsTheControlUnderThePointerWithShiftFiner) {
     open.button(5, true);
     open.button(5, false);
     EXPECT_FLOAT_EQ(open.knob->getValue(), 0.0f);
-    XTestFakeKeyEvent(server().display, XKeysymToKeycode(server().display, XK_Shift_L), True, 0);
+    holdShift(true);
     open.button(4, true);
     open.button(4, false);
-    XTestFakeKeyEvent(server().display, XKeysymToKeycode(server().display, XK_Shift_L), False, 0);
+    holdShift(false);
     open.settle();
     EXPECT_FLOAT_EQ(open.knob->getValue(), 0.01f);
 }
@@ -347,7 +274,7 @@ TEST_F(X11Frame, ReturnEndsTypedEntryAndReportsTheNewTextOnce) {
     // The box shows in the field's back colour.
     const auto box =
         static_cast<Window>(reinterpret_cast<uintptr_t>(open.field->entry->nativeHandle()));
-    EXPECT_EQ(open.pixel(box, 65, 3), 0x004000u);
+    EXPECT_EQ(windowPixel(box, 65, 3), 0x004000u);
     // The text starts selected: typing replaces it.
     open.type("42");
     EXPECT_TRUE(open.recorder.texts.empty());
