@@ -1,10 +1,12 @@
 // The X11 back end's plain services: the pointer, time, paint pacing and display scale.
+#include <X11/Xatom.h>
 #include <X11/Xresource.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "picture_scale.h"
 #include "platform.h"
 #include "x11_display.h"
 #include "x11_window.h"
@@ -15,18 +17,27 @@ constexpr double standardDpi = 96.0;
 constexpr int32_t defaultDoubleClickTime = 400;
 
 // Xft.dpi of the server's resource database, the setting desktops scale by; 0 without.
+// Read from the root window as it stands: Xlib's copy is the one of the connection's start.
 double resourceDpi(Display* display) {
-    const char* resources = XResourceManagerString(display);
-    if (!resources) return 0.0;
-    XrmInitialize();
-    XrmDatabase database = XrmGetStringDatabase(resources);
-    if (!database) return 0.0;
-    char* type = nullptr;
-    XrmValue value = {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1 << 20,
+                           False, XA_STRING, &type, &format, &items, &left, &data) != Success)
+        return 0.0;
     double dpi = 0.0;
-    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
-        dpi = std::strtod(value.addr, nullptr);
-    XrmDestroyDatabase(database);
+    if (data && type == XA_STRING && format == 8) {
+        XrmInitialize();
+        if (XrmDatabase database = XrmGetStringDatabase(reinterpret_cast<char*>(data))) {
+            char* kind = nullptr;
+            XrmValue value = {};
+            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &kind, &value) && value.addr)
+                dpi = std::strtod(value.addr, nullptr);
+            XrmDestroyDatabase(database);
+        }
+    }
+    if (data) XFree(data);
     return dpi > 0.0 ? dpi : 0.0;
 }
 }  // namespace
@@ -61,7 +72,7 @@ int32_t doubleClickTime() { return defaultDoubleClickTime; }
 
 double displayScaleOfDisplay(Display* display) {
     const double dpi = display ? resourceDpi(display) : 0.0;
-    return dpi > 0.0 ? dpi / standardDpi : 1.0;
+    return dpi > 0.0 ? usableDisplayScale(dpi / standardDpi) : 1.0;
 }
 
 double displayScaleFor(void*) {

@@ -1,5 +1,6 @@
 #include "x11_window.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -72,6 +73,7 @@ X11Window::X11Window(Window parent, int32_t width, int32_t height, WindowListene
       next(nullptr),
       pixelsWide(width > 0 ? width : 1),
       pixelsHigh(height > 0 ? height : 1),
+      shownScale(1.0),
       windowAlive(false) {
     if (!display || !parent) return;
     XSetWindowAttributes attributes = {};
@@ -94,6 +96,9 @@ X11Window::X11Window(Window parent, int32_t width, int32_t height, WindowListene
     }
     image = new (std::nothrow) WindowImage(display, window, visual, depth, pixelsWide, pixelsHigh);
     windowAlive = true;
+    shownScale = displayScaleOfDisplay(display);
+    // The root window tells when the desktop's resources, Xft.dpi among them, change.
+    XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
     next = firstWindow;
     firstWindow = this;
 }
@@ -188,6 +193,11 @@ void X11Window::paintOnePending() {
 }
 
 void X11Window::route(XEvent& event) {
+    if (event.type == PropertyNotify && event.xproperty.atom == XA_RESOURCE_MANAGER &&
+        event.xany.window == DefaultRootWindow(event.xany.display)) {
+        resourcesChanged();
+        return;
+    }
     for (X11Window* w = firstWindow; w; w = w->next) {
         if (event.xany.window == w->window) {
             w->handle(event);
@@ -197,6 +207,18 @@ void X11Window::route(XEvent& event) {
             w->entry->handle(event);
             return;
         }
+    }
+}
+
+void X11Window::resourcesChanged() {
+    for (X11Window* w = firstWindow; w;) {
+        X11Window* following = w->next;
+        const double scale = displayScaleOfDisplay(w->display);
+        if (scale != w->shownScale && w->alive()) {
+            w->shownScale = scale;
+            if (w->listener) w->listener->windowScaleChanged(scale);
+        }
+        w = following;
     }
 }
 

@@ -1,6 +1,7 @@
 // The frame's X window, a child of the host's window, on the module's shared connection.
 // Nothing runs it but pumpEvents: the host's idle, through the frame's, hands the
-// waiting X events to the frame, so there is no loop and no thread of its own.
+// waiting X events to the frame, so there is no loop and no thread of its own. A change
+// of the desktop's Xft.dpi reaches the frame as a change of display scale.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -46,6 +47,8 @@ class X11Window final : public PlatformWindow {
    private:
     static void pumpAll();
     static void route(XEvent& event);
+    // The server's resources changed: every window whose scale moved tells its listener.
+    static void resourcesChanged();
     // May delete this window through the listener: nothing of it is used after a report.
     void handle(XEvent& event);
     void noteExposed(const XExposeEvent& event);
@@ -59,9 +62,10 @@ class X11Window final : public PlatformWindow {
     Rect exposed;     // the area waiting for its paint
     int32_t pixelsWide;
     int32_t pixelsHigh;
+    double shownScale;  // the display scale the listener last heard of
     bool windowAlive;
 };
 
-// The display scale of the server's screens: Xft.dpi over 96 where the desktop set it,
-// else 1.
+// The display scale of the server's screens: Xft.dpi over 96 where the desktop set it
+// (within the scales an editor takes), else 1.
 double displayScaleOfDisplay(Display* display);

@@ -24,6 +24,8 @@ Window openHostWindow(int32_t width, int32_t height);
 void closeHostWindow(Window window);
 // The pixel at x, y of window as 0xRRGGBB.
 uint32_t windowPixel(Window window, int32_t x, int32_t y);
+// The desktop's Xft.dpi in the server's resources; 0 removes them.
+void setDesktopDpi(int32_t dpi);
 // Shift held down or let go.
 void holdShift(bool down);
 

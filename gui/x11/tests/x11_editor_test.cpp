@@ -139,6 +139,24 @@ INSTANTIATE_TEST_SUITE_P(Forms, X11Editor,
                          ::testing::Values(FormCase{&corvaleToolkit, true},
                                            FormCase{&lumbrelToolkit, false}));
 
+// The editor opens at the desktop's scale, its rectangle and window following it.
+TEST(X11EditorScale, OpensAtTheDesktopsScale) {
+    ASSERT_NE(testDisplay(), nullptr) << "no X display";
+    setDesktopDpi(144);
+    {
+        OpenEditor open(corvaleToolkit);
+        EXPECT_DOUBLE_EQ(open.editor->scale, 1.5);
+        XWindowAttributes described = {};
+        XGetWindowAttributes(
+            testDisplay(),
+            static_cast<Window>(reinterpret_cast<uintptr_t>(open.editor->frame->nativeWindow())),
+            &described);
+        EXPECT_EQ(described.width, 300);
+        EXPECT_EQ(described.height, 150);
+    }
+    setDesktopDpi(0);
+}
+
 TEST(X11EditorField, OpensItsBoxOnADoubleClickOnly) {
     ASSERT_NE(testDisplay(), nullptr) << "no X display";
     OpenEditor open(corvaleToolkit);

@@ -217,6 +217,23 @@ TEST_F(X11Frame, AScaleChangeDrawsTheNewScalesPictures) {
     EXPECT_EQ(pixelsUnlikeTheFace(open.window(), 2), 0);
 }
 
+// The desktop's Xft.dpi moves: the frame follows it, and so does an absurd one, to the
+// largest scale an editor takes.
+TEST_F(X11Frame, ADesktopDpiChangeRedrawsAtTheNewScale) {
+    OpenFrame open(1.0);
+    setDesktopDpi(192);
+    open.settle();
+    EXPECT_DOUBLE_EQ(open.frame->scale, 2.0);
+    EXPECT_EQ(pixelsUnlikeTheFace(open.window(), 2), 0);
+    setDesktopDpi(96000);
+    open.settle();
+    EXPECT_DOUBLE_EQ(open.frame->scale, 8.0);
+    setDesktopDpi(0);
+    open.settle();
+    EXPECT_DOUBLE_EQ(open.frame->scale, 1.0);
+    EXPECT_EQ(pixelsUnlikeTheFace(open.window(), 1), 0);
+}
+
 class X11FrameDrag : public X11Frame, public ::testing::WithParamInterface<double> {};
 
 // The same logical drag moves a control the same at either scale: the back end hands
