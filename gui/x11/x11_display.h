@@ -18,19 +18,26 @@ Display* sharedDisplay();
 // The buttons and modifiers (buttonLeft ... modAlt) of X's state bits.
 int32_t buttonsOfState(unsigned int state);
 
-// While a report is handled, readMouseButtonsNow answers the buttons it carries, so a
-// view asking at the press sees the button that made it. Scoped. [ui-thread]
-class EventButtons {
+// While an input report is handled, readMouseButtonsNow answers the buttons it carries,
+// so a view asking at the press sees the button that made it, and platformTicks answers
+// the tick the user acted at, so two presses handled in one pump are timed apart as they
+// were made. Scoped. [ui-thread]
+class EventReport {
    public:
-    explicit EventButtons(int32_t buttons);
-    ~EventButtons();
-    EventButtons(const EventButtons&) = delete;
-    EventButtons& operator=(const EventButtons&) = delete;
+    EventReport(int32_t buttons, Time serverTime);
+    ~EventReport();
+    EventReport(const EventReport&) = delete;
+    EventReport& operator=(const EventReport&) = delete;
 
    private:
-    bool hadButtons;
-    int32_t previous;
+    bool hadReport;
+    int32_t previousButtons;
+    uint32_t previousTick;
 };
+// The tick of the report being handled, when one is.
+bool reportTick(uint32_t& tick);
+// The millisecond tick count of the monotonic clock; it wraps.
+uint32_t monotonicTicks();
 
 // Errors of the requests made while it lives are noted instead of ending the process
 // (Xlib's own handler exits): a host's window may go at any moment. Its end waits for

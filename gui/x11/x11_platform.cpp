@@ -54,10 +54,8 @@ Point screenCursor() {
 }
 
 uint32_t platformTicks() {
-    timespec now = {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
-                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    uint32_t tick = 0;
+    return reportTick(tick) ? tick : monotonicTicks();
 }
 
 void platformSleep(uint32_t milliseconds) {

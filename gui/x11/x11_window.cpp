@@ -271,7 +271,7 @@ void X11Window::pointerReport(const XEvent& event) {
     if (!listener) return;
     if (event.type == MotionNotify) {
         const XMotionEvent& motion = event.xmotion;
-        EventButtons held(buttonsOfState(motion.state));
+        EventReport report(buttonsOfState(motion.state), motion.time);
         listener->windowMouseMoved(Point(motion.x, motion.y), buttonsOfState(motion.state));
         return;
     }
@@ -279,7 +279,7 @@ void X11Window::pointerReport(const XEvent& event) {
     const int32_t before = buttonsOfState(press.state);
     if (press.button == Button4 || press.button == Button5) {
         if (event.type != ButtonPress) return;
-        EventButtons held(before);
+        EventReport report(before, press.time);
         listener->windowWheel(press.button == Button4 ? 1.0f : -1.0f);
         return;
     }
@@ -287,10 +287,10 @@ void X11Window::pointerReport(const XEvent& event) {
     if (!bit) return;
     const Point at(press.x, press.y);
     if (event.type == ButtonPress) {
-        EventButtons held(before | bit);
+        EventReport report(before | bit, press.time);
         listener->windowMousePressed(at, before | bit);
     } else {
-        EventButtons held(before & ~bit);
+        EventReport report(before & ~bit, press.time);
         listener->windowMouseMoved(at, before & ~bit);
     }
 }
@@ -298,6 +298,6 @@ void X11Window::pointerReport(const XEvent& event) {
 void X11Window::keyReport(XKeyEvent& event) {
     if (!listener) return;
     KeyEvent key = keyEventOf(event);
-    EventButtons held(buttonsOfState(event.state));
+    EventReport report(buttonsOfState(event.state), event.time);
     listener->windowKey(key, event.type == KeyPress);
 }

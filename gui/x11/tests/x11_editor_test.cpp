@@ -176,4 +176,35 @@ TEST(X11EditorField, OpensItsBoxOnADoubleClickOnly) {
     EXPECT_STREQ(text, "3");
     EXPECT_EQ(open.editor->changes, std::vector<int32_t>{1});
 }
+
+// A press and release sent at once, left for the host's next idle to hand over.
+void sendClick() {
+    XTestFakeButtonEvent(testDisplay(), 1, True, 0);
+    XTestFakeButtonEvent(testDisplay(), 1, False, 0);
+    XSync(testDisplay(), False);
+}
+
+void waitPastDoubleClickTime() { usleep(static_cast<useconds_t>(doubleClickTime() + 100) * 1000); }
+
+// Presses are timed as the user made them, not as the host's idle happened to hand them
+// over.
+TEST(X11EditorField, TimesClicksAsTheyWereMadeNotAsTheyWereHandled) {
+    ASSERT_NE(testDisplay(), nullptr) << "no X display";
+    OpenEditor open(corvaleToolkit);
+    open.moveTo(Point(120, 30));
+    // Two clicks further apart than the double-click time, handed over in one idle.
+    sendClick();
+    waitPastDoubleClickTime();
+    sendClick();
+    open.settle();
+    EXPECT_EQ(open.editor->field->entry, nullptr);
+    waitPastDoubleClickTime();
+    // Two quick clicks, the second handed over late.
+    sendClick();
+    open.settle();
+    sendClick();
+    waitPastDoubleClickTime();
+    open.settle();
+    EXPECT_NE(open.editor->field->entry, nullptr);
+}
 }  // namespace
