@@ -84,7 +84,7 @@ class OpenFrame : public RealInput {
     }
     ~OpenFrame() override {
         delete frame;
-        closeHostWindow(parent);
+        if (parent) closeHostWindow(parent);
     }
     Window window() const {
         return static_cast<Window>(reinterpret_cast<uintptr_t>(frame->nativeWindow()));
@@ -350,6 +350,23 @@ TEST_F(X11Frame, OpeningAndClosingFiftyTimesLeavesNothingBehind) {
     EXPECT_EQ(sharedDisplay(), nullptr);
     EXPECT_EQ(openDescriptors(), descriptors);
     EXPECT_EQ(serverClients(), clients);
+}
+
+// The host destroys its window, and the frame's with it, before it closes the editor:
+// whether or not the frame has heard of it, deleting the frame is safe and quiet.
+TEST_F(X11Frame, AHostWindowDestroyedFirstLeavesTheFrameSafe) {
+    for (const bool heard : {true, false}) {
+        OpenFrame open(1.0);
+        closeHostWindow(open.parent);
+        open.parent = 0;
+        if (!heard) continue;  // the frame goes with the news still queued
+        open.settle();
+        EXPECT_FALSE(open.frame->windowAlive);
+        EXPECT_EQ(open.frame->platformWindow->openSurface(), nullptr);
+        open.click(Point(290, 150));  // nothing left to press on
+        EXPECT_EQ(open.field->entry, nullptr);
+    }
+    EXPECT_EQ(sharedDisplay(), nullptr);
 }
 
 // A parent that is not a window gives a frame without a window, not an X error.
