@@ -322,6 +322,27 @@ TEST_F(X11Frame, EscapeAndTabLeaveTheEntryAsItWas) {
     EXPECT_EQ(open.recorder.texts, std::vector<std::string>{"129"});
 }
 
+// Inside the box the pointer places the caret and a drag selects.
+TEST_F(X11Frame, ThePointerPlacesTheCaretAndDragsASelectionInTheBox) {
+    OpenFrame open(1.0);
+    open.field->setText("abc");
+    open.click(Point(290, 150));
+    ASSERT_NE(open.field->entry, nullptr);
+    open.click(Point(325, 150));  // right of the text: the caret to the end
+    open.type("d");
+    open.dragAlongX(Point(260, 150), 325);  // from the start to past the end
+    ASSERT_NE(open.field->entry, nullptr);
+    open.type("x");
+    open.key(XK_Return);
+    EXPECT_EQ(open.recorder.texts, std::vector<std::string>{"x"});
+    open.click(Point(290, 150));
+    ASSERT_NE(open.field->entry, nullptr);
+    open.click(Point(325, 150));
+    open.type("y");
+    open.key(XK_Return);
+    EXPECT_EQ(open.recorder.texts, (std::vector<std::string>{"x", "xy"}));
+}
+
 TEST_F(X11Frame, AClickElsewhereEndsTypedEntryKeepingTheText) {
     OpenFrame open(1.0);
     open.click(Point(290, 150));
