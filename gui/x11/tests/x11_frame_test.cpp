@@ -186,6 +186,27 @@ int32_t pixelsUnlikeTheFace(Window window, int32_t scale) {
     return wrong;
 }
 
+// The X resources the server holds for the client that made resource, all types together;
+// -1 when the server does not tell.
+int32_t resourcesOfClientOwning(XID resource) {
+    int count = 0;
+    XResClient* clients = nullptr;
+    if (XResQueryClients(testDisplay(), &count, &clients) == 0) return -1;
+    XID base = 0;
+    for (int i = 0; i < count; ++i)
+        if ((resource & ~clients[i].resource_mask) == clients[i].resource_base)
+            base = clients[i].resource_base;
+    if (clients) XFree(clients);
+    if (!base) return -1;
+    int types = 0;
+    XResType* held = nullptr;
+    if (XResQueryClientResources(testDisplay(), base, &types, &held) == 0) return -1;
+    int32_t total = 0;
+    for (int i = 0; i < types; ++i) total += static_cast<int32_t>(held[i].count);
+    if (held) XFree(held);
+    return total;
+}
+
 class X11Frame : public ::testing::Test {
    protected:
     void SetUp() override {
@@ -371,6 +392,28 @@ TEST_F(X11Frame, OpeningAndClosingFiftyTimesLeavesNothingBehind) {
     EXPECT_EQ(sharedDisplay(), nullptr);
     EXPECT_EQ(openDescriptors(), descriptors);
     EXPECT_EQ(serverClients(), clients);
+}
+
+// While another editor of the module keeps the connection open, opening and closing one
+// leaves none of its X resources on it.
+TEST_F(X11Frame, OpeningAndClosingBesideAnOpenFrameLeavesNoXResources) {
+    OpenFrame kept(1.0);
+    {
+        // Xlib sets up its keyboard extension with the connection's first typed key.
+        OpenFrame warmUp(2.0);
+        warmUp.click(Point(290, 150));
+        warmUp.type("1");
+    }
+    const int32_t resources = resourcesOfClientOwning(kept.window());
+    ASSERT_GT(resources, 0);
+    for (int i = 0; i < 50; ++i) {
+        OpenFrame open(i % 2 ? 2.0 : 1.0);
+        open.click(Point(290, 150));
+        ASSERT_NE(open.field->entry, nullptr);
+        open.type("1");
+        ASSERT_GT(resourcesOfClientOwning(kept.window()), resources);
+    }
+    EXPECT_EQ(resourcesOfClientOwning(kept.window()), resources);
 }
 
 // The host destroys its window, and the frame's with it, before it closes the editor:
