@@ -24,6 +24,14 @@ void EntryText::type(char c) {
     caretAt = anchor = caretAt + 1;
 }
 
+void EntryText::paste(const std::string& text) {
+    eraseSelection();
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') break;
+        type(c);
+    }
+}
+
 void EntryText::eraseBackward() {
     if (!hasSelection() && caretAt > 0) anchor = caretAt - 1;
     eraseSelection();

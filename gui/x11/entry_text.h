@@ -21,6 +21,15 @@ class EntryText {
 
     // A typed character replaces the selection; one that does not fit is dropped.
     void type(char c);
+    // Pasted text replaces the selection as typing does, up to the first line end (the
+    // box holds one line) and as much as fits.
+    void paste(const std::string& text);
+    // The selected text.
+    std::string selected() const {
+        return value.substr(selectionStart(), selectionEnd() - selectionStart());
+    }
+    // Cut: the selection goes.
+    void eraseSelected() { eraseSelection(); }
     // Backspace and Delete: the selection, else the character before or after the caret.
     void eraseBackward();
     void eraseForward();

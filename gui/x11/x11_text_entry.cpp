@@ -11,6 +11,7 @@
 #include "cairo_text.h"
 #include "canvas.h"
 #include "window_image.h"
+#include "x11_clipboard.h"
 #include "x11_display.h"
 #include "x11_window.h"
 
@@ -94,6 +95,13 @@ void X11TextEntry::handle(XEvent& event) {
             editing.moveTo(positionAt(event.xmotion.x), true);
             draw();
             return;
+        case SelectionNotify: {
+            std::string pasted;
+            if (!receivePastedText(event.xselection, pasted)) return;
+            editing.paste(pasted);
+            draw();
+            return;
+        }
         case FocusOut:
             // The focus went elsewhere, not to a window inside the box or with the pointer.
             if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
@@ -130,9 +138,13 @@ void X11TextEntry::key(XKeyEvent& event) {
         case XK_End:
         case XK_KP_End: editing.moveTo(editing.text().size(), shift); break;
         default:
-            if ((event.state & ControlMask) && (symbol == XK_a || symbol == XK_A)) {
-                editing.selectAll();
-            } else if (length == 1 && !(event.state & ControlMask)) {
+            if (event.state & ControlMask) {
+                if (symbol == XK_a || symbol == XK_A) {
+                    editing.selectAll();
+                } else if (!clipboardKey(symbol, event.time)) {
+                    return;
+                }
+            } else if (length == 1) {
                 editing.type(typed[0]);
             } else {
                 return;
@@ -140,6 +152,27 @@ void X11TextEntry::key(XKeyEvent& event) {
             break;
     }
     draw();
+}
+
+bool X11TextEntry::clipboardKey(KeySym symbol, Time time) {
+    switch (symbol) {
+        case XK_c:
+        case XK_C:
+        case XK_x:
+        case XK_X:
+            // Nothing selected leaves the clipboard as it was.
+            if (!editing.hasSelection()) return true;
+            copyToClipboard(owner->display, owner->window, editing.selected(), time);
+            if (symbol == XK_x || symbol == XK_X) editing.eraseSelected();
+            return true;
+        case XK_v:
+        case XK_V: {
+            std::string pasted;
+            if (pasteFromClipboard(owner->display, window, time, pasted)) editing.paste(pasted);
+            return true;
+        }
+        default: return false;
+    }
 }
 
 void X11TextEntry::press(const XButtonEvent& event) {

@@ -33,6 +33,8 @@ class X11TextEntry final : public PlatformTextEntry {
 
    private:
     void key(XKeyEvent& event);
+    // Ctrl+C, Ctrl+X and Ctrl+V; whether the key was one of them.
+    bool clipboardKey(KeySym symbol, Time time);
     void press(const XButtonEvent& event);
     // The text position nearest to x, in the window's pixels.
     size_t positionAt(int32_t x);

@@ -11,6 +11,7 @@
 #include "canvas.h"
 #include "descriptor.h"
 #include "window_image.h"
+#include "x11_clipboard.h"
 #include "x11_display.h"
 #include "x11_text_entry.h"
 
@@ -258,6 +259,8 @@ void X11Window::handle(XEvent& event) {
                 keyReport(event.xkey);
             }
             return;
+        case SelectionRequest: answerClipboardRequest(event.xselectionrequest); return;
+        case SelectionClear: clipboardTaken(event.xselectionclear); return;
         case DestroyNotify:
             if (event.xdestroywindow.window != window) return;
             windowAlive = false;

@@ -46,6 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EditCase{"abc", "e<<bb", "bc"},    // backspace stops at the start
                       EditCase{"", "\x01\x1B\t", ""}));  // control characters are not text
 
+TEST(EntryText, PasteReplacesTheSelectionWithItsFirstLine) {
+    EntryText text("abc");
+    text.moveTo(3, false);
+    text.moveTo(1, true);  // "bc" selected, the caret at 1
+    text.paste("xy\r\nz");
+    EXPECT_EQ(text.text(), "axy");
+    text.paste(std::string(300, 'q'));
+    EXPECT_EQ(text.text().size(), EntryText::capacity);
+}
+
 TEST(EntryText, HoldsAtMost255Characters) {
     EntryText text(std::string(300, 'x').c_str());
     EXPECT_EQ(text.text().size(), EntryText::capacity);

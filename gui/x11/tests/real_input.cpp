@@ -67,6 +67,11 @@ void holdShift(bool down) {
                       down ? True : False, 0);
 }
 
+void holdControl(bool down) {
+    XTestFakeKeyEvent(testDisplay(), XKeysymToKeycode(testDisplay(), XK_Control_L),
+                      down ? True : False, 0);
+}
+
 int32_t RealInput::physical(int32_t v) const {
     return static_cast<int32_t>(std::ceil(v * inputScale()));
 }

@@ -26,8 +26,9 @@ void closeHostWindow(Window window);
 uint32_t windowPixel(Window window, int32_t x, int32_t y);
 // The desktop's Xft.dpi in the server's resources; 0 removes them.
 void setDesktopDpi(int32_t dpi);
-// Shift held down or let go.
+// Shift or Control held down or let go.
 void holdShift(bool down);
+void holdControl(bool down);
 
 // Sends input at logical points of a frame at the host window's top-left, letting the
 // toolkit handle each event before the next.

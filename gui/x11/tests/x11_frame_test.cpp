@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
@@ -362,6 +363,99 @@ TEST_F(X11Frame, ThePointerPlacesTheCaretAndDragsASelectionInTheBox) {
     open.type("y");
     open.key(XK_Return);
     EXPECT_EQ(open.recorder.texts, (std::vector<std::string>{"x", "xy"}));
+}
+
+void controlKey(RealInput& input, KeySym symbol) {
+    holdControl(true);
+    input.key(symbol);
+    holdControl(false);
+    input.settle();
+}
+
+Atom atomNamed(const char* name) { return XInternAtom(testDisplay(), name, False); }
+
+// Ctrl+C, Ctrl+X and Ctrl+V within the box, through the clipboard it owns.
+TEST_F(X11Frame, TheBoxCopiesCutsAndPastes) {
+    OpenFrame open(1.0);
+    open.field->setText("abc");
+    open.click(Point(290, 150));
+    ASSERT_NE(open.field->entry, nullptr);
+    controlKey(open, XK_c);
+    open.key(XK_End);
+    controlKey(open, XK_v);
+    controlKey(open, XK_a);
+    controlKey(open, XK_x);
+    open.type("-");
+    controlKey(open, XK_v);
+    open.key(XK_Return);
+    EXPECT_EQ(open.recorder.texts, std::vector<std::string>{"-abcabc"});
+}
+
+// Another client asks for the copied text: UTF-8, the Latin-1 characters converted.
+TEST_F(X11Frame, OtherClientsPasteWhatTheBoxCopied) {
+    OpenFrame open(1.0);
+    open.field->setText("\xB5s");  // micro sign, s
+    open.click(Point(290, 150));
+    controlKey(open, XK_c);
+    const Atom property = atomNamed("TEST_PASTE");
+    XConvertSelection(testDisplay(), atomNamed("CLIPBOARD"), atomNamed("UTF8_STRING"), property,
+                      open.parent, CurrentTime);
+    XEvent answer = {};
+    bool answered = false;
+    for (int i = 0; i < 100 && !answered; ++i) {
+        open.settle();
+        answered = XCheckTypedWindowEvent(testDisplay(), open.parent, SelectionNotify, &answer);
+    }
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(answer.xselection.property, property);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(testDisplay(), open.parent, property, 0, 100, True, AnyPropertyType, &type,
+                       &format, &items, &left, &data);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data), items), "\xC2\xB5s");
+    EXPECT_EQ(type, atomNamed("UTF8_STRING"));
+    XFree(data);
+}
+
+// The box pastes another client's text when its answer comes, in a later idle: the
+// first line, characters past Latin-1 as '?'.
+TEST_F(X11Frame, TheBoxPastesAnotherClientsText) {
+    OpenFrame open(1.0);
+    open.field->setText("x");
+    open.click(Point(290, 150));
+    ASSERT_NE(open.field->entry, nullptr);
+    const std::string offered = "12\xE2\x82\xAC\nignored";  // 12, the euro sign, a second line
+    XSetSelectionOwner(testDisplay(), atomNamed("CLIPBOARD"), open.parent, CurrentTime);
+    XSync(testDisplay(), False);
+    controlKey(open, XK_v);
+    bool served = false;
+    for (int i = 0; i < 100 && !served; ++i) {
+        XEvent request = {};
+        if (XCheckTypedWindowEvent(testDisplay(), open.parent, SelectionRequest, &request)) {
+            const XSelectionRequestEvent& r = request.xselectionrequest;
+            XChangeProperty(testDisplay(), r.requestor, r.property, r.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(offered.data()),
+                            static_cast<int>(offered.size()));
+            XEvent reply = {};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = r.requestor;
+            reply.xselection.selection = r.selection;
+            reply.xselection.target = r.target;
+            reply.xselection.property = r.property;
+            reply.xselection.time = r.time;
+            XSendEvent(testDisplay(), r.requestor, False, NoEventMask, &reply);
+            served = true;
+        }
+        open.settle();
+    }
+    ASSERT_TRUE(served);
+    open.settle();
+    open.key(XK_Return);
+    EXPECT_EQ(open.recorder.texts, std::vector<std::string>{"12?"});
+    XSetSelectionOwner(testDisplay(), atomNamed("CLIPBOARD"), None, CurrentTime);
 }
 
 TEST_F(X11Frame, AClickElsewhereEndsTypedEntryKeepingTheText) {
