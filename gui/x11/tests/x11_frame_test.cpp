@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -524,6 +525,23 @@ TEST_F(X11Frame, AHostWindowDestroyedFirstLeavesTheFrameSafe) {
         open.click(Point(290, 150));  // nothing left to press on
         EXPECT_EQ(open.field->entry, nullptr);
     }
+    EXPECT_EQ(sharedDisplay(), nullptr);
+}
+
+// Without a server to talk to there is no window, and nothing else goes wrong.
+TEST_F(X11Frame, NoServerGivesNoWindow) {
+    const char* current = getenv("DISPLAY");
+    ASSERT_NE(current, nullptr);
+    const std::string display = current;
+    setenv("DISPLAY", ":32767", 1);
+    {
+        Window somewhere = DefaultRootWindow(testDisplay());
+        EditorFrame frame(Rect(0, 0, 10, 10), reinterpret_cast<void*>(somewhere), nullptr);
+        EXPECT_EQ(frame.nativeWindow(), nullptr);
+        EXPECT_DOUBLE_EQ(displayScaleFor(nullptr), 1.0);
+        frame.idle();
+    }
+    setenv("DISPLAY", display.c_str(), 1);
     EXPECT_EQ(sharedDisplay(), nullptr);
 }
 
