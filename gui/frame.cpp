@@ -21,6 +21,11 @@ Rect logicalArea(const Rect& r, double scale) {
                 static_cast<int32_t>(std::ceil(r.bottom / scale)));
 }
 
+// The logical point that holds a physical one.
+Point logicalPoint(Point p, double scale) {
+    const Rect at = logicalArea(Rect(p.x, p.y, p.x, p.y), scale);
+    return Point(at.left, at.top);
+}
 }  // namespace
 
 EditorFrame::EditorFrame(const Rect& r, void* parent, GuiEditor* owner, double displayScale)
@@ -110,6 +115,33 @@ void EditorFrame::windowScaleChanged(double newScale) {
     }
 }
 
+void EditorFrame::windowMousePressed(Point point, int32_t buttons) {
+    mousePressed(logicalPoint(point, scale), buttons);
+}
+
+void EditorFrame::windowMouseMoved(Point point, int32_t buttons) {
+    mouseMoved(logicalPoint(point, scale), buttons);
+}
+
+// Wheel and keys take the way a host's would, through the editor when there is one.
+void EditorFrame::windowWheel(float distance) {
+    if (editor) {
+        editor->onWheel(distance);
+    } else {
+        onWheel(nullptr, Point(), distance);
+    }
+}
+
+bool EditorFrame::windowKey(KeyEvent& key, bool down) {
+    int32_t taken;
+    if (editor) {
+        taken = down ? editor->onKeyDown(key) : editor->onKeyUp(key);
+    } else {
+        taken = down ? onKeyDown(key) : onKeyUp(key);
+    }
+    return taken != -1;
+}
+
 GuiEditor* EditorFrame::getEditor() { return editor; }
 
 void EditorFrame::draw(Canvas* canvas) {
@@ -161,6 +193,7 @@ bool EditorFrame::isDirtyAnywhere() {
 }
 
 void EditorFrame::idle() {
+    if (platformWindow) platformWindow->pumpEvents();
     if (!windowAlive || firstDrawPending || !nativeWindow()) return;
     if (!isDirtyAnywhere()) return;
     std::unique_ptr<PlatformSurface> surface(platformWindow->openSurface());

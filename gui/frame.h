@@ -49,7 +49,8 @@ class EditorFrame final : public View, public WindowListener {
     void mousePressed(Point point, int32_t buttons);
     void mouseMoved(Point point, int32_t buttons);
 
-    // Redraws dirty views, once the window has been painted. Called by the editor's idle.
+    // Lets the window hand over its waiting reports, then redraws dirty views once the
+    // window has been painted. Called by the editor's idle.
     void idle();
     // Draws view (or, when it is not a child or null, everything) at once.
     void drawView(View* view);
@@ -78,6 +79,10 @@ class EditorFrame final : public View, public WindowListener {
     bool windowDrop(void** data, int32_t count, int32_t kind) override;
     void windowDestroyed() override;
     void windowScaleChanged(double scale) override;
+    void windowMousePressed(Point point, int32_t buttons) override;
+    void windowMouseMoved(Point point, int32_t buttons) override;
+    void windowWheel(float distance) override;
+    bool windowKey(KeyEvent& key, bool down) override;
 
     GuiEditor* editor;
     void* parentWindow;

@@ -6,3 +6,4 @@ PlatformTextEntry::~PlatformTextEntry() = default;
 TextEntryListener::~TextEntryListener() = default;
 WindowListener::~WindowListener() = default;
 PlatformWindow::~PlatformWindow() = default;
+void PlatformWindow::pumpEvents() {}

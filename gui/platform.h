@@ -8,6 +8,8 @@
 
 #include "geometry.h"
 
+struct KeyEvent;
+
 // A picture rendered for one display scale: the back end's image and whatever it keeps
 // to draw it keyed.
 class PlatformPicture {
@@ -83,6 +85,16 @@ class WindowListener {
     virtual void windowDestroyed() = 0;  // by someone else, with its parent
     // The window now shows on a display of this scale (1 at 96 DPI).
     virtual void windowScaleChanged(double scale) = 0;
+    // Reports of a back end that watches the pointer in its own event loop and never
+    // inside a press (the Win32 window reports presses through windowMouseDown): a
+    // button went down, the pointer moved or a button came up, with the buttons and
+    // modifiers held after the report (buttonLeft ... modAlt of canvas.h).
+    virtual void windowMousePressed(Point point, int32_t buttons) = 0;
+    virtual void windowMouseMoved(Point point, int32_t buttons) = 0;
+    // The wheel turned by distance notches, positive away from the user.
+    virtual void windowWheel(float distance) = 0;
+    // A key went down (or up); whether a view took it.
+    virtual bool windowKey(KeyEvent& key, bool down) = 0;
 };
 
 // The frame's native window, a child of the host's window, with whatever the frame
@@ -105,6 +117,10 @@ class PlatformWindow {
                                               TextEntryListener* listener) = 0;
     // The display scale of the screen the window is on.
     virtual double displayScale() = 0;
+    // Hands the window system's waiting reports to the listener, for a back end whose
+    // reports come only when asked (the frame's idle asks); nothing where the system
+    // delivers them itself.
+    virtual void pumpEvents();
 };
 
 PlatformWindow* createPlatformWindow(void* parent, int32_t width, int32_t height,
