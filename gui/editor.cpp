@@ -14,6 +14,8 @@ ControlListener::~ControlListener() = default;
 GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
     : Editor(owner),
       form(toolkitForm),
+      params(&effectParameters),
+      hostScale(0.0),
       rect{0, 0, 0, 0},
       frame(nullptr),
       scale(displayScaleFor(nullptr)),
@@ -21,7 +23,28 @@ GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
       logicalHeight(0),
       idleTicks(0),
       inIdle(false),
+      effectParameters(owner),
       changedParams(owner ? owner->paramCount : 0),
+      trackingDepth(0),
+      closePending(false) {
+    setToolkit(form);
+    idleTicks = platformTicks();
+}
+
+GuiEditor::GuiEditor(ParameterModel& model, int32_t paramCount, const ToolkitForm& toolkitForm)
+    : Editor(nullptr),
+      form(toolkitForm),
+      params(&model),
+      hostScale(0.0),
+      rect{0, 0, 0, 0},
+      frame(nullptr),
+      scale(displayScaleFor(nullptr)),
+      logicalWidth(0),
+      logicalHeight(0),
+      idleTicks(0),
+      inIdle(false),
+      effectParameters(nullptr),
+      changedParams(paramCount),
       trackingDepth(0),
       closePending(false) {
     setToolkit(form);
@@ -40,7 +63,7 @@ int32_t GuiEditor::open(void* window) {
     changedParams.take();
     requestUpdate();
     systemWindow = window;
-    const double shown = displayScaleFor(window);
+    const double shown = hostScale > 0.0 ? hostScale : displayScaleFor(window);
     if (shown != scale) {
         scale = shown;
         applyScaleToRect();
@@ -120,14 +143,13 @@ void GuiEditor::update() { showChangedParams(); }
 
 void GuiEditor::showChangedParams() {
     uint32_t changed = changedParams.take();
-    if (!frame || !effect) return;
+    if (!frame) return;
     for (int32_t index = 0; changed; ++index, changed >>= 1)
-        if (changed & 1) showParam(index, effect->getParam(index));
+        if (changed & 1) showParam(index, params->value(index));
 }
 
 void GuiEditor::automate(int32_t index, float value) {
-    if (!effect) return;
-    effect->notifyAutomation(index, value);
+    params->change(index, value);
     showChangedParams();
 }
 
@@ -176,14 +198,9 @@ void GuiEditor::trackingIdle() {
     inIdle = false;
 }
 
-void GuiEditor::beginGesture(int32_t tag) {
-    if (ExtendedEffect* extended = dynamic_cast<ExtendedEffect*>(effect))
-        extended->beginGesture(tag);
-}
+void GuiEditor::beginGesture(int32_t tag) { params->beginGesture(tag); }
 
-void GuiEditor::endGesture(int32_t tag) {
-    if (ExtendedEffect* extended = dynamic_cast<ExtendedEffect*>(effect)) extended->endGesture(tag);
-}
+void GuiEditor::endGesture(int32_t tag) { params->endGesture(tag); }
 
 void GuiEditor::beginTracking() { ++trackingDepth; }
 

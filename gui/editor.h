@@ -8,6 +8,7 @@
 
 #include "../framework/editor.h"
 #include "changed_params.h"
+#include "effect_parameters.h"
 #include "toolkit_form.h"
 
 class Canvas;
@@ -28,6 +29,10 @@ class GuiEditor : public Editor, public ControlListener {
     // ChangedParams::capacity). OLE is left to each frame, on the interface thread: hosts
     // may make and delete plug-ins on other threads. [any-thread]
     GuiEditor(Effect* effect, const ToolkitForm& form);
+    // Reads and changes its parameters (paramCount of them, at most
+    // ChangedParams::capacity) through model, which outlives the editor; there is no
+    // effect. [any-thread]
+    GuiEditor(ParameterModel& model, int32_t paramCount, const ToolkitForm& form);
     // The frame is the concrete editor's to delete in close. [any-thread]
     ~GuiEditor() override;
 
@@ -72,7 +77,7 @@ class GuiEditor : public Editor, public ControlListener {
     // is asked to resize its window where it can. [ui-thread]
     virtual void scaleChanged(double newScale);
 
-    // The host's edit bracket around a gesture on a parameter. [ui-thread]
+    // The host's edit bracket around a gesture on a parameter, through the model. [ui-thread]
     void beginGesture(int32_t tag);
     void endGesture(int32_t tag);
 
@@ -88,6 +93,9 @@ class GuiEditor : public Editor, public ControlListener {
     bool deferCloseWhileTracking();
 
     const ToolkitForm& form;
+    ParameterModel* params;  // the effect's parameters, or the model the editor was made with
+    // The scale a host asked for, which open takes instead of the display's; 0: none.
+    double hostScale;
     EditorRect rect;
     EditorFrame* frame;
     double scale;  // the display scale, 1 at 96 DPI
@@ -104,6 +112,7 @@ class GuiEditor : public Editor, public ControlListener {
    private:
     void applyScaleToRect();
     void askHostToResize();
+    EffectParameters effectParameters;
     ChangedParams changedParams;
     int32_t trackingDepth;  // mouse presses being handled, nested ones included
     bool closePending;      // a close arrived during one of them

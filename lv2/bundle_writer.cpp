@@ -1,6 +1,7 @@
 // Writes the Turtle files of one plug-in's bundle:
-//   lv2_bundle_writer NAME FOLDER [BANK]
-// NAME is Corvale, Lumbrel, Tamberlo or Quillon; Quillon's presets come from BANK, the
+//   lv2_bundle_writer NAME FOLDER [--x11-ui] [BANK]
+// NAME is Corvale, Lumbrel, Tamberlo or Quillon; --x11-ui names the X11 user interface
+// built into the bundle beside the plug-in; Quillon's presets come from BANK, the
 // reverb.fxb that ships beside Quillon.dll.
 #include <cstdio>
 #include <cstring>
@@ -36,8 +37,14 @@ bool readFile(const std::string& path, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    UserInterface ui = UserInterface::none;
+    if (argc >= 4 && std::strcmp(argv[3], "--x11-ui") == 0) {
+        ui = UserInterface::x11;
+        for (int i = 3; i + 1 < argc; ++i) argv[i] = argv[i + 1];
+        --argc;
+    }
     if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: lv2_bundle_writer NAME FOLDER [BANK]\n");
+        std::fprintf(stderr, "usage: lv2_bundle_writer NAME FOLDER [--x11-ui] [BANK]\n");
         return 2;
     }
     const PluginDescription* plugin = nullptr;
@@ -68,7 +75,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    bool ok = writeFile(folder + "/manifest.ttl", manifestTurtle(*plugin, presets)) &&
+    bool ok = writeFile(folder + "/manifest.ttl", manifestTurtle(*plugin, presets, ui)) &&
               writeFile(folder + "/" + plugin->name + ".ttl", pluginTurtle(*plugin));
     if (ok && !presets.empty())
         ok = writeFile(folder + "/presets.ttl", presetsTurtle(*plugin, presets));

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "ui_uri.h"
+
 namespace {
 
 const char* const prefixes =
@@ -17,6 +19,12 @@ const char* const prefixes =
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n";
+
+// The vocabularies a user interface's description adds.
+const char* const uiPrefixes =
+    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n";
 
 // All of our code is under the ISC licence (LICENSE at the top of the sources).
 const char* const licenceUri = "http://opensource.org/licenses/isc";
@@ -119,12 +127,26 @@ std::string presetUri(const PluginDescription& d, const std::string& label) {
     return std::string(d.uri) + ":preset:" + slug;
 }
 
-std::string manifestTurtle(const PluginDescription& d, const std::vector<Preset>& presets) {
+std::string manifestTurtle(const PluginDescription& d, const std::vector<Preset>& presets,
+                           UserInterface ui) {
     std::ostringstream out;
-    out << prefixes << "\n"
+    out << prefixes;
+    if (ui == UserInterface::x11) out << uiPrefixes;
+    out << "\n"
         << iri(d.uri) << "\n    a lv2:Plugin ;\n"
-        << "    lv2:binary <" << libraryFileName(d) << "> ;\n"
-        << "    rdfs:seeAlso <" << d.name << ".ttl> .\n";
+        << "    lv2:binary <" << libraryFileName(d) << "> ;\n";
+    if (ui == UserInterface::x11) out << "    ui:ui " << iri(uiUri(d)) << " ;\n";
+    out << "    rdfs:seeAlso <" << d.name << ".ttl> .\n";
+    if (ui == UserInterface::x11)
+        // Embedded in the host's window, driven by the host's idle calls; resizing,
+        // touch and the host's scale are used where offered.
+        out << "\n"
+            << iri(uiUri(d)) << "\n    a ui:X11UI ;\n"
+            << "    ui:binary <" << uiLibraryFileName(d) << "> ;\n"
+            << "    lv2:requiredFeature ui:parent, ui:idleInterface ;\n"
+            << "    lv2:optionalFeature ui:resize, ui:touch, opts:options, urid:map ;\n"
+            << "    opts:supportedOption ui:scaleFactor ;\n"
+            << "    lv2:extensionData ui:idleInterface .\n";
     for (const Preset& preset : presets)
         out << "\n"
             << iri(presetUri(d, preset.label)) << "\n    a pset:Preset ;\n"

@@ -19,8 +19,11 @@ std::string libraryFileName(const PluginDescription& description);
 // dashes for spaces ("Small Room" gives "...:preset:small-room").
 std::string presetUri(const PluginDescription& description, const std::string& label);
 
-std::string manifestTurtle(const PluginDescription& description,
-                           const std::vector<Preset>& presets);
+// Whether the bundle holds the plug-in's X11 user interface (ui_uri.h names it).
+enum class UserInterface { none, x11 };
+
+std::string manifestTurtle(const PluginDescription& description, const std::vector<Preset>& presets,
+                           UserInterface ui);
 std::string pluginTurtle(const PluginDescription& description);
 std::string presetsTurtle(const PluginDescription& description, const std::vector<Preset>& presets);
 

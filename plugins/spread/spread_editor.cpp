@@ -46,7 +46,23 @@ SpreadEditor::SpreadEditor(SpreadEffect* owner)
       widthSlider(nullptr),
       stereoImage(nullptr),
       aboutSwitch(nullptr),
-      face(sharedFace.take()) {
+      face(nullptr) {
+    loadFace();
+}
+
+SpreadEditor::SpreadEditor(ParameterModel& model)
+    : GuiEditor(model, spreadParamCount, lumbrelToolkit),
+      inverseButton(nullptr),
+      centerButton(nullptr),
+      widthSlider(nullptr),
+      stereoImage(nullptr),
+      aboutSwitch(nullptr),
+      face(nullptr) {
+    loadFace();
+}
+
+void SpreadEditor::loadFace() {
+    face = sharedFace.take();
     const bool loaded = face && face->loaded();
     setLogicalSize(loaded ? face->getWidth() : faceWidth, loaded ? face->getHeight() : faceHeight);
 }
@@ -118,16 +134,16 @@ void SpreadEditor::close() {
 
 void SpreadEditor::showWidth() {
     if (!stereoImage) return;
-    const float width = effect->getParam(paramWidth);
+    const float width = params->value(paramWidth);
     stereoImage->setWidthValue(width);
     // The C shows while the centre is summed (narrowing) or kept (Center on).
-    stereoImage->setShowCenter(width < 0.5f || effect->getParam(paramCenter) != 0.0f);
+    stereoImage->setShowCenter(width < 0.5f || params->value(paramCenter) != 0.0f);
 }
 
 void SpreadEditor::syncControls() {
     // The same views as a change of each parameter moves.
     for (int32_t index = 0; index < spreadParamCount; ++index)
-        showParam(index, effect->getParam(index));
+        showParam(index, params->value(index));
 }
 
 void SpreadEditor::showParam(int32_t index, float value) {
@@ -152,7 +168,7 @@ void SpreadEditor::controlChanged(Canvas* canvas, Control* control) {
     if (!control) return;
     const int32_t tag = control->getTag();
     if (tag >= paramWidth && tag <= paramCenter) {
-        effect->notifyAutomation(tag, control->getValue());
+        params->change(tag, control->getValue());
     } else {
         control->update(canvas);
     }

@@ -1,7 +1,7 @@
 // Lumbrel's editor: a 292 x 100 strip with the width slider, the Inverse and Center
 // switches, the picture of the stereo image and the about box behind the logo. Controls
-// report to controlChanged, which automates the effect; every change, the editor's own
-// too, comes back through the base's latch and moves the views at the next idle.
+// report to controlChanged, which changes the parameter through the model; every change, the
+// editor's own too, comes back through the base's latch and moves the views at the next idle.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,9 @@ class SpreadEditor final : public GuiEditor {
     // Attaches to the effect (raising flagHasEditor) and takes a reference to the shared
     // face picture, loading it for the first editor of the module. [ui-thread]
     explicit SpreadEditor(SpreadEffect* effect);
+    // The same editor over another model of the three parameters, with no effect (the LV2
+    // user interface's ports). [ui-thread]
+    explicit SpreadEditor(ParameterModel& model);
     // Closes a frame still open, then gives back the face picture. [ui-thread]
     ~SpreadEditor() override;
 
@@ -31,10 +34,10 @@ class SpreadEditor final : public GuiEditor {
     // Deletes the frame and with it every view. Asked for during a mouse press (from the
     // host's idle request in a drag), it waits for the press to end. [ui-thread]
     void close() override;
-    // Slider and switches automate their parameter; the about switch redraws. [ui-thread]
+    // Slider and switches change their parameter; the about switch redraws. [ui-thread]
     void controlChanged(Canvas* canvas, Control* control) override;
 
-    // Sets every view from the effect's parameters. [ui-thread]
+    // Sets every view from the model's parameters. [ui-thread]
     void syncControls();
 
     ToggleButton* inverseButton;
@@ -49,6 +52,7 @@ class SpreadEditor final : public GuiEditor {
     void showParam(int32_t index, float value) override;
 
    private:
+    void loadFace();   // takes the shared face and sizes the editor by it
     void showWidth();  // stereo image: width and centre icon
     Bitmap* face;      // this editor's reference to the shared face picture
 };

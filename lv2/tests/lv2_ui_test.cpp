@@ -1,0 +1,393 @@
+// Lumbrel's X11 user interface as an LV2 host shows it: lilv finds it beside the plug-in,
+// its library is loaded by itself and instantiated into a parent window of the test's,
+// real input reaches it through XTest, its pixels are read back with XGetImage, and the
+// host hears of every change through its write function inside touch brackets.
+#include <gtest/gtest.h>
+// GoogleTest comes before Xlib, whose macros (None, Bool) its templates would take.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin_description.h"
+#include "ui_description.h"
+
+namespace {
+
+Display* testDisplay() {
+    static Display* display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// Where lilv finds Lumbrel's X11 interface: its URI and its library's path.
+struct FoundUi {
+    std::string uri;
+    std::string library;
+    std::string bundle;
+};
+
+FoundUi findLumbrelUi() {
+    FoundUi found;
+    LilvWorld* world = lilv_world_new();
+    LilvNode* bundle = lilv_new_file_uri(world, nullptr, LV2_TEST_BUNDLES "/Lumbrel.lv2/");
+    lilv_world_load_bundle(world, bundle);
+    LilvNode* pluginUri = lilv_new_uri(world, lumbrelDescription.uri);
+    LilvNode* x11Class = lilv_new_uri(world, LV2_UI__X11UI);
+    const LilvPlugin* plugin =
+        lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), pluginUri);
+    if (plugin) {
+        LilvUIs* uis = lilv_plugin_get_uis(plugin);
+        LILV_FOREACH(uis, i, uis) {
+            const LilvUI* ui = lilv_uis_get(uis, i);
+            if (!lilv_ui_is_a(ui, x11Class)) continue;
+            found.uri = lilv_node_as_uri(lilv_ui_get_uri(ui));
+            char* library =
+                lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+            char* folder =
+                lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
+            found.library = library ? library : "";
+            found.bundle = folder ? folder : "";
+            lilv_free(library);
+            lilv_free(folder);
+        }
+        lilv_uis_free(uis);
+    }
+    lilv_node_free(x11Class);
+    lilv_node_free(pluginUri);
+    lilv_node_free(bundle);
+    lilv_world_free(world);
+    return found;
+}
+
+// The host side of one interface: the features it offers and what it heard.
+struct HostLog {
+    std::vector<std::string> events;  // "touch 0 on", "write 0 100", "touch 0 off"
+    std::vector<float> ports = std::vector<float>(3, 0.0f);
+    int32_t resizedWidth = 0;
+    int32_t resizedHeight = 0;
+};
+
+void writePort(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
+               const void* buffer) {
+    HostLog* log = static_cast<HostLog*>(controller);
+    if (protocol != 0 || size != sizeof(float)) {
+        log->events.push_back("bad write");
+        return;
+    }
+    float value;
+    std::memcpy(&value, buffer, sizeof value);
+    if (port < log->ports.size()) log->ports[port] = value;
+    log->events.push_back("write " + std::to_string(port) + " " + std::to_string(value));
+}
+
+void touchPort(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
+    static_cast<HostLog*>(handle)->events.push_back("touch " + std::to_string(port) +
+                                                    (grabbed ? " on" : " off"));
+}
+
+int resizeWindow(LV2UI_Feature_Handle handle, int width, int height) {
+    HostLog* log = static_cast<HostLog*>(handle);
+    log->resizedWidth = width;
+    log->resizedHeight = height;
+    return 0;
+}
+
+// Two URIs the options need, numbered as any map would.
+const char* const mappedUris[] = {"", LV2_UI__scaleFactor, LV2_ATOM__Float};
+
+LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri) {
+    for (LV2_URID id = 1; id < sizeof mappedUris / sizeof mappedUris[0]; ++id)
+        if (std::strcmp(mappedUris[id], uri) == 0) return id;
+    return 0;
+}
+
+// The loaded library, its descriptor and a host-like parent window.
+class UiLibrary {
+   public:
+    UiLibrary() : found(findLumbrelUi()) {
+        library =
+            found.library.empty() ? nullptr : dlopen(found.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        auto entry =
+            library ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"))
+                    : nullptr;
+        for (uint32_t i = 0; entry && entry(i); ++i)
+            if (found.uri == entry(i)->URI) descriptor = entry(i);
+    }
+    ~UiLibrary() {
+        if (library) dlclose(library);
+    }
+    FoundUi found;
+    void* library = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+};
+
+// One instance of the interface in a parent window at the screen's top-left.
+class OpenUi {
+   public:
+    OpenUi(const LV2UI_Descriptor* descriptor, const std::string& bundle, float scaleFactor)
+        : ui(descriptor), scale(scaleFactor) {
+        Display* d = testDisplay();
+        XSetWindowAttributes attributes = {};
+        attributes.override_redirect = True;
+        parent = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 800, 400, 0, CopyFromParent,
+                               InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+        XMapRaised(d, parent);
+        XSync(d, False);
+
+        parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
+        touch = {&log, touchPort};
+        touchFeature = {LV2_UI__touch, &touch};
+        resize = {&log, resizeWindow};
+        resizeFeature = {LV2_UI__resize, &resize};
+        map = {nullptr, mapUri};
+        mapFeature = {LV2_URID__map, &map};
+        options[0] = {LV2_OPTIONS_INSTANCE,
+                      0,
+                      mapUri(nullptr, LV2_UI__scaleFactor),
+                      sizeof(float),
+                      mapUri(nullptr, LV2_ATOM__Float),
+                      &scale};
+        options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+        optionsFeature = {LV2_OPTIONS__options, options};
+        const LV2_Feature* features[] = {&parentFeature,
+                                         &touchFeature,
+                                         &resizeFeature,
+                                         &mapFeature,
+                                         scaleFactor > 0.0f ? &optionsFeature : nullptr,
+                                         nullptr};
+        handle = ui->instantiate(ui, lumbrelDescription.uri, bundle.c_str(), writePort, &log,
+                                 &widget, features);
+        if (handle)
+            idle =
+                static_cast<const LV2UI_Idle_Interface*>(ui->extension_data(LV2_UI__idleInterface));
+        // The host tells the interface every port's value before it shows.
+        for (int32_t port = 0; handle && port < lumbrelDescription.controlCount; ++port)
+            portEvent(static_cast<uint32_t>(port), lumbrelDescription.controls[port].defaultValue);
+        for (int i = 0; i < 20; ++i) settle();
+    }
+    ~OpenUi() {
+        if (handle) ui->cleanup(handle);
+        XDestroyWindow(testDisplay(), parent);
+        XSync(testDisplay(), False);
+    }
+
+    void portEvent(uint32_t port, float value) {
+        ui->port_event(handle, port, sizeof value, 0, &value);
+    }
+    // The host's idle, as it calls it between its own events.
+    void settle() {
+        XSync(testDisplay(), False);
+        usleep(2000);
+        if (idle) idle->idle(handle);
+    }
+    Window window() const { return static_cast<Window>(reinterpret_cast<uintptr_t>(widget)); }
+    int32_t physical(int32_t v) const { return static_cast<int32_t>(v * effectiveScale()); }
+    double effectiveScale() const { return log.resizedWidth / 292.0; }
+
+    void moveTo(int32_t x, int32_t y) {
+        XTestFakeMotionEvent(testDisplay(), -1, physical(x), physical(y), 0);
+        settle();
+    }
+    void button(bool down) {
+        XTestFakeButtonEvent(testDisplay(), 1, down ? True : False, 0);
+        settle();
+    }
+    void click(int32_t x, int32_t y) {
+        moveTo(x, y);
+        button(true);
+        button(false);
+    }
+    // The window's pixels in a logical rectangle, as 0xRRGGBB values.
+    std::vector<uint32_t> pixels(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+        std::vector<uint32_t> values;
+        XImage* image =
+            XGetImage(testDisplay(), window(), physical(left), physical(top),
+                      static_cast<unsigned>(physical(right) - physical(left)),
+                      static_cast<unsigned>(physical(bottom) - physical(top)), AllPlanes, ZPixmap);
+        if (!image) return values;
+        for (int y = 0; y < image->height; ++y)
+            for (int x = 0; x < image->width; ++x)
+                values.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+        XDestroyImage(image);
+        return values;
+    }
+
+    const LV2UI_Descriptor* ui;
+    float scale;
+    HostLog log;
+    Window parent = 0;
+    LV2UI_Widget widget = nullptr;
+    LV2UI_Handle handle = nullptr;
+    const LV2UI_Idle_Interface* idle = nullptr;
+
+   private:
+    LV2UI_Touch touch;
+    LV2UI_Resize resize;
+    LV2_URID_Map map;
+    LV2_Options_Option options[2];
+    LV2_Feature parentFeature, touchFeature, resizeFeature, mapFeature, optionsFeature;
+};
+
+int32_t openFileCount() {
+    int32_t count = 0;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (readdir(folder)) ++count;
+        closedir(folder);
+    }
+    return count;
+}
+
+int32_t xClientCount() {
+    int count = 0;
+    XResClient* clients = nullptr;
+    if (XResQueryClients(testDisplay(), &count, &clients) == 0) return -1;
+    XFree(clients);
+    return count;
+}
+
+// Logical points of Lumbrel's face.
+constexpr int32_t sliderY = 64;
+constexpr int32_t inverseX = 53, inverseY = 85;
+
+class LumbrelUiLibrary : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        ASSERT_NE(testDisplay(), nullptr) << "no X display";
+        ASSERT_FALSE(lib.found.uri.empty()) << "lilv finds no X11 interface for Lumbrel";
+        ASSERT_NE(lib.library, nullptr) << dlerror();
+        ASSERT_NE(lib.descriptor, nullptr);
+    }
+    UiLibrary lib;
+};
+
+// At the host's scale factor.
+class LumbrelUi : public LumbrelUiLibrary, public ::testing::WithParamInterface<float> {};
+
+TEST_F(LumbrelUiLibrary, IsDescribedBesideThePluginInItsOwnLibrary) {
+    EXPECT_EQ(lib.found.uri, std::string(lumbrelDescription.uri) + ":ui");
+    EXPECT_NE(lib.found.library.find("/Lumbrel.lv2/Lumbrel_ui.so"), std::string::npos);
+    // Nothing of the audio library is reachable from it.
+    EXPECT_EQ(dlsym(lib.library, "lv2_descriptor"), nullptr);
+}
+
+TEST_P(LumbrelUi, ShowsAtTheHostsScaleAndWritesDragsAndClicksInsideTouches) {
+    OpenUi open(lib.descriptor, lib.found.bundle, GetParam());
+    ASSERT_NE(open.handle, nullptr);
+    ASSERT_NE(open.idle, nullptr);
+    const int32_t scale = static_cast<int32_t>(GetParam());
+    EXPECT_EQ(open.log.resizedWidth, 292 * scale);
+    EXPECT_EQ(open.log.resizedHeight, 100 * scale);
+    XWindowAttributes shown = {};
+    XGetWindowAttributes(testDisplay(), open.window(), &shown);
+    EXPECT_EQ(shown.map_state, IsViewable);
+    EXPECT_GE(shown.height, 100 * scale);
+
+    // The width slider dragged past its right end: the whole drag inside one touch.
+    open.moveTo(146, sliderY);
+    open.button(true);
+    for (int32_t x = 146; x <= 290; x += 8) open.moveTo(x, sliderY);
+    open.button(false);
+    ASSERT_GE(open.log.events.size(), 3u);
+    EXPECT_EQ(open.log.events.front(), "touch 0 on");
+    EXPECT_EQ(open.log.events.back(), "touch 0 off");
+    for (size_t i = 1; i + 1 < open.log.events.size(); ++i)
+        EXPECT_EQ(open.log.events[i].rfind("write 0 ", 0), 0u) << open.log.events[i];
+    EXPECT_FLOAT_EQ(open.log.ports[0], 100.0f);
+
+    // The Inverse switch clicked on and off again: a click is one change, not a gesture,
+    // as in the module, so it comes without a touch.
+    open.log.events.clear();
+    open.click(inverseX, inverseY);
+    open.click(inverseX, inverseY);
+    const std::vector<std::string> clicks = {"write 1 1.000000", "write 1 0.000000"};
+    EXPECT_EQ(open.log.events, clicks);
+}
+
+TEST_P(LumbrelUi, ShowsAHostsPortChangeAtTheNextIdle) {
+    OpenUi open(lib.descriptor, lib.found.bundle, GetParam());
+    ASSERT_NE(open.handle, nullptr);
+    const std::vector<uint32_t> before = open.pixels(14, 27, 277, 72);
+    ASSERT_FALSE(before.empty());
+    open.portEvent(0, -100.0f);
+    XSync(testDisplay(), False);
+    EXPECT_EQ(open.pixels(14, 27, 277, 72), before) << "drawn before the host's idle";
+    open.settle();
+    open.settle();
+    EXPECT_NE(open.pixels(14, 27, 277, 72), before);
+    // Nothing went back to the host: the change was the host's own.
+    EXPECT_TRUE(open.log.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, LumbrelUi, ::testing::Values(1.0f, 2.0f));
+
+// Without the host's scale the X server's DPI decides, as for any other window.
+TEST_F(LumbrelUiLibrary, FollowsTheServersDpiWithoutTheHostsScale) {
+    Display* d = testDisplay();
+    const std::string resources = "Xft.dpi:\t192\n";
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.c_str()),
+                    static_cast<int>(resources.size()));
+    XSync(d, False);
+    {
+        OpenUi open(lib.descriptor, lib.found.bundle, 0.0f);
+        ASSERT_NE(open.handle, nullptr);
+        EXPECT_EQ(open.log.resizedWidth, 584);
+        EXPECT_EQ(open.log.resizedHeight, 200);
+    }
+    XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
+    XSync(d, False);
+}
+
+TEST_F(LumbrelUiLibrary, FiftyOpensAndClosesLeaveNoFilesOrXClientsBehind) {
+    { OpenUi warm(lib.descriptor, lib.found.bundle, 1.0f); }
+    const int32_t files = openFileCount();
+    const int32_t clients = xClientCount();
+    ASSERT_GT(clients, 0);
+    for (int i = 0; i < 50; ++i) {
+        OpenUi open(lib.descriptor, lib.found.bundle, 1.0f + static_cast<float>(i % 2));
+        ASSERT_NE(open.handle, nullptr);
+    }
+    EXPECT_EQ(openFileCount(), files);
+    EXPECT_EQ(xClientCount(), clients);
+}
+
+// Each port's value comes back from the editor's parameter value it maps to.
+TEST(LumbrelUiMapping, PortValueInvertsEachPortsMapping) {
+    const PluginDescription& d = lumbrelDescription;
+    const PortContext context = {48000.0, nullptr};
+    for (int32_t port = 0; port < d.controlCount; ++port) {
+        const ControlPort& control = d.controls[port];
+        const float step = control.hints & hintToggled ? 1.0f : 0.5f;
+        for (float value = control.minimum; value <= control.maximum; value += step) {
+            const float parameter = control.toParameter(value, context);
+            EXPECT_NEAR(lumbrelUiDescription.portValue(port, parameter), value, 1e-4f)
+                << control.symbol << " at " << value;
+        }
+    }
+}
+
+// A host without a parent window gets no interface rather than a window of its own.
+TEST_F(LumbrelUiLibrary, AnswersNullWithoutAParentWindow) {
+    HostLog log;
+    LV2UI_Widget widget = nullptr;
+    const LV2_Feature* features[] = {nullptr};
+    EXPECT_EQ(
+        lib.descriptor->instantiate(lib.descriptor, lumbrelDescription.uri,
+                                    lib.found.bundle.c_str(), writePort, &log, &widget, features),
+        nullptr);
+}
+
+}  // namespace
