@@ -108,11 +108,12 @@ void EditorFrame::windowDestroyed() {
 }
 
 void EditorFrame::windowScaleChanged(double newScale) {
-    if (editor) {
-        editor->scaleChanged(newScale);
-    } else {
+    if (!editor) {
         setScale(newScale);
+        return;
     }
+    // A scale the host chose holds whatever the display's becomes.
+    if (editor->hostScale <= 0.0) editor->scaleChanged(newScale);
 }
 
 void EditorFrame::windowMousePressed(Point point, int32_t buttons) {

@@ -333,22 +333,47 @@ TEST_P(LumbrelUi, ShowsAHostsPortChangeAtTheNextIdle) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, LumbrelUi, ::testing::Values(1.0f, 2.0f));
 
+void setDesktopDpi(int32_t dpi) {
+    Display* d = testDisplay();
+    if (dpi <= 0) {
+        XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
+    } else {
+        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+        XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.c_str()),
+                        static_cast<int>(resources.size()));
+    }
+    XSync(d, False);
+}
+
+int32_t windowHeight(Window window) {
+    XWindowAttributes shown = {};
+    XGetWindowAttributes(testDisplay(), window, &shown);
+    return shown.height;
+}
+
 // Without the host's scale the X server's DPI decides, as for any other window.
 TEST_F(LumbrelUiLibrary, FollowsTheServersDpiWithoutTheHostsScale) {
-    Display* d = testDisplay();
-    const std::string resources = "Xft.dpi:\t192\n";
-    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources.c_str()),
-                    static_cast<int>(resources.size()));
-    XSync(d, False);
+    setDesktopDpi(192);
     {
         OpenUi open(lib.descriptor, lib.found.bundle, 0.0f);
         ASSERT_NE(open.handle, nullptr);
         EXPECT_EQ(open.log.resizedWidth, 584);
         EXPECT_EQ(open.log.resizedHeight, 200);
+        EXPECT_EQ(windowHeight(open.window()), 200);
     }
-    XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
-    XSync(d, False);
+    setDesktopDpi(0);
+}
+
+// With it, the desktop's DPI changing under the open interface leaves its size alone.
+TEST_F(LumbrelUiLibrary, KeepsTheHostsScaleWhenTheDesktopsDpiChanges) {
+    OpenUi open(lib.descriptor, lib.found.bundle, 1.0f);
+    ASSERT_NE(open.handle, nullptr);
+    ASSERT_EQ(windowHeight(open.window()), 100);
+    setDesktopDpi(192);
+    for (int i = 0; i < 10; ++i) open.settle();
+    EXPECT_EQ(windowHeight(open.window()), 100);
+    setDesktopDpi(0);
 }
 
 TEST_F(LumbrelUiLibrary, FiftyOpensAndClosesLeaveNoFilesOrXClientsBehind) {
