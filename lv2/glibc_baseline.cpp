@@ -19,6 +19,7 @@ double oldestLog(double);
 double oldestLog2(double);
 double oldestPow(double, double);
 double oldestHypot(double, double);
+float oldestPowf(float, float);
 
 __asm__(".symver oldestExp, exp@GLIBC_2.2.5");
 __asm__(".symver oldestExp2, exp2@GLIBC_2.2.5");
@@ -26,6 +27,7 @@ __asm__(".symver oldestLog, log@GLIBC_2.2.5");
 __asm__(".symver oldestLog2, log2@GLIBC_2.2.5");
 __asm__(".symver oldestPow, pow@GLIBC_2.2.5");
 __asm__(".symver oldestHypot, hypot@GLIBC_2.2.5");
+__asm__(".symver oldestPowf, powf@GLIBC_2.2.5");
 
 double __wrap_exp(double x) { return oldestExp(x); }
 double __wrap_exp2(double x) { return oldestExp2(x); }
@@ -33,6 +35,7 @@ double __wrap_log(double x) { return oldestLog(x); }
 double __wrap_log2(double x) { return oldestLog2(x); }
 double __wrap_pow(double x, double y) { return oldestPow(x, y); }
 double __wrap_hypot(double x, double y) { return oldestHypot(x, y); }
+float __wrap_powf(float x, float y) { return oldestPowf(x, y); }
 
 }  // extern "C"
 // NOLINTEND(bugprone-reserved-identifier)

@@ -1,4 +1,4 @@
-// Our LV2 libraries call exp, exp2, log, log2, pow and hypot at glibc's first symbol
+// Our LV2 libraries call exp, exp2, log, log2, pow, hypot and powf at glibc's first symbol
 // version (glibc_baseline.cpp), the plug-ins tested elsewhere at the newest. Both are taken
 // from this machine's libm here and must answer the same bits for every argument in
 // their domain, across the whole range of doubles and densely where the plug-ins use them.
@@ -73,7 +73,7 @@ std::vector<double> arguments(double low, double high) {
 
 TEST(MathVersions, BothAreFound) {
     ASSERT_NE(libm(), nullptr) << dlerror();
-    for (const char* name : {"exp", "exp2", "log", "log2", "pow", "hypot"}) {
+    for (const char* name : {"exp", "exp2", "log", "log2", "pow", "hypot", "powf"}) {
         EXPECT_NE(dlvsym(libm(), name, "GLIBC_2.2.5"), nullptr) << name;
         EXPECT_NE(dlsym(libm(), name), dlvsym(libm(), name, "GLIBC_2.2.5")) << name;
     }
@@ -119,6 +119,25 @@ TEST(MathVersions, TwoArgumentFunctionsAnswerTheSame) {
         for (double y = -120.0; y <= 24.0; y += 0.001)
             ASSERT_TRUE(sameResult(f.oldest(10.0, y / 20.0), f.newest(10.0, y / 20.0))) << y;
     }
+}
+
+// powf (the editors' single-precision powers, in the user interfaces): pairs of floats of
+// every exponent and sign, and 10 to every decibel / 20 from -120 to +24 dB.
+TEST(MathVersions, SinglePrecisionPowerAnswersTheSame) {
+    using BinaryFloat = float (*)(float, float);
+    const Versions<BinaryFloat> f = versionsOf<BinaryFloat>("powf");
+    ASSERT_TRUE(f.oldest && f.newest);
+    std::mt19937 random(2018);
+    std::uniform_int_distribution<uint32_t> anyBits;
+    for (int i = 0; i < 400000; ++i) {
+        const uint32_t bx = anyBits(random), by = anyBits(random);
+        float x, y;
+        std::memcpy(&x, &bx, sizeof x);
+        std::memcpy(&y, &by, sizeof y);
+        ASSERT_TRUE(sameResult(f.oldest(x, y), f.newest(x, y))) << "powf(" << x << ", " << y << ")";
+    }
+    for (float db = -120.0f; db <= 24.0f; db += 0.001f)
+        ASSERT_TRUE(sameResult(f.oldest(10.0f, db / 20.0f), f.newest(10.0f, db / 20.0f))) << db;
 }
 
 }  // namespace

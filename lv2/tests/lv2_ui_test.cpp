@@ -1,5 +1,5 @@
-// Lumbrel's X11 user interface as an LV2 host shows it: lilv finds it beside the plug-in,
-// its library is loaded by itself and instantiated into a parent window of the test's,
+// Lumbrel's and Corvale's X11 user interfaces as an LV2 host shows them: lilv finds each beside the
+// plug-in, its library is loaded by itself and instantiated into a parent window of the test's,
 // real input reaches it through XTest, its pixels are read back with XGetImage, and the
 // host hears of every change through its write function inside touch brackets.
 #include <gtest/gtest.h>
@@ -32,19 +32,20 @@ Display* testDisplay() {
     return display;
 }
 
-// Where lilv finds Lumbrel's X11 interface: its URI and its library's path.
+// Where lilv finds a plug-in's X11 interface: its URI and its library's path.
 struct FoundUi {
     std::string uri;
     std::string library;
     std::string bundle;
 };
 
-FoundUi findLumbrelUi() {
+FoundUi findUi(const PluginDescription& d) {
     FoundUi found;
     LilvWorld* world = lilv_world_new();
-    LilvNode* bundle = lilv_new_file_uri(world, nullptr, LV2_TEST_BUNDLES "/Lumbrel.lv2/");
+    const std::string folder = std::string(LV2_TEST_BUNDLES "/") + d.name + ".lv2/";
+    LilvNode* bundle = lilv_new_file_uri(world, nullptr, folder.c_str());
     lilv_world_load_bundle(world, bundle);
-    LilvNode* pluginUri = lilv_new_uri(world, lumbrelDescription.uri);
+    LilvNode* pluginUri = lilv_new_uri(world, d.uri);
     LilvNode* x11Class = lilv_new_uri(world, LV2_UI__X11UI);
     const LilvPlugin* plugin =
         lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), pluginUri);
@@ -75,7 +76,7 @@ FoundUi findLumbrelUi() {
 // The host side of one interface: the features it offers and what it heard.
 struct HostLog {
     std::vector<std::string> events;  // "touch 0 on", "write 0 100", "touch 0 off"
-    std::vector<float> ports = std::vector<float>(3, 0.0f);
+    std::vector<float> ports = std::vector<float>(maxControlPorts, 0.0f);
     int32_t resizedWidth = 0;
     int32_t resizedHeight = 0;
 };
@@ -117,7 +118,7 @@ LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri) {
 // The loaded library, its descriptor and a host-like parent window.
 class UiLibrary {
    public:
-    UiLibrary() : found(findLumbrelUi()) {
+    explicit UiLibrary(const PluginDescription& d = lumbrelDescription) : found(findUi(d)) {
         library =
             found.library.empty() ? nullptr : dlopen(found.library.c_str(), RTLD_NOW | RTLD_LOCAL);
         auto entry =
@@ -137,12 +138,13 @@ class UiLibrary {
 // One instance of the interface in a parent window at the screen's top-left.
 class OpenUi {
    public:
-    OpenUi(const LV2UI_Descriptor* descriptor, const std::string& bundle, float scaleFactor)
-        : ui(descriptor), scale(scaleFactor) {
+    OpenUi(const LV2UI_Descriptor* descriptor, const std::string& bundle, float scaleFactor,
+           const PluginDescription& shown = lumbrelDescription, int32_t logicalWidth = 292)
+        : ui(descriptor), scale(scaleFactor), plugin(shown), width(logicalWidth) {
         Display* d = testDisplay();
         XSetWindowAttributes attributes = {};
         attributes.override_redirect = True;
-        parent = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 800, 400, 0, CopyFromParent,
+        parent = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1200, 900, 0, CopyFromParent,
                                InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
         XMapRaised(d, parent);
         XSync(d, False);
@@ -168,14 +170,14 @@ class OpenUi {
                                          &mapFeature,
                                          scaleFactor > 0.0f ? &optionsFeature : nullptr,
                                          nullptr};
-        handle = ui->instantiate(ui, lumbrelDescription.uri, bundle.c_str(), writePort, &log,
-                                 &widget, features);
+        handle =
+            ui->instantiate(ui, plugin.uri, bundle.c_str(), writePort, &log, &widget, features);
         if (handle)
             idle =
                 static_cast<const LV2UI_Idle_Interface*>(ui->extension_data(LV2_UI__idleInterface));
         // The host tells the interface every port's value before it shows.
-        for (int32_t port = 0; handle && port < lumbrelDescription.controlCount; ++port)
-            portEvent(static_cast<uint32_t>(port), lumbrelDescription.controls[port].defaultValue);
+        for (int32_t port = 0; handle && port < plugin.controlCount; ++port)
+            portEvent(static_cast<uint32_t>(port), plugin.controls[port].defaultValue);
         for (int i = 0; i < 20; ++i) settle();
     }
     ~OpenUi() {
@@ -195,7 +197,7 @@ class OpenUi {
     }
     Window window() const { return static_cast<Window>(reinterpret_cast<uintptr_t>(widget)); }
     int32_t physical(int32_t v) const { return static_cast<int32_t>(v * effectiveScale()); }
-    double effectiveScale() const { return log.resizedWidth / 292.0; }
+    double effectiveScale() const { return log.resizedWidth / static_cast<double>(width); }
 
     void moveTo(int32_t x, int32_t y) {
         XTestFakeMotionEvent(testDisplay(), -1, physical(x), physical(y), 0);
@@ -227,6 +229,8 @@ class OpenUi {
 
     const LV2UI_Descriptor* ui;
     float scale;
+    const PluginDescription& plugin;
+    int32_t width;  // the editor's logical width
     HostLog log;
     Window parent = 0;
     LV2UI_Widget widget = nullptr;
@@ -390,16 +394,21 @@ TEST_F(LumbrelUiLibrary, FiftyOpensAndClosesLeaveNoFilesOrXClientsBehind) {
 }
 
 // Each port's value comes back from the editor's parameter value it maps to.
-TEST(LumbrelUiMapping, PortValueInvertsEachPortsMapping) {
-    const PluginDescription& d = lumbrelDescription;
-    const PortContext context = {48000.0, nullptr};
-    for (int32_t port = 0; port < d.controlCount; ++port) {
-        const ControlPort& control = d.controls[port];
-        const float step = control.hints & hintToggled ? 1.0f : 0.5f;
-        for (float value = control.minimum; value <= control.maximum; value += step) {
-            const float parameter = control.toParameter(value, context);
-            EXPECT_NEAR(lumbrelUiDescription.portValue(port, parameter), value, 1e-4f)
-                << control.symbol << " at " << value;
+TEST(UiMapping, PortValueInvertsEachPortsMapping) {
+    for (const UiDescription* ui : {&lumbrelUiDescription, &corvaleUiDescription}) {
+        const PluginDescription& d = *ui->plugin;
+        const PortContext context = {48000.0, nullptr};
+        for (int32_t port = 0; port < d.controlCount; ++port) {
+            const ControlPort& control = d.controls[port];
+            const float steps = control.hints & hintToggled ? 1.0f : 400.0f;
+            for (float i = 0.0f; i <= steps; i += 1.0f) {
+                const float value =
+                    control.minimum + (control.maximum - control.minimum) * i / steps;
+                const float parameter = control.toParameter(value, context);
+                const float tolerance = 1e-5f * (control.maximum - control.minimum);
+                EXPECT_NEAR(ui->portValue(port, parameter), value, tolerance)
+                    << d.name << " " << control.symbol << " at " << value;
+            }
         }
     }
 }
@@ -413,6 +422,93 @@ TEST_F(LumbrelUiLibrary, AnswersNullWithoutAParentWindow) {
         lib.descriptor->instantiate(lib.descriptor, lumbrelDescription.uri,
                                     lib.found.bundle.c_str(), writePort, &log, &widget, features),
         nullptr);
+}
+
+// Corvale's face, in logical points.
+constexpr int32_t corvaleWidth = 253, corvaleHeight = 328;
+constexpr int32_t bypassX = 228, bypassY = 14;    // "Bypass All", the enable port inverted
+constexpr int32_t qualityX = 97, qualityY = 294;  // band 2's quality knob
+constexpr uint32_t quality2Port = 6;
+
+class CorvaleUi : public ::testing::TestWithParam<float> {
+   protected:
+    void SetUp() override {
+        ASSERT_NE(testDisplay(), nullptr) << "no X display";
+        ASSERT_FALSE(lib.found.uri.empty()) << "lilv finds no X11 interface for Corvale";
+        ASSERT_NE(lib.library, nullptr) << dlerror();
+        ASSERT_NE(lib.descriptor, nullptr);
+        ASSERT_NE(open.handle, nullptr);
+    }
+    UiLibrary lib{corvaleDescription};
+    OpenUi open{lib.descriptor, lib.found.bundle, GetParam(), corvaleDescription, corvaleWidth};
+};
+
+TEST_P(CorvaleUi, ShowsAtTheHostsScaleAndWritesKnobDragsInsideTouches) {
+    const int32_t scale = static_cast<int32_t>(GetParam());
+    EXPECT_EQ(open.log.resizedWidth, corvaleWidth * scale);
+    EXPECT_EQ(open.log.resizedHeight, corvaleHeight * scale);
+
+    // Band 2's quality knob turned: every write of the drag inside one touch of its port.
+    open.moveTo(qualityX, qualityY);
+    open.button(true);
+    for (int32_t step = 1; step <= 12; ++step)
+        open.moveTo(qualityX + 2 * step, qualityY - 3 * step);
+    open.button(false);
+    ASSERT_GE(open.log.events.size(), 3u);
+    EXPECT_EQ(open.log.events.front(), "touch 6 on");
+    EXPECT_EQ(open.log.events.back(), "touch 6 off");
+    for (size_t i = 1; i + 1 < open.log.events.size(); ++i)
+        EXPECT_EQ(open.log.events[i].rfind("write 6 ", 0), 0u) << open.log.events[i];
+    const ControlPort& quality = corvaleDescription.controls[quality2Port];
+    EXPECT_NE(open.log.ports[quality2Port], quality.defaultValue);
+    EXPECT_GE(open.log.ports[quality2Port], quality.minimum);
+    EXPECT_LE(open.log.ports[quality2Port], quality.maximum);
+
+    // "Bypass All" clicked on and off: the enable port goes to 0 and back to 1.
+    open.log.events.clear();
+    open.click(bypassX, bypassY);
+    open.click(bypassX, bypassY);
+    const std::vector<std::string> clicks = {"write 16 0.000000", "write 16 1.000000"};
+    EXPECT_EQ(open.log.events, clicks);
+}
+
+TEST_P(CorvaleUi, DrawsAHostsGainChangeIntoTheCurveAtTheNextIdle) {
+    const std::vector<uint32_t> before = open.pixels(9, 29, 239, 106);
+    ASSERT_FALSE(before.empty());
+    // Band 1 switched on and raised to +24 dB (every band starts switched off).
+    open.portEvent(3, 1.0f);
+    open.portEvent(0, 24.0f);
+    XSync(testDisplay(), False);
+    EXPECT_EQ(open.pixels(9, 29, 239, 106), before) << "drawn before the host's idle";
+    open.settle();
+    open.settle();
+    const std::vector<uint32_t> raised = open.pixels(9, 29, 239, 106);
+    EXPECT_NE(raised, before);
+    // Only the curve shows the quality: its band's handle stays where gain and
+    // frequency put it. A peak of quality 1 instead of the default low shelf.
+    open.portEvent(2, 1.0f);
+    open.settle();
+    open.settle();
+    EXPECT_NE(open.pixels(9, 29, 239, 106), raised);
+    EXPECT_TRUE(open.log.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, CorvaleUi, ::testing::Values(1.0f, 2.0f));
+
+TEST(CorvaleUiCycles, FiftyOpensAndClosesLeaveNoFilesOrXClientsBehind) {
+    ASSERT_NE(testDisplay(), nullptr) << "no X display";
+    UiLibrary lib(corvaleDescription);
+    ASSERT_NE(lib.descriptor, nullptr);
+    { OpenUi warm(lib.descriptor, lib.found.bundle, 1.0f, corvaleDescription, corvaleWidth); }
+    const int32_t files = openFileCount();
+    const int32_t clients = xClientCount();
+    for (int i = 0; i < 50; ++i) {
+        OpenUi open(lib.descriptor, lib.found.bundle, 1.0f + static_cast<float>(i % 2),
+                    corvaleDescription, corvaleWidth);
+        ASSERT_NE(open.handle, nullptr);
+    }
+    EXPECT_EQ(openFileCount(), files);
+    EXPECT_EQ(xClientCount(), clients);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 
 namespace {
 // The user interface does not know the host's rate; no mapping of a plug-in with an
-// editor depends on it.
-constexpr double assumedSampleRate = 48000.0;
+// editor depends on it. A fresh effect's rate, as Corvale's curve is designed at.
+constexpr double assumedSampleRate = 44100.0;
 }  // namespace
 
 PortParameters::PortParameters(const UiDescription& ui, LV2UI_Write_Function writeFunction,

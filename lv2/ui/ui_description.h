@@ -20,4 +20,5 @@ struct UiDescription {
     GuiEditor* (*createEditor)(ParameterModel& model);
 };
 
+extern const UiDescription corvaleUiDescription;
 extern const UiDescription lumbrelUiDescription;

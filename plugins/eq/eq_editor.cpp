@@ -76,6 +76,25 @@ Editor* createEqEditor(EqEffect* effect) { return new (std::nothrow) EqEditor(ef
 EqEditor::EqEditor(EqEffect* effect)
     : GuiEditor(effect, corvaleToolkit),
       eq(effect),
+      ownsEq(false),
+      controlsReady(false),
+      curveDirty(false),
+      pointCount(curvePointCount),
+      responseView(nullptr),
+      responseFilter(nullptr),
+      columnCount(0),
+      responsePoints(nullptr),
+      curveValues(nullptr),
+      face(nullptr),
+      about(nullptr) {
+    setLogicalSize(editorWidth, editorHeight);
+    clearControlPointers();
+}
+
+EqEditor::EqEditor(ParameterModel& model)
+    : GuiEditor(model, eqParamCount, corvaleToolkit),
+      eq(new (std::nothrow) EqEffect(nullptr)),
+      ownsEq(true),
       controlsReady(false),
       curveDirty(false),
       pointCount(curvePointCount),
@@ -93,6 +112,7 @@ EqEditor::EqEditor(EqEffect* effect)
 EqEditor::~EqEditor() {
     // A host may delete the effect with the editor still open.
     if (frame) close();
+    if (ownsEq) delete eq;
 }
 
 void EqEditor::clearControlPointers() {
@@ -220,23 +240,23 @@ void EqEditor::syncControls() {
     char text[64];
     for (int32_t b = 0; b < eqBandCount; ++b) {
         if (enableButtons[b])
-            enableButtons[b]->setValue(eq->getParam(eqParamIndex(b, bandFieldSwitch)));
-        const float gain = eq->getParam(eqParamIndex(b, bandFieldGain));
+            enableButtons[b]->setValue(params->value(eqParamIndex(b, bandFieldSwitch)));
+        const float gain = params->value(eqParamIndex(b, bandFieldGain));
         if (gainKnobs[b]) gainKnobs[b]->setValue(gain);
         gainFieldText(gain, text);
         if (gainFields[b]) gainFields[b]->setText(text);
         if (responseView) responseView->setBandGain(b, gain);
-        const float freq = eq->getParam(eqParamIndex(b, bandFieldFrequency));
+        const float freq = params->value(eqParamIndex(b, bandFieldFrequency));
         if (freqKnobs[b]) freqKnobs[b]->setValue(freq);
         frequencyFieldText(freq, text);
         if (freqFields[b]) freqFields[b]->setText(text);
         if (responseView) responseView->setBandFreq(b, freq);
-        const float quality = eq->getParam(eqParamIndex(b, bandFieldQuality));
+        const float quality = params->value(eqParamIndex(b, bandFieldQuality));
         if (qualityKnobs[b]) qualityKnobs[b]->setValue(quality);
         qualityFieldText(b, quality, text);
         if (qualityFields[b]) qualityFields[b]->setText(text);
     }
-    if (bypassButton) bypassButton->setValue(eq->getParam(eqBypassParam));
+    if (bypassButton) bypassButton->setValue(params->value(eqBypassParam));
     recomputeCurve();
     requestUpdate();
 }
@@ -266,6 +286,11 @@ void EqEditor::recomputeCurve() {
     if (!controlsReady || !responseFilter || !responsePoints || !curveValues) return;
     double* m = curveValues;
     for (int32_t i = 0; i < columnCount; ++i) m[i] = 1.0;
+    if (!eq) return;
+    // An effect of the editor's own designs from the model's values.
+    if (ownsEq)
+        for (int32_t index = 0; index < eqParamCount; ++index)
+            eq->setParam(index, params->value(index));
     responseFilter->sampleRate = eq->getSampleRate();
     for (int32_t b = 0; b < eqBandCount; ++b) {
         if (!enableButtons[b] || enableButtons[b]->getValue() == 0.0f) continue;
@@ -379,7 +404,7 @@ void EqEditor::responseChanged(Canvas* canvas) {
         const int32_t on = eqParamIndex(b, bandFieldSwitch);
         automate(eqParamIndex(b, bandFieldFrequency), responseView->frequencyFromHandle(b));
         automate(eqParamIndex(b, bandFieldGain), responseView->gainFromHandle(b));
-        if (enableButtons[b] && enableButtons[b]->getValue() != eq->getParam(on))
+        if (enableButtons[b] && enableButtons[b]->getValue() != params->value(on))
             automate(on, enableButtons[b]->getValue());
     }
     responseView->update(canvas);
@@ -392,7 +417,7 @@ void EqEditor::resetBands(Canvas* canvas) {
         automate(eqParamIndex(b, bandFieldFrequency), bandDefaultFrequency[b]);
         automate(eqParamIndex(b, bandFieldGain), 0.5f);
         automate(eqParamIndex(b, bandFieldQuality), bandDefaultQuality[b]);
-        automate(on, eq->getParam(on));
+        automate(on, params->value(on));
         automate(on, 0.0f);
     }
 }
@@ -416,7 +441,7 @@ void EqEditor::bandControlChanged(Canvas* canvas, int32_t index, float value) {
     switch (paramField(index)) {
         case bandFieldSwitch:
             // The host sees the old value once more first.
-            automate(index, eq->getParam(index));
+            automate(index, params->value(index));
             automate(index, value);
             redrawControl(enableButtons[b], canvas);
             break;

@@ -41,6 +41,11 @@ class EqEditor final : public GuiEditor {
    public:
     // Attaches to the effect, raising flagHasEditor. [ui-thread]
     explicit EqEditor(EqEffect* effect);
+    // The same editor over another model of the parameters (the LV2 user interface's
+    // ports), with no effect: the curve comes from an effect of its own that takes the
+    // model's values before each recompute. eq is null when there is no memory for it,
+    // and the curve then stays flat. [ui-thread]
+    explicit EqEditor(ParameterModel& model);
     ~EqEditor() override;
 
     // Builds the frame and every control and sets them from the effect; answers 1. [ui-thread]
@@ -58,12 +63,13 @@ class EqEditor final : public GuiEditor {
     // column. [ui-thread]
     void scaleChanged(double newScale) override;
 
-    // Sets every control from the effect's parameters (from open). [ui-thread]
+    // Sets every control from the model's parameters (from open). [ui-thread]
     void syncControls();
     // The total response of the switched-on bands, from their own coefficients. [ui-thread]
     void recomputeCurve();
 
-    EqEffect* eq;
+    EqEffect* eq;        // the effect the curve is designed by: the module's or its own
+    bool ownsEq;         // made over a model: eq is the editor's to delete
     bool controlsReady;  // from the end of open to the start of close
     bool curveDirty;
     int32_t pointCount;
