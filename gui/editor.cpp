@@ -15,18 +15,9 @@ GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
     : Editor(owner),
       form(toolkitForm),
       params(&effectParameters),
-      hostScale(0.0),
-      rect{0, 0, 0, 0},
-      frame(nullptr),
-      scale(displayScaleFor(nullptr)),
-      logicalWidth(0),
-      logicalHeight(0),
-      idleTicks(0),
-      inIdle(false),
       effectParameters(owner),
-      changedParams(owner ? owner->paramCount : 0),
-      trackingDepth(0),
-      closePending(false) {
+      changedParams(owner ? owner->paramCount : 0) {
+    scale = displayScaleFor(nullptr);
     setToolkit(form);
     idleTicks = platformTicks();
 }
@@ -35,18 +26,9 @@ GuiEditor::GuiEditor(ParameterModel& model, int32_t paramCount, const ToolkitFor
     : Editor(nullptr),
       form(toolkitForm),
       params(&model),
-      hostScale(0.0),
-      rect{0, 0, 0, 0},
-      frame(nullptr),
-      scale(displayScaleFor(nullptr)),
-      logicalWidth(0),
-      logicalHeight(0),
-      idleTicks(0),
-      inIdle(false),
       effectParameters(nullptr),
-      changedParams(paramCount),
-      trackingDepth(0),
-      closePending(false) {
+      changedParams(paramCount) {
+    scale = displayScaleFor(nullptr);
     setToolkit(form);
     idleTicks = platformTicks();
 }

@@ -95,14 +95,14 @@ class GuiEditor : public Editor, public ControlListener {
     const ToolkitForm& form;
     ParameterModel* params;  // the effect's parameters, or the model the editor was made with
     // The scale a host asked for, which open takes instead of the display's; 0: none.
-    double hostScale;
-    EditorRect rect;
-    EditorFrame* frame;
-    double scale;  // the display scale, 1 at 96 DPI
-    int32_t logicalWidth;
-    int32_t logicalHeight;
-    uint32_t idleTicks;
-    bool inIdle;
+    double hostScale = 0.0;
+    EditorRect rect = {0, 0, 0, 0};
+    EditorFrame* frame = nullptr;
+    double scale = 1.0;  // the display scale, 1 at 96 DPI
+    int32_t logicalWidth = 0;
+    int32_t logicalHeight = 0;
+    uint32_t idleTicks = 0;
+    bool inIdle = false;
 
    protected:
     // Moves the views bound to parameter index to value, its stored value; called only
@@ -114,6 +114,6 @@ class GuiEditor : public Editor, public ControlListener {
     void askHostToResize();
     EffectParameters effectParameters;
     ChangedParams changedParams;
-    int32_t trackingDepth;  // mouse presses being handled, nested ones included
-    bool closePending;      // a close arrived during one of them
+    int32_t trackingDepth = 0;  // mouse presses being handled, nested ones included
+    bool closePending = false;  // a close arrived during one of them
 };

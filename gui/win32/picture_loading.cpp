@@ -11,6 +11,7 @@
 
 #include "gdi_picture.h"
 #include "geometry.h"
+#include "picture_key.h"
 #include "picture_resample.h"
 #include "picture_scale.h"
 #include "win32_state.h"
@@ -41,25 +42,6 @@ std::vector<uint8_t> readPixels(HBITMAP image, int32_t width, int32_t height) {
     releaseCountedDC(nullptr, screen);
     if (rows != height) pixels.clear();
     return pixels;
-}
-
-KeyColour keyInPixelOrder() {
-    KeyColour key;
-    key.channel[0] = colourTransparentKey.blue;
-    key.channel[1] = colourTransparentKey.green;
-    key.channel[2] = colourTransparentKey.red;
-    return key;
-}
-
-// Whether any pixel is the key colour: such a picture is drawn keyed somewhere, and a
-// blend would fringe its see-through areas with colours near the key.
-bool holdsKeyColour(const std::vector<uint8_t>& pixels) {
-    const KeyColour key = keyInPixelOrder();
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-        if (pixels[i] == key.channel[0] && pixels[i + 1] == key.channel[1] &&
-            pixels[i + 2] == key.channel[2])
-            return true;
-    return false;
 }
 
 // The stored picture (storedWidth wide, states stacked states of storedStateHeight rows)

@@ -9,6 +9,7 @@
 #include "bmp_pixels.h"
 #include "cairo_picture.h"
 #include "embedded_pictures.h"
+#include "picture_key.h"
 #include "picture_resample.h"
 #include "picture_scale.h"
 
@@ -19,25 +20,6 @@ BmpPixels loadResource(int32_t id) {
         if (entry.resourceId == id) return decodeBmp(entry.bytes, entry.size);
     }
     return BmpPixels();
-}
-
-KeyColour keyInPixelOrder() {
-    KeyColour key;
-    key.channel[0] = colourTransparentKey.blue;
-    key.channel[1] = colourTransparentKey.green;
-    key.channel[2] = colourTransparentKey.red;
-    return key;
-}
-
-// Whether any pixel is the key colour: such a picture is drawn keyed somewhere, and a
-// blend would fringe its see-through areas with colours near the key.
-bool holdsKeyColour(const std::vector<uint8_t>& pixels) {
-    const KeyColour key = keyInPixelOrder();
-    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
-        if (pixels[i] == key.channel[0] && pixels[i + 1] == key.channel[1] &&
-            pixels[i + 2] == key.channel[2])
-            return true;
-    return false;
 }
 
 // The stored picture (states stacked states of storedStateHeight rows) resampled state by

@@ -74,19 +74,7 @@ int32_t fieldTag(int32_t band, EqBandField field) {
 Editor* createEqEditor(EqEffect* effect) { return new (std::nothrow) EqEditor(effect); }
 
 EqEditor::EqEditor(EqEffect* effect)
-    : GuiEditor(effect, corvaleToolkit),
-      eq(effect),
-      ownsEq(false),
-      controlsReady(false),
-      curveDirty(false),
-      pointCount(curvePointCount),
-      responseView(nullptr),
-      responseFilter(nullptr),
-      columnCount(0),
-      responsePoints(nullptr),
-      curveValues(nullptr),
-      face(nullptr),
-      about(nullptr) {
+    : GuiEditor(effect, corvaleToolkit), eq(effect), ownsEq(false) {
     setLogicalSize(editorWidth, editorHeight);
     clearControlPointers();
 }
@@ -94,17 +82,7 @@ EqEditor::EqEditor(EqEffect* effect)
 EqEditor::EqEditor(ParameterModel& model)
     : GuiEditor(model, eqParamCount, corvaleToolkit),
       eq(new (std::nothrow) EqEffect(nullptr)),
-      ownsEq(true),
-      controlsReady(false),
-      curveDirty(false),
-      pointCount(curvePointCount),
-      responseView(nullptr),
-      responseFilter(nullptr),
-      columnCount(0),
-      responsePoints(nullptr),
-      curveValues(nullptr),
-      face(nullptr),
-      about(nullptr) {
+      ownsEq(true) {
     setLogicalSize(editorWidth, editorHeight);
     clearControlPointers();
 }

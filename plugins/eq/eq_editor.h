@@ -68,16 +68,16 @@ class EqEditor final : public GuiEditor {
     // The total response of the switched-on bands, from their own coefficients. [ui-thread]
     void recomputeCurve();
 
-    EqEffect* eq;        // the effect the curve is designed by: the module's or its own
-    bool ownsEq;         // made over a model: eq is the editor's to delete
-    bool controlsReady;  // from the end of open to the start of close
-    bool curveDirty;
-    int32_t pointCount;
-    EqResponseView* responseView;
-    ResponseFilter* responseFilter;
-    int32_t columnCount;  // the curve's points at the display scale
-    std::complex<double>* responsePoints;
-    double* curveValues;
+    EqEffect* eq;                // the effect the curve is designed by: the module's or its own
+    bool ownsEq;                 // made over a model: eq is the editor's to delete
+    bool controlsReady = false;  // from the end of open to the start of close
+    bool curveDirty = false;
+    int32_t pointCount = curvePointCount;
+    EqResponseView* responseView = nullptr;
+    ResponseFilter* responseFilter = nullptr;
+    int32_t columnCount = 0;  // the curve's points at the display scale
+    std::complex<double>* responsePoints = nullptr;
+    double* curveValues = nullptr;
     RotaryKnob* gainKnobs[eqBandCount];
     CubicKnob* freqKnobs[eqBandCount];
     RotaryKnob* qualityKnobs[eqBandCount];
@@ -107,6 +107,6 @@ class EqEditor final : public GuiEditor {
     bool allocateCurve();
     void freeCurve();
 
-    Bitmap* face;  // this editor's references to the shared pictures while open
-    Bitmap* about;
+    Bitmap* face = nullptr;  // this editor's references to the shared pictures while open
+    Bitmap* about = nullptr;
 };

@@ -39,25 +39,10 @@ Editor* createSpreadEditor(SpreadEffect* effect) { return new (std::nothrow) Spr
 
 Bitmap* sharedSpreadFace() { return sharedFace.current(); }
 
-SpreadEditor::SpreadEditor(SpreadEffect* owner)
-    : GuiEditor(owner, lumbrelToolkit),
-      inverseButton(nullptr),
-      centerButton(nullptr),
-      widthSlider(nullptr),
-      stereoImage(nullptr),
-      aboutSwitch(nullptr),
-      face(nullptr) {
-    loadFace();
-}
+SpreadEditor::SpreadEditor(SpreadEffect* owner) : GuiEditor(owner, lumbrelToolkit) { loadFace(); }
 
 SpreadEditor::SpreadEditor(ParameterModel& model)
-    : GuiEditor(model, spreadParamCount, lumbrelToolkit),
-      inverseButton(nullptr),
-      centerButton(nullptr),
-      widthSlider(nullptr),
-      stereoImage(nullptr),
-      aboutSwitch(nullptr),
-      face(nullptr) {
+    : GuiEditor(model, spreadParamCount, lumbrelToolkit) {
     loadFace();
 }
 

@@ -40,11 +40,11 @@ class SpreadEditor final : public GuiEditor {
     // Sets every view from the model's parameters. [ui-thread]
     void syncControls();
 
-    ToggleButton* inverseButton;
-    ToggleButton* centerButton;
-    TrackSlider* widthSlider;
-    StereoImageView* stereoImage;
-    VersionSwitch* aboutSwitch;
+    ToggleButton* inverseButton = nullptr;
+    ToggleButton* centerButton = nullptr;
+    TrackSlider* widthSlider = nullptr;
+    StereoImageView* stereoImage = nullptr;
+    VersionSwitch* aboutSwitch = nullptr;
 
    protected:
     // Moves the views of one parameter to its stored value: switches show 0 or 1, a bad
@@ -52,9 +52,9 @@ class SpreadEditor final : public GuiEditor {
     void showParam(int32_t index, float value) override;
 
    private:
-    void loadFace();   // takes the shared face and sizes the editor by it
-    void showWidth();  // stereo image: width and centre icon
-    Bitmap* face;      // this editor's reference to the shared face picture
+    void loadFace();         // takes the shared face and sizes the editor by it
+    void showWidth();        // stereo image: width and centre icon
+    Bitmap* face = nullptr;  // this editor's reference to the shared face picture
 };
 
 // Builds the editor for the module's effect; null when there is no memory. [ui-thread]
