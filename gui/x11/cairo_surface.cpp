@@ -13,26 +13,10 @@ namespace {
 void useColour(cairo_t* cr, Colour c) {
     cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0);
 }
-
-// What a surface draws text in before anyone sets a font.
-constexpr int32_t defaultFontHeight = 12;
 }  // namespace
 
 CairoSurface::CairoSurface(WindowImage& image, const Rect* clip)
-    : window(&image),
-      clipped(clip != nullptr),
-      ownsTarget(false),
-      target(nullptr),
-      cr(nullptr),
-      penColour(colourWhite),
-      brushColour(colourBlack),
-      textColour(colourWhite),
-      penWidth(1),
-      penDotted(false),
-      hasFont(false),
-      fontId(0),
-      fontHeight(defaultFontHeight),
-      fontStyle(0) {
+    : window(&image), clipped(clip != nullptr) {
     if (!image.surface()) return;
     start(image.surface(), false);
     if (cr && clip) {
@@ -43,21 +27,7 @@ CairoSurface::CairoSurface(WindowImage& image, const Rect* clip)
     }
 }
 
-CairoSurface::CairoSurface(int32_t width, int32_t height)
-    : window(nullptr),
-      clipped(false),
-      ownsTarget(true),
-      target(nullptr),
-      cr(nullptr),
-      penColour(colourWhite),
-      brushColour(colourBlack),
-      textColour(colourWhite),
-      penWidth(1),
-      penDotted(false),
-      hasFont(false),
-      fontId(0),
-      fontHeight(defaultFontHeight),
-      fontStyle(0) {
+CairoSurface::CairoSurface(int32_t width, int32_t height) : ownsTarget(true) {
     if (width <= 0 || height <= 0) return;
     start(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), true);
 }

@@ -48,21 +48,24 @@ class CairoSurface : public PlatformSurface {
     // the other, the last one left out; a dotted pen skips every other one.
     void thinLine(Point from, Point to);
 
-    WindowImage* window;
+    // What a surface draws text in before anyone sets a font, in pixels.
+    static constexpr int32_t defaultFontHeight = 12;
+
+    WindowImage* window = nullptr;
     Rect touched;
     Rect clipArea;
-    bool clipped;
-    bool ownsTarget;
-    cairo_surface_t* target;
-    cairo_t* cr;
-    Colour penColour;
-    Colour brushColour;
-    Colour textColour;
+    bool clipped = false;
+    bool ownsTarget = false;
+    cairo_surface_t* target = nullptr;
+    cairo_t* cr = nullptr;
+    Colour penColour = colourWhite;
+    Colour brushColour = colourBlack;
+    Colour textColour = colourWhite;
     Point current;
-    int32_t penWidth;
-    bool penDotted;
-    bool hasFont;
-    int32_t fontId;
-    int32_t fontHeight;
-    int32_t fontStyle;
+    int32_t penWidth = 1;
+    bool penDotted = false;
+    bool hasFont = false;
+    int32_t fontId = 0;
+    int32_t fontHeight = defaultFontHeight;
+    int32_t fontStyle = 0;
 };
