@@ -301,8 +301,7 @@ int32_t channelDifference(uint32_t a, uint32_t b) {
     return largest;
 }
 
-// How a region of the picture may differ.
-// Labels are text written over the curve, whose own differences would move their ink.
+// How a region of the picture may differ (see the tolerances below).
 enum class Rule { exact, text, curve, label };
 constexpr int ruleCount = 4;
 const char* const ruleNames[ruleCount] = {"pictures", "text", "curve", "labels"};
@@ -325,6 +324,8 @@ struct Region {
 //   as the X11 back end had it, moves it by 1.0);
 // - a field's ink (its summed brightness) stays within inkRatioBound of the other's
 //   (measured: 0.98 to 1.10 and 0.88 to 1.00, smoothing against none).
+// Corvale's band numbers are written over its curve, which crosses them: their ink is
+// held to inkReach alone.
 // Corvale's curve is a line one or two pixels wide that the two renderers step
 // differently: every differing pixel has one within nearColour per channel at most a
 // pixel away in the other picture (measured: 11 and 122 pixels differ, each so matched).
