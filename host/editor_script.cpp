@@ -65,6 +65,24 @@ void sendKey(WORD vk, bool down) {
     SendInput(1, &input, sizeof input);
 }
 
+// Each character as the key that makes it, with Shift where the layout needs it, then
+// Return: a number entered in a field the way a user enters it.
+void typeText(const std::string& text) {
+    for (char c : text) {
+        const SHORT scan = VkKeyScanA(c);
+        if (scan == -1) continue;
+        const bool shifted = (scan >> 8) & 1;
+        if (shifted) sendKey(VK_SHIFT, true);
+        sendKey(static_cast<WORD>(scan & 0xFF), true);
+        sendKey(static_cast<WORD>(scan & 0xFF), false);
+        if (shifted) sendKey(VK_SHIFT, false);
+        Sleep(20);
+    }
+    sendKey(VK_RETURN, true);
+    sendKey(VK_RETURN, false);
+    Sleep(150);
+}
+
 // `origin` is the screen position of the editor's top-left corner.
 void moveTo(POINT origin, EditorPoint point) {
     sendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, origin.x + point.x, origin.y + point.y);
@@ -109,6 +127,7 @@ EditorPoint physical(EditorPoint point, unsigned dpi) {
 // The script with its points where they lie on a display of `dpi`.
 EditorScript inPhysicalPixels(EditorScript script, unsigned dpi) {
     for (EditorPoint& point : script.clicks) point = physical(point, dpi);
+    script.rest = physical(script.rest, dpi);
     for (auto& fromTo : script.drags) {
         fromTo.first = physical(fromTo.first, dpi);
         fromTo.second = physical(fromTo.second, dpi);
@@ -116,9 +135,10 @@ EditorScript inPhysicalPixels(EditorScript script, unsigned dpi) {
     return script;
 }
 
-// The wheel goes to the view under the cursor: the last drag's end or the last click,
-// else the editor's centre.
+// The wheel goes to the view under the cursor: where the pointer rests, else the last
+// drag's end or the last click, else the editor's centre.
 EditorPoint wheelPoint(const EditorScript& script, int width, int height) {
+    if (script.hasRest) return script.rest;
     if (!script.drags.empty()) return script.drags.back().second;
     if (!script.clicks.empty()) return script.clicks.back();
     EditorPoint centre;
@@ -141,6 +161,11 @@ void sendScript(const EditorScript& script, HostWindow& window, PluginInstance& 
     for (const EditorPoint& point : script.clicks) click(origin, point);
     for (const auto& fromTo : script.drags) drag(origin, fromTo.first, fromTo.second);
     for (WORD key : script.modifierKeys) sendKey(key, false);
+    if (!script.typed.empty()) typeText(script.typed);
+    if (script.hasRest) {
+        moveTo(origin, script.rest);
+        Sleep(60);
+    }
     if (script.hasWheel) {
         moveTo(origin, wheelPoint(script, width, height));
         Sleep(60);
@@ -159,6 +184,12 @@ bool EditorScript::take(const std::string& option, CommandLine& line) {
         clicks.push_back(parsePoint(option, line.value(option)));
     } else if (option == "--drag") {
         drags.push_back(parseDrag(option, line.value(option)));
+    } else if (option == "--type") {
+        typed = line.value(option);
+        if (typed.empty()) throw UsageError("--type needs a text");
+    } else if (option == "--rest") {
+        hasRest = true;
+        rest = parsePoint(option, line.value(option));
     } else if (option == "--wheel") {
         hasWheel = true;
         wheel = static_cast<float>(parseNumber(option, line.value(option), -100, 100));

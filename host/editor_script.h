@@ -1,6 +1,6 @@
 // The scripted input of `plughost editor`: clicks and drags as real mouse events, with
-// modifier keys held down, then the mouse wheel and a key handed to the editor through the
-// plug-in's own opcodes, the way a host passes them on.
+// modifier keys held down, then a text typed on the real keyboard, then the mouse wheel and
+// a key handed to the editor through the plug-in's own opcodes, the way a host passes them on.
 #pragma once
 
 #include <windows.h>
@@ -28,11 +28,16 @@ struct EditorScript {
     int key = -1;                    // a virtual key, or -1 for none
     int modifiers = 0;               // sent with the key: shift 1, alt 2, ctrl 4
     std::vector<WORD> modifierKeys;  // the same as keys, held down during the mouse input
+    std::string typed;               // typed after the mouse input and ended with Return
+    bool hasRest = false;
+    EditorPoint rest;  // where the pointer goes after the mouse input and the typing
 
-    // Takes OPTION (and its value) when it is one of --click, --drag, --wheel, --key and
-    // --modifiers.
+    // Takes OPTION (and its value) when it is one of --click, --drag, --type, --rest,
+    // --wheel, --key and --modifiers.
     bool take(const std::string& option, CommandLine& line);
-    bool empty() const { return clicks.empty() && drags.empty() && !hasWheel && key < 0; }
+    bool empty() const {
+        return clicks.empty() && drags.empty() && typed.empty() && !hasRest && !hasWheel && key < 0;
+    }
 };
 
 // Plays the script into the editor open in `window`, which shows it at `dpi` in a client

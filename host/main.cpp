@@ -20,7 +20,8 @@ const Command commands[] = {
     {"validate", runValidateCommand, "PLUGIN.dll [--seed N] [--seconds S] [--strict]"},
     {"editor", runEditorCommand,
      "PLUGIN.dll [--size] [--screenshot FILE.png] [--after MS] [--click X,Y]... "
-     "[--drag X1,Y1:X2,Y2]... [--wheel N] [--key VK] [--modifiers shift,ctrl,alt] [--automation]"},
+     "[--drag X1,Y1:X2,Y2]... [--type TEXT] [--rest X,Y] [--wheel N] [--key VK] "
+     "[--modifiers shift,ctrl,alt] [--automation]"},
     // Runs validation checks in a child process for `validate`; not for people.
     {"validate-worker", runValidateWorkerCommand, nullptr},
 };

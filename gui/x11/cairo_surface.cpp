@@ -137,7 +137,8 @@ void CairoSurface::lineTo(Point p) {
         thinLine(from, p);
         return;
     }
-    // A wide pen is round at both ends and centred on the pixels' middles.
+    // A wide pen is centred on the pixels' middles and reaches half its width past both
+    // ends: the pixels GDI's pen of that width covers there.
     const int32_t reach = penWidth / 2 + 1;
     touch(Rect((from.x < p.x ? from.x : p.x) - reach, (from.y < p.y ? from.y : p.y) - reach,
                (from.x > p.x ? from.x : p.x) + reach + 1,
@@ -145,7 +146,7 @@ void CairoSurface::lineTo(Point p) {
     cairo_save(cr);
     useColour(cr, penColour);
     cairo_set_line_width(cr, penWidth);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
     if (penDotted) {
         const double dash = penWidth;
         cairo_set_dash(cr, &dash, 1, 0.0);
@@ -172,10 +173,9 @@ void CairoSurface::drawText(const char* text, const Rect& r, bool opaque, int32_
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     selectToolkitFont(cr, hasFont ? fontId : 0, hasFont ? fontHeight : defaultFontHeight,
                       hasFont ? fontStyle : 0);
-    cairo_font_extents_t font;
-    cairo_font_extents(cr, &font);
     const double width = textAdvance(cr, text, length);
-    const double lineHeight = font.ascent + font.descent;
+    const TextLine line = textLine(cr);
+    const int32_t lineHeight = line.ascent + line.descent;
     double left = r.left + leftMargin;
     if (alignment == alignCentre) {
         left = r.left + (r.width() - width) / 2.0;
@@ -183,8 +183,9 @@ void CairoSurface::drawText(const char* text, const Rect& r, bool opaque, int32_
         left = r.right - width;
     }
     left = static_cast<double>(static_cast<int32_t>(left));
-    const double top =
-        static_cast<double>(static_cast<int32_t>(r.top + (r.height() - lineHeight) / 2.0));
+    // Centred as DrawText centres a single line: half the rectangle's height less half the
+    // line's, each halved in whole pixels.
+    const double top = r.top + r.height() / 2 - lineHeight / 2;
     // Single line, clipped to its rectangle as DrawText clips it.
     cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
     cairo_clip(cr);
@@ -194,7 +195,7 @@ void CairoSurface::drawText(const char* text, const Rect& r, bool opaque, int32_
         cairo_fill(cr);
     }
     useColour(cr, textColour);
-    const double baseline = top + static_cast<int32_t>(font.ascent + 0.5);
+    const double baseline = top + line.ascent;
     cairo_move_to(cr, left, baseline);
     const std::string utf8 = utf8FromLatin1(text, length);
     cairo_show_text(cr, utf8.c_str());

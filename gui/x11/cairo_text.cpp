@@ -1,5 +1,7 @@
 #include "cairo_text.h"
 
+#include <cmath>
+
 #include "canvas.h"
 
 const char* const sansFace = "Liberation Sans";
@@ -13,6 +15,27 @@ void selectToolkitFont(cairo_t* cr, int32_t id, int32_t pixelHeight, int32_t sty
         cr, face, (style & styleItalic) ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, pixelHeight > 0 ? pixelHeight : 1);
+    // Outlines and advances hinted to whole pixels, as GDI draws TrueType text.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+TextLine textLine(cairo_t* cr) {
+    cairo_font_options_t* selected = cairo_font_options_create();
+    cairo_get_font_options(cr, selected);
+    cairo_font_options_t* design = cairo_font_options_copy(selected);
+    cairo_font_options_set_hint_metrics(design, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, design);
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    cairo_set_font_options(cr, selected);
+    cairo_font_options_destroy(design);
+    cairo_font_options_destroy(selected);
+    return {static_cast<int32_t>(std::lround(font.ascent)),
+            static_cast<int32_t>(std::lround(font.descent))};
 }
 
 std::string utf8FromLatin1(const char* text, size_t length) {

@@ -15,6 +15,13 @@ extern const char* const sansFace;
 // Selects font id at pixelHeight pixels (the em height, as a negative GDI height asks)
 // with the style bits of canvas.h; the bold id is bold whatever the style says.
 void selectToolkitFont(cairo_t* cr, int32_t id, int32_t pixelHeight, int32_t style);
+// A line of text as a GDI font measures it: the design's ascent and descent at the selected
+// size, each rounded to the nearest pixel (hinted metrics round outward instead).
+struct TextLine {
+    int32_t ascent;
+    int32_t descent;
+};
+TextLine textLine(cairo_t* cr);
 // The toolkit's text is Latin-1; every byte is one character.
 std::string utf8FromLatin1(const char* text, size_t length);
 // The advance of the first length bytes of text in the selected font, in pixels.

@@ -148,15 +148,17 @@ void EqResponseView::draw(Canvas* canvas) {
     offscreen.setFontColour(labelColour);
     for (int32_t b = 0; b < eqBandCount; ++b) {
         if (!bandOn(b)) continue;
-        const Point h = handles[b];
         char label[8];
         std::snprintf(label, sizeof label, "%d", static_cast<int>(b + 1));
-        // Too close to the top for a label above: below and to the left instead.
-        const Rect where = h.y < 13 ? Rect(h.x - 8, h.y, h.x + 2, h.y + 15)
-                                    : Rect(h.x - 4, h.y - 15, h.x + 5, h.y);
-        offscreen.drawText(label, where, false, alignCentre);
+        offscreen.drawText(label, labelRect(b), false, alignCentre);
     }
     offscreen.copyTo(*canvas, size, Point(0, 0));
+}
+
+Rect EqResponseView::labelRect(int32_t band) const {
+    const Point h = handles[band];
+    // Too close to the top for a label above: below and to the left instead.
+    return h.y < 13 ? Rect(h.x - 8, h.y, h.x + 2, h.y + 15) : Rect(h.x - 4, h.y - 15, h.x + 5, h.y);
 }
 
 // The band a click at column x switches on: the free band of the click's frequency

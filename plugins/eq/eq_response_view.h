@@ -35,6 +35,9 @@ class EqResponseView : public Control, public DragTarget {
     void setBandFreq(int32_t band, float value);  // moves the handle's column [ui-thread]
     float gainFromHandle(int32_t band);           // [ui-thread]
     float frequencyFromHandle(int32_t band);      // [ui-thread]
+    // Where a switched-on band's number is written beside its handle, in the view's own
+    // logical pixels. [ui-thread]
+    Rect labelRect(int32_t band) const;
 
     void draw(Canvas* canvas) override;  // [ui-thread]
     DragTarget* dragTarget() override;   // [ui-thread]
