@@ -134,15 +134,17 @@ void Lv2Instance::handOverPortValues() {
     }
 }
 
-void Lv2Instance::resume() {
-    effect_->dispatch(opSuspendResume, 0, 1, nullptr, 0.0f);
-    resumePending_ = false;
+void Lv2Instance::prepareBlock() {
+    if (portValuesChanged()) handOverPortValues();
+    if (resumePending_) {
+        effect_->dispatch(opSuspendResume, 0, 1, nullptr, 0.0f);
+        resumePending_ = false;
+    }
 }
 
 // The usual block, with unchanged ports and the host's buffers, goes straight through.
 void Lv2Instance::run(uint32_t frames) {
-    if (portValuesChanged()) handOverPortValues();
-    if (resumePending_) resume();
+    if (resumePending_ || portValuesChanged()) prepareBlock();
     hasRun_ = true;
     if (route_ == Route::replacing && frames - 1 < largestCall) {
         effect_->processReplace(inputs_, outputs_, static_cast<int32_t>(frames));

@@ -52,9 +52,11 @@ class Lv2Instance {
 
     void startEffect();
     bool portValuesChanged() const;
-    // Out of the usual path: ports unchanged, resumed, the host's buffers, a usual length.
-    [[gnu::noinline]] void handOverPortValues();
-    [[gnu::noinline]] void resume();
+    void handOverPortValues();
+    // Out of the usual path (ports unchanged, resumed, the host's buffers, a usual length):
+    // hands changed port values over and resumes where that is pending; processes a block
+    // any other way.
+    [[gnu::noinline]] void prepareBlock();
     [[gnu::noinline]] void processOtherwise(uint32_t frames);
     Route chooseRoute() const;
     bool buffersCrossed() const;
