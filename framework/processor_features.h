@@ -15,14 +15,4 @@ inline bool detectAvx() {
     return __builtin_cpu_supports("avx");
 #endif
 }
-
-// Whether it also runs AVX2 (eight-lane integer operations). Asked like detectAvx.
-inline bool detectAvx2() {
-#if defined(PROCESSOR_BASELINE_ONLY)
-    return false;
-#else
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") && __builtin_cpu_supports("avx2");
-#endif
-}
 #endif

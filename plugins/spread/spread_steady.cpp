@@ -12,7 +12,6 @@ namespace {
 
 #if SPREAD_HAVE_AVX
 const bool processorHasAvx = detectAvx();
-const bool processorHasAvx2 = detectAvx2();
 #endif
 
 template <bool Accumulate>
@@ -142,7 +141,7 @@ template <class Formula, bool Accumulate>
 }
 #endif
 
-#if SPREAD_HAVE_AVX2
+#if SPREAD_HAVE_AVX
 // Whether `bytes` bytes at a and at b share no memory: the distance from b to a, in
 // unsigned wrap-around arithmetic, lies in bytes..-bytes, which one compare tells.
 inline bool apart(const void* a, const void* b, uintptr_t bytes) {
@@ -150,43 +149,23 @@ inline bool apart(const void* a, const void* b, uintptr_t bytes) {
     return distance - bytes <= 0 - 2 * bytes;
 }
 
-int32_t floatBits(float x) {
-    int32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-// The largest bit patterns among a block's inputs: unsigned among the samples with the
-// sign bit set, signed among the others. Each orders its samples by magnitude, with NaN
-// above infinity above every finite value; two integer maxima cost less than silencing.
-struct InputWatch {
-    __m256i negative, positive;
-};
-
-SPREAD_AVX2 inline void watch(InputWatch& w, __m256 x) {
-    const __m256i bits = _mm256_castps_si256(x);
-    w.negative = _mm256_max_epu32(w.negative, bits);
-    w.positive = _mm256_max_epi32(w.positive, bits);
-}
-
-// Whether every watched sample is one that silencing keeps.
-SPREAD_AVX2 inline bool withinLimit(const InputWatch& w) {
-    const __m256i negativeLimit = _mm256_set1_epi32(floatBits(-spreadInputLimit));
-    const __m256i positiveLimit = _mm256_set1_epi32(floatBits(spreadInputLimit));
-    const __m256i negativeKept =
-        _mm256_cmpeq_epi32(_mm256_max_epu32(w.negative, negativeLimit), negativeLimit);
-    const __m256i positiveBeyond = _mm256_cmpgt_epi32(w.positive, positiveLimit);
-    return _mm256_movemask_epi8(_mm256_andnot_si256(positiveBeyond, negativeKept)) == -1;
+// Whether silencing keeps every one of n samples (a multiple of eight).
+SPREAD_AVX inline bool allKept(const float* in, int32_t n) {
+    __m256 kept = kept8(_mm256_setzero_ps());
+    for (int32_t i = 0; i < n; i += 8) kept = _mm256_and_ps(kept, kept8(_mm256_loadu_ps(in + i)));
+    return _mm256_movemask_ps(kept) == 0xff;
 }
 
 // A replacing block whose outputs share no memory with its inputs takes the inputs as they
-// are, sixteen frames per turn, and watches them instead of silencing each: for samples
-// within the limit that gives the same bits. If one was not, the block is done again with
-// silencing from the inputs, which no output has touched; the frames after the last
-// sixteen are silenced anyway.
+// are, sixteen frames per turn, instead of silencing each: for samples silencing keeps,
+// that gives the same bits. Meanwhile their bit patterns are ORed together: with the sign
+// cleared, a bound above every magnitude, which for signals within +-2 lies far below the
+// limit. Only where it does not are the samples themselves checked, and only if one of
+// them is not kept is the block done again with silencing, from the inputs, which no
+// output has touched. The frames after the last sixteen are silenced anyway.
 template <class Formula>
-SPREAD_AVX2 void watchedBlock(const SteadyFactors& f, const float* inL, const float* inR,
-                              float* outL, float* outR, int32_t frames) {
+SPREAD_AVX void watchedBlock(const SteadyFactors& f, const float* inL, const float* inR,
+                             float* outL, float* outR, int32_t frames) {
     const int32_t watched = frames & ~15;
     const uintptr_t bytes = static_cast<uintptr_t>(frames) * sizeof(float);
     const bool outputsApart = apart(outL, inL, bytes) && apart(outL, inR, bytes) &&
@@ -194,18 +173,17 @@ SPREAD_AVX2 void watchedBlock(const SteadyFactors& f, const float* inL, const fl
     if (watched == 0 || !outputsApart)
         return eightBlock<Formula, false>(f, inL, inR, outL, outR, frames);
     const typename Formula::Eight eight(f);
-    InputWatch w{_mm256_setzero_si256(), _mm256_setzero_si256()};
+    __m256 bits = _mm256_setzero_ps();
     for (int32_t i = 0; i < watched; i += 16) {
         const __m256 l0 = _mm256_loadu_ps(inL + i), r0 = _mm256_loadu_ps(inR + i);
         const __m256 l1 = _mm256_loadu_ps(inL + i + 8), r1 = _mm256_loadu_ps(inR + i + 8);
-        watch(w, l0);
-        watch(w, r0);
-        watch(w, l1);
-        watch(w, r1);
+        bits = _mm256_or_ps(bits, _mm256_or_ps(_mm256_or_ps(l0, r0), _mm256_or_ps(l1, r1)));
         eight.template apply<false>(l0, r0, outL + i, outR + i);
         eight.template apply<false>(l1, r1, outL + i + 8, outR + i + 8);
     }
-    if (!withinLimit(w)) return eightBlock<Formula, false>(f, inL, inR, outL, outR, frames);
+    const bool boundKept = _mm256_movemask_ps(kept8(bits)) == 0xff;
+    if (!boundKept && !(allKept(inL, watched) && allKept(inR, watched)))
+        return eightBlock<Formula, false>(f, inL, inR, outL, outR, frames);
     if (watched < frames)
         eightBlock<Formula, false>(f, inL + watched, inR + watched, outL + watched, outR + watched,
                                    frames - watched);
@@ -219,10 +197,8 @@ struct SteadyLoops {
 template <class Formula>
 SteadyLoops loopsFor(SpreadVectors vectors) {
 #if SPREAD_HAVE_AVX
-    if (vectors == SpreadVectors::widest && processorHasAvx2)
-        return {watchedBlock<Formula>, eightBlock<Formula, true>};
     if (vectors == SpreadVectors::widest && processorHasAvx)
-        return {eightBlock<Formula, false>, eightBlock<Formula, true>};
+        return {watchedBlock<Formula>, eightBlock<Formula, true>};
 #endif
 #if SPREAD_HAVE_SSE
     if (vectors != SpreadVectors::none)

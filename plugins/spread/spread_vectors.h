@@ -17,8 +17,6 @@
 #include <immintrin.h>
 #define SPREAD_HAVE_AVX 1
 #define SPREAD_AVX __attribute__((target("avx")))
-#define SPREAD_HAVE_AVX2 1
-#define SPREAD_AVX2 __attribute__((target("avx2")))
 #endif
 
 namespace spread_vectors {
@@ -81,10 +79,15 @@ int32_t centreKeepingRamp4(const float* factors, const float* inL, const float* 
 #endif
 
 #if SPREAD_HAVE_AVX
+// All ones in the lanes whose sample silencing keeps (|x| <= limit), zero elsewhere.
+SPREAD_AVX inline __m256 kept8(__m256 x) {
+    const __m256 magnitude = _mm256_and_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
+    return _mm256_cmp_ps(magnitude, _mm256_set1_ps(spreadInputLimit), _CMP_LE_OQ);
+}
+
 SPREAD_AVX inline __m256 silenced8(const float* in) {
     const __m256 x = _mm256_loadu_ps(in);
-    const __m256 magnitude = _mm256_and_ps(x, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff)));
-    return _mm256_and_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(spreadInputLimit), _CMP_LE_OQ), x);
+    return _mm256_and_ps(kept8(x), x);
 }
 
 template <bool Accumulate>

@@ -141,12 +141,16 @@ TEST_P(SpreadVectorLoops, GiveThePlainLoopsBitsAndTheReferenceValues) {
 }
 
 // A steady replacing block whose outputs are apart from its inputs runs on the inputs
-// unsilenced while it watches them, and again with silencing when one was beyond the limit:
-// either way the plain loop's bits, whichever sample of which channel is bad, at the limit
-// (kept) or just beyond it, in the watched stretch or after it.
+// unsilenced while it watches them, checks them one by one when a sample is loud, and runs
+// again with silencing when one was beyond the limit: each way the plain loop's bits,
+// whichever sample of which channel is loud (kept), at the limit (kept) or beyond it, in
+// the watched stretch or after it.
 TEST(SpreadSteadyBlocks, GiveThePlainLoopsBitsWithOrWithoutABadSample) {
     const float inf = std::numeric_limits<float>::infinity();
-    const float samples[] = {std::numeric_limits<float>::quiet_NaN(),
+    const float samples[] = {2.0f,
+                             -3.5f,
+                             1e29f,
+                             std::numeric_limits<float>::quiet_NaN(),
                              inf,
                              -inf,
                              std::nextafter(spreadInputLimit, inf),
