@@ -157,11 +157,15 @@ inline void SpreadEffect::processBlock(float** inputs, float** outputs, int32_t 
         steady_.process(accumulate, inLeft, inRight, left, right, frames);
         return;
     }
-    processChanged(SpreadBlock{w0, w1, centreOn, accumulate}, inLeft, inRight, left, right, frames);
+    processChanged(SpreadBlock{w0, w1, centreOn, accumulate}, swapped, inputs, outputs, frames);
 }
 
-void SpreadEffect::processChanged(const SpreadBlock& block, const float* inLeft,
-                                  const float* inRight, float* left, float* right, int32_t frames) {
+void SpreadEffect::processChanged(SpreadBlock block, bool swapped, float** inputs, float** outputs,
+                                  int32_t frames) {
+    const float* inLeft = inputs[0];
+    const float* inRight = inputs[1];
+    float* left = swapped ? outputs[1] : outputs[0];
+    float* right = swapped ? outputs[0] : outputs[1];
     if (block.startWidth != block.targetWidth) {
         processSpreadBlock(block, inLeft, inRight, left, right, frames);
         return;

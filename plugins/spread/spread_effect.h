@@ -74,9 +74,8 @@ class SpreadEffect : public ExtendedEffect {
 
     void processBlock(float** inputs, float** outputs, int32_t frames, bool accumulate);
     // A block whose width moves or differs from the last steady one: out of the usual path.
-    [[gnu::noinline]] void processChanged(const SpreadBlock& block, const float* inLeft,
-                                          const float* inRight, float* left, float* right,
-                                          int32_t frames);
+    [[gnu::noinline]] void processChanged(SpreadBlock block, bool swapped, float** inputs,
+                                          float** outputs, int32_t frames);
     SpreadProgram* currentRecord();
     float storeWidth(float value);  // answers the width stored
     void storeSwitch(int32_t index, float value);
