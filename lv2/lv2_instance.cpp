@@ -112,7 +112,6 @@ void Lv2Instance::deactivate() { effect_->dispatch(opSuspendResume, 0, 0, nullpt
 // changed since the last hand-over, every parameter already holds what mapping them again
 // would give: the usual block only compares.
 bool Lv2Instance::portValuesChanged() const {
-    if (!portValuesTaken_) return true;
     for (int32_t i = 0; i < controlCount_; ++i)
         if (!sameBits(*controls_[i], portValues_[i])) return true;
     return false;
@@ -134,17 +133,24 @@ void Lv2Instance::handOverPortValues() {
     }
 }
 
-void Lv2Instance::prepareBlock() {
-    if (portValuesChanged()) handOverPortValues();
+// Takes changed port values and a pending resume, then runs the block as usual.
+void Lv2Instance::prepareAndProcess(uint32_t frames) {
+    if (!portValuesTaken_ || portValuesChanged()) handOverPortValues();
     if (resumePending_) {
         effect_->dispatch(opSuspendResume, 0, 1, nullptr, 0.0f);
         resumePending_ = false;
     }
+    process(frames);
 }
 
-// The usual block, with unchanged ports and the host's buffers, goes straight through.
+// Only startEffect leaves port values untaken, and it also leaves a resume pending.
 void Lv2Instance::run(uint32_t frames) {
-    if (resumePending_ || portValuesChanged()) prepareBlock();
+    if (resumePending_ || portValuesChanged()) return prepareAndProcess(frames);
+    process(frames);
+}
+
+// The usual block, with the host's buffers and a usual length, goes straight through.
+inline void Lv2Instance::process(uint32_t frames) {
     hasRun_ = true;
     if (route_ == Route::replacing && frames - 1 < largestCall) {
         effect_->processReplace(inputs_, outputs_, static_cast<int32_t>(frames));

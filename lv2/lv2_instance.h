@@ -53,10 +53,10 @@ class Lv2Instance {
     void startEffect();
     bool portValuesChanged() const;
     void handOverPortValues();
+    void process(uint32_t frames);
     // Out of the usual path (ports unchanged, resumed, the host's buffers, a usual length):
-    // hands changed port values over and resumes where that is pending; processes a block
-    // any other way.
-    [[gnu::noinline]] void prepareBlock();
+    // a block after port changes or a resume; a block any other way.
+    [[gnu::noinline]] void prepareAndProcess(uint32_t frames);
     [[gnu::noinline]] void processOtherwise(uint32_t frames);
     Route chooseRoute() const;
     bool buffersCrossed() const;
