@@ -139,9 +139,7 @@ template <class Formula, bool Accumulate>
     i = fourFrames<Formula, Accumulate>(f, inL, inR, outL, outR, i, frames);
     plainFrames<Formula, Accumulate>(f, inL, inR, outL, outR, i, frames);
 }
-#endif
 
-#if SPREAD_HAVE_AVX
 // Whether `bytes` bytes at a and at b share no memory: the distance from b to a, in
 // unsigned wrap-around arithmetic, lies in bytes..-bytes, which one compare tells.
 inline bool apart(const void* a, const void* b, uintptr_t bytes) {
@@ -151,7 +149,7 @@ inline bool apart(const void* a, const void* b, uintptr_t bytes) {
 
 // Whether silencing keeps every one of n samples (a multiple of eight).
 SPREAD_AVX inline bool allKept(const float* in, int32_t n) {
-    __m256 kept = kept8(_mm256_setzero_ps());
+    __m256 kept = kept8(_mm256_setzero_ps());  // all lanes: zero is kept
     for (int32_t i = 0; i < n; i += 8) kept = _mm256_and_ps(kept, kept8(_mm256_loadu_ps(in + i)));
     return _mm256_movemask_ps(kept) == 0xff;
 }
