@@ -43,7 +43,10 @@ Lv2Instance* Lv2Instance::create(const PluginDescription& description, double sa
 
 Lv2Instance::Lv2Instance(const PluginDescription& description, ExtendedEffect* effect,
                          double sampleRate)
-    : description_(description), effect_(effect), sampleRate_(sampleRate) {
+    : description_(description),
+      controlCount_(description.controlCount),
+      effect_(effect),
+      sampleRate_(sampleRate) {
     for (int32_t i = 0; i < description.controlCount; ++i)
         controls_[i] = &description.controls[i].defaultValue;
     startEffect();
@@ -105,23 +108,20 @@ void Lv2Instance::activate() {
 
 void Lv2Instance::deactivate() { effect_->dispatch(opSuspendResume, 0, 0, nullptr, 0.0f); }
 
-// Every value is read before any is mapped: a mapping may depend on another port (the
-// echo's first delay on the link). A mapping depends on nothing but the port values and
-// the rate, so when no value has changed since the last block, every parameter already
-// holds what mapping them again would give, and the mapping is skipped.
-void Lv2Instance::takePortValues() {
-    const int32_t count = description_.controlCount;
-    bool changed = !portValuesTaken_;
-    for (int32_t i = 0; i < count; ++i) {
-        const float value = *controls_[i];
-        changed = changed || !sameBits(value, portValues_[i]);
-        portValues_[i] = value;
-    }
-    if (changed) handOverPortValues();
+// A mapping depends on nothing but the port values and the rate, so when no value has
+// changed since the last hand-over, every parameter already holds what mapping them again
+// would give: the usual block only compares.
+bool Lv2Instance::portValuesChanged() const {
+    for (int32_t i = 0; i < controlCount_; ++i)
+        if (!sameBits(*controls_[i], portValues_[i])) return true;
+    return false;
 }
 
+// Every value is read before any is mapped: a mapping may depend on another port (the
+// echo's first delay on the link).
 void Lv2Instance::handOverPortValues() {
-    const int32_t count = description_.controlCount;
+    const int32_t count = controlCount_;
+    for (int32_t i = 0; i < count; ++i) portValues_[i] = *controls_[i];
     portValuesTaken_ = true;
     const PortContext context{sampleRate_, portValues_};
     for (int32_t i = 0; i < count; ++i) {
@@ -133,13 +133,34 @@ void Lv2Instance::handOverPortValues() {
     }
 }
 
-void Lv2Instance::run(uint32_t frames) {
-    takePortValues();
+// Takes changed port values and a pending resume, then runs the block as usual.
+void Lv2Instance::prepareAndProcess(uint32_t frames) {
+    if (!portValuesTaken_ || portValuesChanged()) handOverPortValues();
     if (resumePending_) {
         effect_->dispatch(opSuspendResume, 0, 1, nullptr, 0.0f);
         resumePending_ = false;
     }
+    process(frames);
+}
+
+// Only startEffect leaves port values untaken, and it also leaves a resume pending.
+void Lv2Instance::run(uint32_t frames) {
+    if (resumePending_ || portValuesChanged()) return prepareAndProcess(frames);
+    process(frames);
+}
+
+// The usual block, with the host's buffers and a usual length, goes straight through.
+inline void Lv2Instance::process(uint32_t frames) {
     hasRun_ = true;
+    if (route_ == Route::replacing && frames - 1 < largestCall) {
+        effect_->processReplace(inputs_, outputs_, static_cast<int32_t>(frames));
+        return;
+    }
+    processOtherwise(frames);
+}
+
+// A block of no frames reaches no effect (the reverb's noise offset turns at every call).
+void Lv2Instance::processOtherwise(uint32_t frames) {
     switch (route_) {
         case Route::unconnected: break;
         case Route::replacing: processReplacing(frames); break;
@@ -154,13 +175,8 @@ bool Lv2Instance::buffersCrossed() const {
     return false;
 }
 
+// A block too long for one call, in pieces.
 void Lv2Instance::processReplacing(uint32_t frames) {
-    // The usual block goes with the connected buffers as they are; a block of no frames
-    // reaches no effect (the reverb's noise offset turns at every call).
-    if (frames - 1 < largestCall) {
-        effect_->processReplace(inputs_, outputs_, static_cast<int32_t>(frames));
-        return;
-    }
     for (uint32_t done = 0; done < frames;) {
         const uint32_t count = frames - done < largestCall ? frames - done : largestCall;
         float* in[2] = {inputs_[0] + done, inputs_[1] + done};

@@ -51,8 +51,13 @@ class Lv2Instance {
     };
 
     void startEffect();
-    void takePortValues();
-    [[gnu::noinline]] void handOverPortValues();  // out of the usual, unchanged, path
+    bool portValuesChanged() const;
+    void handOverPortValues();
+    void process(uint32_t frames);
+    // Out of the usual path (ports unchanged, resumed, the host's buffers, a usual length):
+    // a block after port changes or a resume; a block any other way.
+    [[gnu::noinline]] void prepareAndProcess(uint32_t frames);
+    [[gnu::noinline]] void processOtherwise(uint32_t frames);
     Route chooseRoute() const;
     bool buffersCrossed() const;
     void processReplacing(uint32_t frames);
@@ -63,12 +68,13 @@ class Lv2Instance {
     static constexpr uint32_t copyFrames = 8192;
 
     const PluginDescription& description_;
+    const int32_t controlCount_;
     std::unique_ptr<ExtendedEffect> effect_;
     double sampleRate_;
     // Where each control port's value is read: the host's buffer, or the port's default
     // while it has none, so a block reads every port the same way.
     const float* controls_[maxControlPorts] = {};
-    float portValues_[maxControlPorts] = {};  // this block's values
+    float portValues_[maxControlPorts] = {};  // the values last handed over
     bool portValuesTaken_ = false;            // portValues_ have been mapped and handed over
     float handedOver_[maxControlPorts];       // last value given to each parameter
     float* inputs_[2] = {};

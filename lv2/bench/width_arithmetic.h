@@ -1,5 +1,5 @@
 // What no stereo-width plug-in of ours can go below: Lumbrel's matrix arithmetic alone
-// (input check, balanced matrix, stores), one call of its widest vector loop per block,
+// (input check, balanced matrix, stores), one call of its steady-block loop per block,
 // timed like a plug-in. Lumbrel's figures are read against it.
 #pragma once
 

@@ -132,7 +132,8 @@ float SpreadEffect::getParam(int32_t index) {
     }
 }
 
-void SpreadEffect::processBlock(float** inputs, float** outputs, int32_t frames, bool accumulate) {
+inline void SpreadEffect::processBlock(float** inputs, float** outputs, int32_t frames,
+                                       bool accumulate) {
     // The live values are read once here; a change during the block is ramped across the
     // next one.
     const float w0 = lastWidth.load(relaxed);
@@ -148,9 +149,29 @@ void SpreadEffect::processBlock(float** inputs, float** outputs, int32_t frames,
     float* out1 = outputs[1];
     if (!inLeft || !inRight || !out0 || !out1) return;
 
-    SpreadBlock block{w0, w1, centreOn, accumulate};
-    processSpreadBlock(block, inLeft, inRight, swapped ? out1 : out0, swapped ? out0 : out1,
-                       frames);
+    float* left = swapped ? out1 : out0;
+    float* right = swapped ? out0 : out1;
+    // The usual block: the width and the switch as in the last one, so are its factors and
+    // its loop.
+    if (w0 == w1 && steady_.preparedFor(w0, centreOn)) {
+        steady_.process(accumulate, inLeft, inRight, left, right, frames);
+        return;
+    }
+    processChanged(SpreadBlock{w0, w1, centreOn, accumulate}, swapped, inputs, outputs, frames);
+}
+
+void SpreadEffect::processChanged(SpreadBlock block, bool swapped, float** inputs, float** outputs,
+                                  int32_t frames) {
+    const float* inLeft = inputs[0];
+    const float* inRight = inputs[1];
+    float* left = swapped ? outputs[1] : outputs[0];
+    float* right = swapped ? outputs[0] : outputs[1];
+    if (block.startWidth != block.targetWidth) {
+        processSpreadBlock(block, inLeft, inRight, left, right, frames);
+        return;
+    }
+    steady_.prepare(block.startWidth, block.centreOn);
+    steady_.process(block.accumulate, inLeft, inRight, left, right, frames);
 }
 
 void SpreadEffect::processAccumulate(float** inputs, float** outputs, int32_t sampleFrames) {

@@ -10,6 +10,7 @@
 #include "editor_factory.h"
 #include "extended_effect.h"
 #include "spread_program.h"
+#include "spread_steady.h"
 
 constexpr int32_t spreadProgramCount = 8;
 constexpr int32_t spreadParamCount = 3;
@@ -68,7 +69,13 @@ class SpreadEffect : public ExtendedEffect {
     std::atomic<float> lastWidth;  // where the previous block's ramp ended
 
    private:
+    // The factors and loop of the last steady block, kept for the next one. [audio-thread]
+    SpreadSteady steady_;
+
     void processBlock(float** inputs, float** outputs, int32_t frames, bool accumulate);
+    // A block whose width moves or differs from the last steady one: out of the usual path.
+    [[gnu::noinline]] void processChanged(SpreadBlock block, bool swapped, float** inputs,
+                                          float** outputs, int32_t frames);
     SpreadProgram* currentRecord();
     float storeWidth(float value);  // answers the width stored
     void storeSwitch(int32_t index, float value);

@@ -2,6 +2,7 @@
 
 #include "input_sample.h"
 #include "processor_features.h"
+#include "spread_steady.h"
 #include "spread_vectors.h"
 
 using namespace spread_vectors;
@@ -145,53 +146,6 @@ struct Balanced {
             }
         }
     }
-
-    // No ramp: adding a zero step leaves every factor as it is, so computing them once
-    // gives the same bits as the ramp while letting the compiler vectorise.
-    template <bool Accumulate>
-    static void plain(float mid, float side, float g, const float* inL, const float* inR,
-                      float* outL, float* outR, int32_t i, int32_t frames) {
-        for (; i < frames; ++i) {
-            const float l = inputOrSilence(inL[i], spreadInputLimit),
-                        r = inputOrSilence(inR[i], spreadInputLimit);
-            const float a = mid * (l + r), b = side * (l - r);
-            put<Accumulate>(outL, i, (a + b) * g);
-            put<Accumulate>(outR, i, (a - b) * g);
-        }
-    }
-
-#if SPREAD_HAVE_AVX
-    // A whole steady block in one function, so that a short block pays for one call.
-    template <bool Accumulate>
-    SPREAD_AVX static void steadyWide(float mid, float side, float g, const float* inL,
-                                      const float* inR, float* outL, float* outR, int32_t frames) {
-        int32_t i = balancedSteady8<Accumulate>(mid, side, g, inL, inR, outL, outR, frames);
-        i += balancedSteady4<Accumulate>(mid, side, g, inL + i, inR + i, outL + i, outR + i,
-                                         frames - i);
-        plain<Accumulate>(mid, side, g, inL, inR, outL, outR, i, frames);
-    }
-#endif
-
-    template <bool Accumulate>
-    static void steady(Lanes lanes, float w, const float* inL, const float* inR, float* outL,
-                       float* outR, int32_t frames) {
-        const float mid = 2.0f * (1.0f - w), side = 2.0f * w, g = 0.5f / (1.5f - w);
-#if SPREAD_HAVE_AVX
-        if (lanes == Lanes::eight)
-            return steadyWide<Accumulate>(mid, side, g, inL, inR, outL, outR, frames);
-#endif
-        int32_t i = vectorFrames(
-            lanes, frames,
-            [&](int32_t n) {
-                return SPREAD_EIGHT(
-                    balancedSteady8<Accumulate>(mid, side, g, inL, inR, outL, outR, n));
-            },
-            [&](int32_t at, int32_t n) {
-                return SPREAD_FOUR(balancedSteady4<Accumulate>(mid, side, g, inL + at, inR + at,
-                                                               outL + at, outR + at, n));
-            });
-        plain<Accumulate>(mid, side, g, inL, inR, outL, outR, i, frames);
-    }
 };
 
 // Centre-keeping formula: t = (2w-1)(L-R)0.5, left = L + t, right = R - t; the factor
@@ -238,51 +192,6 @@ struct CentreKeeping {
             }
         }
     }
-
-    template <bool Accumulate>
-    static void plain(float factor, const float* inL, const float* inR, float* outL, float* outR,
-                      int32_t i, int32_t frames) {
-        for (; i < frames; ++i) {
-            const float l = inputOrSilence(inL[i], spreadInputLimit),
-                        r = inputOrSilence(inR[i], spreadInputLimit);
-            const float t = factor * (l - r) * 0.5f;
-            put<Accumulate>(outL, i, l + t);
-            put<Accumulate>(outR, i, r - t);
-        }
-    }
-
-#if SPREAD_HAVE_AVX
-    // A whole steady block in one function, so that a short block pays for one call.
-    template <bool Accumulate>
-    SPREAD_AVX static void steadyWide(float factor, const float* inL, const float* inR, float* outL,
-                                      float* outR, int32_t frames) {
-        int32_t i = centreKeepingSteady8<Accumulate>(factor, inL, inR, outL, outR, frames);
-        i += centreKeepingSteady4<Accumulate>(factor, inL + i, inR + i, outL + i, outR + i,
-                                              frames - i);
-        plain<Accumulate>(factor, inL, inR, outL, outR, i, frames);
-    }
-#endif
-
-    template <bool Accumulate>
-    static void steady(Lanes lanes, float w, const float* inL, const float* inR, float* outL,
-                       float* outR, int32_t frames) {
-        const float factor = 2.0f * w - 1.0f;
-#if SPREAD_HAVE_AVX
-        if (lanes == Lanes::eight)
-            return steadyWide<Accumulate>(factor, inL, inR, outL, outR, frames);
-#endif
-        int32_t i = vectorFrames(
-            lanes, frames,
-            [&](int32_t n) {
-                return SPREAD_EIGHT(
-                    centreKeepingSteady8<Accumulate>(factor, inL, inR, outL, outR, n));
-            },
-            [&](int32_t at, int32_t n) {
-                return SPREAD_FOUR(centreKeepingSteady4<Accumulate>(factor, inL + at, inR + at,
-                                                                    outL + at, outR + at, n));
-            });
-        plain<Accumulate>(factor, inL, inR, outL, outR, i, frames);
-    }
 };
 
 // Frames [0, split) with formula First from w0, then the rest with Second, whose factors
@@ -300,8 +209,7 @@ template <class First, class Second, bool Accumulate>
                                       outL + split, outR + split, frames - split);
 }
 
-// A block whose width moves. Out of line, so that the steady blocks, the usual case,
-// pay for none of its registers.
+// A block whose width moves; First is the formula of its start width, Second the other.
 template <class First, class Second, bool Accumulate>
 [[gnu::noinline]] void rampBlock(Lanes lanes, float w0, float w1, bool centreOn, const float* inL,
                                  const float* inR, float* outL, float* outR, int32_t frames) {
@@ -317,34 +225,34 @@ template <class First, class Second, bool Accumulate>
     }
 }
 
-// First is the formula of the start width, Second the other one.
-template <class First, class Second, bool Accumulate>
-void run(Lanes lanes, const SpreadBlock& block, const float* inL, const float* inR, float* outL,
-         float* outR, int32_t frames) {
-    const float w0 = block.startWidth;
-    const float w1 = block.targetWidth;
-    if (w0 == w1)
-        First::template steady<Accumulate>(lanes, w0, inL, inR, outL, outR, frames);
-    else
-        rampBlock<First, Second, Accumulate>(lanes, w0, w1, block.centreOn, inL, inR, outL, outR,
-                                             frames);
-}
-
 }  // namespace
 
 void processSpreadBlock(const SpreadBlock& block, const float* inLeft, const float* inRight,
                         float* left, float* right, int32_t frames, SpreadVectors vectors) {
     if (frames <= 0) return;
+    const float w0 = block.startWidth, w1 = block.targetWidth;
+    if (w0 == w1) {
+        SpreadSteady steady;
+        steady.prepare(w0, block.centreOn, vectors);
+        steady.process(block.accumulate, inLeft, inRight, left, right, frames);
+        return;
+    }
+    // First is the formula of the start width, Second the other one.
     const Lanes lanes = lanesFor(vectors);
-    if (block.centreOn && block.startWidth > 0.5f) {
+    const bool centreOn = block.centreOn;
+    if (centreOn && w0 > 0.5f) {
         if (block.accumulate)
-            run<CentreKeeping, Balanced, true>(lanes, block, inLeft, inRight, left, right, frames);
+            rampBlock<CentreKeeping, Balanced, true>(lanes, w0, w1, centreOn, inLeft, inRight, left,
+                                                     right, frames);
         else
-            run<CentreKeeping, Balanced, false>(lanes, block, inLeft, inRight, left, right, frames);
+            rampBlock<CentreKeeping, Balanced, false>(lanes, w0, w1, centreOn, inLeft, inRight,
+                                                      left, right, frames);
     } else {
         if (block.accumulate)
-            run<Balanced, CentreKeeping, true>(lanes, block, inLeft, inRight, left, right, frames);
+            rampBlock<Balanced, CentreKeeping, true>(lanes, w0, w1, centreOn, inLeft, inRight, left,
+                                                     right, frames);
         else
-            run<Balanced, CentreKeeping, false>(lanes, block, inLeft, inRight, left, right, frames);
+            rampBlock<Balanced, CentreKeeping, false>(lanes, w0, w1, centreOn, inLeft, inRight,
+                                                      left, right, frames);
     }
 }

@@ -5,6 +5,7 @@
 // Every output must keep its bits whichever loops run.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -136,6 +137,59 @@ TEST_P(SpreadVectorLoops, GiveThePlainLoopsBitsAndTheReferenceValues) {
             }
         EXPECT_TRUE(sameBits(expected.left, vector.left));
         EXPECT_TRUE(sameBits(expected.right, vector.right));
+    }
+}
+
+// A steady replacing block whose outputs are apart from its inputs runs on the inputs
+// unsilenced while it watches them, checks them one by one when a sample is loud, and runs
+// again with silencing when one was beyond the limit: each way the plain loop's bits,
+// whichever sample of which channel is loud (kept), at the limit (kept) or beyond it, in
+// the watched stretch or after it.
+TEST(SpreadSteadyBlocks, GiveThePlainLoopsBitsWithOrWithoutABadSample) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float samples[] = {2.0f,
+                             -3.5f,
+                             1e29f,
+                             std::numeric_limits<float>::quiet_NaN(),
+                             inf,
+                             -inf,
+                             std::nextafter(spreadInputLimit, inf),
+                             -std::nextafter(spreadInputLimit, inf),
+                             spreadInputLimit,
+                             -spreadInputLimit,
+                             std::numeric_limits<float>::max()};
+    const SpreadBlock blocks[] = {
+        {0.9f, 0.9f, false, false}, {0.8f, 0.8f, true, false}, {0.2f, 0.2f, true, false}};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (int32_t frames : {16, 47, 64, 512}) {
+        for (const SpreadBlock& block : blocks) {
+            // -1: every sample clean.
+            for (int32_t at : {-1, 0, 15, frames / 2 + 1, frames - 1}) {
+                for (float bad : samples) {
+                    for (int channel = 0; channel < 2; ++channel) {
+                        std::vector<float> l(static_cast<size_t>(frames)), r(l.size());
+                        for (size_t i = 0; i < l.size(); ++i) {
+                            l[i] = sample(random);
+                            r[i] = sample(random);
+                        }
+                        if (at >= 0) (channel == 0 ? l : r)[static_cast<size_t>(at)] = bad;
+                        const Case c{block, frames, at & 3, Sharing::apart};
+                        const Outputs start{l, r};
+                        const Outputs plain = run(c, l, r, start, SpreadVectors::none);
+                        const Outputs widest = run(c, l, r, start, SpreadVectors::widest);
+                        SCOPED_TRACE(::testing::Message()
+                                     << frames << " frames, width " << block.startWidth
+                                     << (block.centreOn ? ", Center" : "") << ", sample " << bad
+                                     << " at " << at << " in channel " << channel);
+                        EXPECT_TRUE(sameBits(plain.left, widest.left));
+                        EXPECT_TRUE(sameBits(plain.right, widest.right));
+                        if (at < 0) break;
+                    }
+                    if (at < 0) break;
+                }
+            }
+        }
     }
 }
 
