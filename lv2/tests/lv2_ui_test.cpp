@@ -2,248 +2,24 @@
 // plug-in, its library is loaded by itself and instantiated into a parent window of the test's,
 // real input reaches it through XTest, its pixels are read back with XGetImage, and the
 // host hears of every change through its write function inside touch brackets.
-#include <gtest/gtest.h>
-// GoogleTest comes before Xlib, whose macros (None, Bool) its templates would take.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "lv2_ui_host.h"
+// After the host's header, which orders GoogleTest before Xlib.
 #include <X11/extensions/XRes.h>
-#include <X11/extensions/XTest.h>
 #include <dirent.h>
 #include <dlfcn.h>
-#include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
-#include <lv2/options/options.h>
-#include <lv2/ui/ui.h>
-#include <lv2/urid/urid.h>
-#include <unistd.h>
 
-#include <cstring>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "eq_field_text.h"
 #include "plugin_description.h"
 #include "ui_description.h"
 
 namespace {
 
-Display* testDisplay() {
-    static Display* display = XOpenDisplay(nullptr);
-    return display;
-}
-
-// Where lilv finds a plug-in's X11 interface: its URI and its library's path.
-struct FoundUi {
-    std::string uri;
-    std::string library;
-    std::string bundle;
-};
-
-FoundUi findUi(const PluginDescription& d) {
-    FoundUi found;
-    LilvWorld* world = lilv_world_new();
-    const std::string folder = std::string(LV2_TEST_BUNDLES "/") + d.name + ".lv2/";
-    LilvNode* bundle = lilv_new_file_uri(world, nullptr, folder.c_str());
-    lilv_world_load_bundle(world, bundle);
-    LilvNode* pluginUri = lilv_new_uri(world, d.uri);
-    LilvNode* x11Class = lilv_new_uri(world, LV2_UI__X11UI);
-    const LilvPlugin* plugin =
-        lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), pluginUri);
-    if (plugin) {
-        LilvUIs* uis = lilv_plugin_get_uis(plugin);
-        LILV_FOREACH(uis, i, uis) {
-            const LilvUI* ui = lilv_uis_get(uis, i);
-            if (!lilv_ui_is_a(ui, x11Class)) continue;
-            found.uri = lilv_node_as_uri(lilv_ui_get_uri(ui));
-            char* library =
-                lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
-            char* folder =
-                lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
-            found.library = library ? library : "";
-            found.bundle = folder ? folder : "";
-            lilv_free(library);
-            lilv_free(folder);
-        }
-        lilv_uis_free(uis);
-    }
-    lilv_node_free(x11Class);
-    lilv_node_free(pluginUri);
-    lilv_node_free(bundle);
-    lilv_world_free(world);
-    return found;
-}
-
-// The host side of one interface: the features it offers and what it heard.
-struct HostLog {
-    std::vector<std::string> events;  // "touch 0 on", "write 0 100", "touch 0 off"
-    std::vector<float> ports = std::vector<float>(maxControlPorts, 0.0f);
-    int32_t resizedWidth = 0;
-    int32_t resizedHeight = 0;
-};
-
-void writePort(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
-               const void* buffer) {
-    HostLog* log = static_cast<HostLog*>(controller);
-    if (protocol != 0 || size != sizeof(float)) {
-        log->events.push_back("bad write");
-        return;
-    }
-    float value;
-    std::memcpy(&value, buffer, sizeof value);
-    if (port < log->ports.size()) log->ports[port] = value;
-    log->events.push_back("write " + std::to_string(port) + " " + std::to_string(value));
-}
-
-void touchPort(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
-    static_cast<HostLog*>(handle)->events.push_back("touch " + std::to_string(port) +
-                                                    (grabbed ? " on" : " off"));
-}
-
-int resizeWindow(LV2UI_Feature_Handle handle, int width, int height) {
-    HostLog* log = static_cast<HostLog*>(handle);
-    log->resizedWidth = width;
-    log->resizedHeight = height;
-    return 0;
-}
-
-// Two URIs the options need, numbered as any map would.
-const char* const mappedUris[] = {"", LV2_UI__scaleFactor, LV2_ATOM__Float};
-
-LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri) {
-    for (LV2_URID id = 1; id < sizeof mappedUris / sizeof mappedUris[0]; ++id)
-        if (std::strcmp(mappedUris[id], uri) == 0) return id;
-    return 0;
-}
-
-// The loaded library, its descriptor and a host-like parent window.
-class UiLibrary {
-   public:
-    explicit UiLibrary(const PluginDescription& d = lumbrelDescription) : found(findUi(d)) {
-        library =
-            found.library.empty() ? nullptr : dlopen(found.library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        auto entry =
-            library ? reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(library, "lv2ui_descriptor"))
-                    : nullptr;
-        for (uint32_t i = 0; entry && entry(i); ++i)
-            if (found.uri == entry(i)->URI) descriptor = entry(i);
-    }
-    ~UiLibrary() {
-        if (library) dlclose(library);
-    }
-    FoundUi found;
-    void* library = nullptr;
-    const LV2UI_Descriptor* descriptor = nullptr;
-};
-
-// One instance of the interface in a parent window at the screen's top-left.
-class OpenUi {
-   public:
-    OpenUi(const LV2UI_Descriptor* descriptor, const std::string& bundle, float scaleFactor,
-           const PluginDescription& shown = lumbrelDescription, int32_t logicalWidth = 292)
-        : ui(descriptor), scale(scaleFactor), plugin(shown), width(logicalWidth) {
-        Display* d = testDisplay();
-        XSetWindowAttributes attributes = {};
-        attributes.override_redirect = True;
-        parent = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 1200, 900, 0, CopyFromParent,
-                               InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
-        XMapRaised(d, parent);
-        XSync(d, False);
-
-        parentFeature = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<uintptr_t>(parent))};
-        touch = {&log, touchPort};
-        touchFeature = {LV2_UI__touch, &touch};
-        resize = {&log, resizeWindow};
-        resizeFeature = {LV2_UI__resize, &resize};
-        map = {nullptr, mapUri};
-        mapFeature = {LV2_URID__map, &map};
-        options[0] = {LV2_OPTIONS_INSTANCE,
-                      0,
-                      mapUri(nullptr, LV2_UI__scaleFactor),
-                      sizeof(float),
-                      mapUri(nullptr, LV2_ATOM__Float),
-                      &scale};
-        options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
-        optionsFeature = {LV2_OPTIONS__options, options};
-        const LV2_Feature* features[] = {&parentFeature,
-                                         &touchFeature,
-                                         &resizeFeature,
-                                         &mapFeature,
-                                         scaleFactor > 0.0f ? &optionsFeature : nullptr,
-                                         nullptr};
-        handle =
-            ui->instantiate(ui, plugin.uri, bundle.c_str(), writePort, &log, &widget, features);
-        if (handle)
-            idle =
-                static_cast<const LV2UI_Idle_Interface*>(ui->extension_data(LV2_UI__idleInterface));
-        // The host tells the interface every port's value before it shows.
-        for (int32_t port = 0; handle && port < plugin.controlCount; ++port)
-            portEvent(static_cast<uint32_t>(port), plugin.controls[port].defaultValue);
-        for (int i = 0; i < 20; ++i) settle();
-    }
-    ~OpenUi() {
-        if (handle) ui->cleanup(handle);
-        XDestroyWindow(testDisplay(), parent);
-        XSync(testDisplay(), False);
-    }
-
-    void portEvent(uint32_t port, float value) {
-        ui->port_event(handle, port, sizeof value, 0, &value);
-    }
-    // The host's idle, as it calls it between its own events.
-    void settle() {
-        XSync(testDisplay(), False);
-        usleep(2000);
-        if (idle) idle->idle(handle);
-    }
-    Window window() const { return static_cast<Window>(reinterpret_cast<uintptr_t>(widget)); }
-    int32_t physical(int32_t v) const { return static_cast<int32_t>(v * effectiveScale()); }
-    double effectiveScale() const { return log.resizedWidth / static_cast<double>(width); }
-
-    void moveTo(int32_t x, int32_t y) {
-        XTestFakeMotionEvent(testDisplay(), -1, physical(x), physical(y), 0);
-        settle();
-    }
-    void button(bool down) {
-        XTestFakeButtonEvent(testDisplay(), 1, down ? True : False, 0);
-        settle();
-    }
-    void click(int32_t x, int32_t y) {
-        moveTo(x, y);
-        button(true);
-        button(false);
-    }
-    // The window's pixels in a logical rectangle, as 0xRRGGBB values.
-    std::vector<uint32_t> pixels(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-        std::vector<uint32_t> values;
-        XImage* image =
-            XGetImage(testDisplay(), window(), physical(left), physical(top),
-                      static_cast<unsigned>(physical(right) - physical(left)),
-                      static_cast<unsigned>(physical(bottom) - physical(top)), AllPlanes, ZPixmap);
-        if (!image) return values;
-        for (int y = 0; y < image->height; ++y)
-            for (int x = 0; x < image->width; ++x)
-                values.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
-        XDestroyImage(image);
-        return values;
-    }
-
-    const LV2UI_Descriptor* ui;
-    float scale;
-    const PluginDescription& plugin;
-    int32_t width;  // the editor's logical width
-    HostLog log;
-    Window parent = 0;
-    LV2UI_Widget widget = nullptr;
-    LV2UI_Handle handle = nullptr;
-    const LV2UI_Idle_Interface* idle = nullptr;
-
-   private:
-    LV2UI_Touch touch;
-    LV2UI_Resize resize;
-    LV2_URID_Map map;
-    LV2_Options_Option options[2];
-    LV2_Feature parentFeature, touchFeature, resizeFeature, mapFeature, optionsFeature;
-};
+const std::string buildBundles = LV2_TEST_BUNDLES;
 
 int32_t openFileCount() {
     int32_t count = 0;
@@ -274,7 +50,7 @@ class LumbrelUiLibrary : public ::testing::Test {
         ASSERT_NE(lib.library, nullptr) << dlerror();
         ASSERT_NE(lib.descriptor, nullptr);
     }
-    UiLibrary lib;
+    UiLibrary lib{lumbrelDescription, buildBundles};
 };
 
 // At the host's scale factor.
@@ -297,7 +73,10 @@ TEST_P(LumbrelUi, ShowsAtTheHostsScaleAndWritesDragsAndClicksInsideTouches) {
     XWindowAttributes shown = {};
     XGetWindowAttributes(testDisplay(), open.window(), &shown);
     EXPECT_EQ(shown.map_state, IsViewable);
-    EXPECT_GE(shown.height, 100 * scale);
+    // The host shows the whole window: it keeps to the face, though the frame reaches
+    // past it.
+    EXPECT_EQ(shown.width, 292 * scale);
+    EXPECT_EQ(shown.height, 100 * scale);
 
     // The width slider dragged past its right end: the whole drag inside one touch.
     open.moveTo(146, sliderY);
@@ -337,17 +116,19 @@ TEST_P(LumbrelUi, ShowsAHostsPortChangeAtTheNextIdle) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, LumbrelUi, ::testing::Values(1.0f, 2.0f));
 
-void setDesktopDpi(int32_t dpi) {
-    Display* d = testDisplay();
-    if (dpi <= 0) {
-        XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
-    } else {
-        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
-        XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(resources.c_str()),
-                        static_cast<int>(resources.size()));
-    }
-    XSync(d, False);
+struct WindowSize {
+    int32_t width, height;
+    bool operator==(const WindowSize& o) const { return width == o.width && height == o.height; }
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowSize& s) {
+    return out << s.width << "x" << s.height;
+}
+
+WindowSize windowSize(Window window) {
+    XWindowAttributes shown = {};
+    XGetWindowAttributes(testDisplay(), window, &shown);
+    return {shown.width, shown.height};
 }
 
 int32_t windowHeight(Window window) {
@@ -439,7 +220,7 @@ class CorvaleUi : public ::testing::TestWithParam<float> {
         ASSERT_NE(lib.descriptor, nullptr);
         ASSERT_NE(open.handle, nullptr);
     }
-    UiLibrary lib{corvaleDescription};
+    UiLibrary lib{corvaleDescription, buildBundles};
     OpenUi open{lib.descriptor, lib.found.bundle, GetParam(), corvaleDescription, corvaleWidth};
 };
 
@@ -497,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, CorvaleUi, ::testing::Values(1.0f, 2.0f));
 
 TEST(CorvaleUiCycles, FiftyOpensAndClosesLeaveNoFilesOrXClientsBehind) {
     ASSERT_NE(testDisplay(), nullptr) << "no X display";
-    UiLibrary lib(corvaleDescription);
+    UiLibrary lib(corvaleDescription, buildBundles);
     ASSERT_NE(lib.descriptor, nullptr);
     { OpenUi warm(lib.descriptor, lib.found.bundle, 1.0f, corvaleDescription, corvaleWidth); }
     const int32_t files = openFileCount();
@@ -510,5 +291,123 @@ TEST(CorvaleUiCycles, FiftyOpensAndClosesLeaveNoFilesOrXClientsBehind) {
     EXPECT_EQ(openFileCount(), files);
     EXPECT_EQ(xClientCount(), clients);
 }
+
+// Both interfaces, for what they share.
+struct UiCase {
+    const PluginDescription* plugin;
+    int32_t width, height;  // logical
+};
+
+std::ostream& operator<<(std::ostream& out, const UiCase& c) { return out << c.plugin->name; }
+
+class EitherUi : public ::testing::TestWithParam<UiCase> {
+   protected:
+    void SetUp() override {
+        ASSERT_NE(testDisplay(), nullptr) << "no X display";
+        ASSERT_NE(lib.descriptor, nullptr) << lib.found.library;
+    }
+    const UiCase& c = GetParam();
+    UiLibrary lib{*c.plugin, buildBundles};
+};
+
+// The host changes ui:scaleFactor under the open interface through the options interface:
+// it lays itself out anew at the scale, exactly as if opened there, and tells the host.
+TEST_P(EitherUi, TakesANewScaleFromTheHostsOptionsAndReportsItsSize) {
+    std::vector<uint32_t> openedAtTwo;
+    {
+        OpenUi fresh(lib.descriptor, lib.found.bundle, 2.0f, *c.plugin, c.width);
+        openedAtTwo = fresh.pixels(0, 0, c.width, c.height);
+    }
+    OpenUi open(lib.descriptor, lib.found.bundle, 1.0f, *c.plugin, c.width);
+    ASSERT_NE(open.optionsInterface, nullptr) << "no options interface";
+    EXPECT_FLOAT_EQ(open.scaleOption(), 1.0f);
+
+    EXPECT_EQ(open.setScaleOption(2.0f), static_cast<uint32_t>(LV2_OPTIONS_SUCCESS));
+    EXPECT_EQ(open.log.resizedWidth, 2 * c.width);
+    EXPECT_EQ(open.log.resizedHeight, 2 * c.height);
+    EXPECT_EQ(windowSize(open.window()), (WindowSize{2 * c.width, 2 * c.height}));
+    EXPECT_FLOAT_EQ(open.scaleOption(), 2.0f);
+    EXPECT_EQ(open.pixels(0, 0, c.width, c.height), openedAtTwo);
+
+    // A scale it cannot draw at, a scale of another type and another option change nothing.
+    EXPECT_EQ(open.setScaleOption(100.0f), static_cast<uint32_t>(LV2_OPTIONS_ERR_BAD_VALUE));
+    EXPECT_EQ(open.setScaleOption(1.0f, 0, mapUri(nullptr, LV2_ATOM__Int)),
+              static_cast<uint32_t>(LV2_OPTIONS_ERR_BAD_VALUE));
+    EXPECT_EQ(open.setScaleOption(1.0f, mapUri(nullptr, LV2_ATOM__Int)),
+              static_cast<uint32_t>(LV2_OPTIONS_ERR_BAD_KEY));
+    EXPECT_EQ(open.log.resizedWidth, 2 * c.width);
+    EXPECT_EQ(windowSize(open.window()), (WindowSize{2 * c.width, 2 * c.height}));
+
+    // The host's scale holds when the desktop's DPI changes.
+    setDesktopDpi(96 * 3);
+    for (int i = 0; i < 10; ++i) open.settle();
+    EXPECT_EQ(windowSize(open.window()), (WindowSize{2 * c.width, 2 * c.height}));
+    setDesktopDpi(0);
+}
+
+// Without the host's scale the interface follows the desktop's DPI while open, and tells
+// the host its new size each time.
+TEST_P(EitherUi, FollowsTheDesktopsDpiWhileOpenAndReportsItsSize) {
+    setDesktopDpi(0);
+    OpenUi open(lib.descriptor, lib.found.bundle, 0.0f, *c.plugin, c.width);
+    ASSERT_NE(open.handle, nullptr);
+    ASSERT_EQ(open.log.resizedWidth, c.width);
+    for (const int32_t scale : {2, 1}) {
+        setDesktopDpi(96 * scale);
+        for (int i = 0; i < 10; ++i) open.settle();
+        EXPECT_EQ(open.log.resizedWidth, scale * c.width) << "at " << 96 * scale << " DPI";
+        EXPECT_EQ(open.log.resizedHeight, scale * c.height) << "at " << 96 * scale << " DPI";
+        EXPECT_EQ(windowSize(open.window()), (WindowSize{scale * c.width, scale * c.height}));
+    }
+    setDesktopDpi(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, EitherUi,
+                         ::testing::Values(UiCase{&lumbrelDescription, 292, 100},
+                                           UiCase{&corvaleDescription, corvaleWidth,
+                                                  corvaleHeight}));
+
+// Typed entry: a click opens a field's box, and the text typed there with Enter reaches
+// the port as the value whose mapping gives the module's reading of the same text.
+struct TypedCase {
+    int32_t x, y;  // in the field, logical
+    const char* text;
+    uint32_t port;
+    float (*read)(const char* text);  // the module's reading: the normalised value
+    float inPortUnit;                 // the port's value, where the text names it
+};
+
+std::ostream& operator<<(std::ostream& out, const TypedCase& c) { return out << c.text; }
+
+class CorvaleTypedEntry : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(CorvaleTypedEntry, WritesTheTypedValueToItsPort) {
+    ASSERT_NE(testDisplay(), nullptr) << "no X display";
+    const TypedCase& t = GetParam();
+    UiLibrary lib(corvaleDescription, buildBundles);
+    ASSERT_NE(lib.descriptor, nullptr);
+    OpenUi open(lib.descriptor, lib.found.bundle, 1.0f, corvaleDescription, corvaleWidth);
+    ASSERT_NE(open.handle, nullptr);
+    open.click(t.x, t.y);
+    open.type(t.text);
+    open.key(XK_Return);
+    for (int i = 0; i < 5; ++i) open.settle();
+
+    bool written = false;
+    for (const std::string& event : open.log.events)
+        written = written || event.rfind("write " + std::to_string(t.port) + " ", 0) == 0;
+    ASSERT_TRUE(written) << "no write of port " << t.port;
+    const ControlPort& port = corvaleDescription.controls[t.port];
+    const PortContext context = {48000.0, nullptr};
+    EXPECT_NEAR(port.toParameter(open.log.ports[t.port], context), t.read(t.text), 1e-5f);
+    if (!std::isnan(t.inPortUnit))
+        EXPECT_NEAR(open.log.ports[t.port], t.inPortUnit, 1e-3f * std::fabs(t.inPortUnit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CorvaleTypedEntry,
+    ::testing::Values(TypedCase{37, 153, "6", 0, readGainText, 6.0f},             // band 1 gain, dB
+                      TypedCase{96, 231, "1234", 5, readFrequencyText, 1234.0f},  // band 2, Hz
+                      TypedCase{155, 269, "2", 10, readQualityText, NAN}));       // band 3 quality
 
 }  // namespace
