@@ -8,30 +8,38 @@
 #include <csignal>
 #include <cstring>
 
+namespace {
+
+std::vector<std::string> jalvArguments(const std::string& pluginUri, const std::string& clientName,
+                                       const std::vector<std::string>& controls) {
+    std::vector<std::string> arguments = {"jalv.gtk3", "--exact-jack-name", "--jack-name",
+                                          clientName};
+    for (const std::string& control : controls) {
+        arguments.push_back("--control");
+        arguments.push_back(control);
+    }
+    arguments.push_back(pluginUri);
+    return arguments;
+}
+
+std::vector<std::string> jalvEnvironment(const DummyJackServer& server,
+                                         const std::string& lv2Path) {
+    std::vector<std::string> environment = server.clientEnvironment();
+    environment.push_back("LV2_PATH=" + lv2Path);
+    // GTK without a desktop session: no accessibility bus, settings in memory.
+    environment.push_back("NO_AT_BRIDGE=1");
+    environment.push_back("GSETTINGS_BACKEND=memory");
+    environment.push_back("GDK_BACKEND=x11");
+    return environment;
+}
+
+}  // namespace
+
 JalvHost::JalvHost(const DummyJackServer& server, const std::string& folder,
                    const std::string& lv2Path, const std::string& pluginUri,
                    const std::string& clientName, const std::vector<std::string>& controls)
-    : jalv(
-          [&] {
-              std::vector<std::string> arguments = {"jalv.gtk3", "--exact-jack-name", "--jack-name",
-                                                    clientName};
-              for (const std::string& control : controls) {
-                  arguments.push_back("--control");
-                  arguments.push_back(control);
-              }
-              arguments.push_back(pluginUri);
-              return arguments;
-          }(),
-          [&] {
-              std::vector<std::string> environment = server.clientEnvironment();
-              environment.push_back("LV2_PATH=" + lv2Path);
-              // GTK without a desktop session: no accessibility bus, settings in memory.
-              environment.push_back("NO_AT_BRIDGE=1");
-              environment.push_back("GSETTINGS_BACKEND=memory");
-              environment.push_back("GDK_BACKEND=x11");
-              return environment;
-          }(),
-          folder + "/jalv.log") {}
+    : jalv(jalvArguments(pluginUri, clientName, controls), jalvEnvironment(server, lv2Path),
+           folder + "/jalv.log") {}
 
 bool JalvHost::stop(int timeoutMs, std::string& why) { return jalv.stop(SIGINT, timeoutMs, why); }
 
@@ -106,10 +114,10 @@ ScreenWindow findEmbeddedInterface(Display* display) {
     return found;
 }
 
-ScreenWindow waitForEmbeddedInterface(Display* display, int timeoutMs) {
+ScreenWindow JalvHost::waitForInterface(Display* display, int timeoutMs) {
     for (int waited = 0;; waited += 20) {
         const ScreenWindow found = findEmbeddedInterface(display);
-        if (found.id || waited >= timeoutMs) return found;
+        if (found.id || waited >= timeoutMs || !jalv.running()) return found;
         usleep(20000);
     }
 }

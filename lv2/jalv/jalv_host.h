@@ -12,6 +12,13 @@
 #include "dummy_jack_server.h"
 #include "spawned_program.h"
 
+// A window on the screen: its id and where it is, in the root window's pixels.
+struct ScreenWindow {
+    Window id = 0;
+    int32_t x = 0, y = 0;
+    int32_t width = 0, height = 0;
+};
+
 class JalvHost {
    public:
     // Starts jalv.gtk3 on the display of this process's environment with the plug-in of
@@ -23,6 +30,9 @@ class JalvHost {
              const std::vector<std::string>& controls);
 
     bool running() { return jalv.running(); }
+    // Waits up to timeoutMs for findEmbeddedInterface to find the interface jalv shows;
+    // id 0 when it does not, or when jalv has ended.
+    ScreenWindow waitForInterface(Display* display, int timeoutMs);
     // Ends it as a user's Ctrl+C would; false (with why) when it did not end cleanly within
     // timeoutMs.
     bool stop(int timeoutMs, std::string& why);
@@ -32,19 +42,10 @@ class JalvHost {
     SpawnedProgram jalv;
 };
 
-// A window on the screen: its id and where it is, in the root window's pixels.
-struct ScreenWindow {
-    Window id = 0;
-    int32_t x = 0, y = 0;
-    int32_t width = 0, height = 0;
-};
-
 // The interface jalv.gtk3 embeds: inside jalv's viewable top-level window, the first
 // viewable window another X client made (the plug-in's interface opens its own
 // connection; jalv's generic controls are all jalv's). id 0 while there is none.
 ScreenWindow findEmbeddedInterface(Display* display);
-// Waits up to timeoutMs for findEmbeddedInterface to find one.
-ScreenWindow waitForEmbeddedInterface(Display* display, int timeoutMs);
 
 // The screen's pixels under a window, as 0xRRGGBB values row by row; empty when the
 // window is not wholly on the screen or the server gives none.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dummy_jack_server.h"
@@ -16,14 +17,19 @@
 
 namespace {
 
-// The interface's picture once it stops changing: the same for a fifth of a second.
-std::vector<uint32_t> settledPicture(Display* display, const ScreenWindow& window) {
+// The interface's picture once it stops changing, where it is and as it looks: the same
+// for a fifth of a second (jalv may still be laying its window out at first).
+std::vector<uint32_t> settledPicture(Display* display, ScreenWindow& window) {
     std::vector<uint32_t> last = screenPixels(display, window);
     for (int same = 0, tries = 0; same < 4 && tries < 100; ++tries) {
         usleep(50000);
-        std::vector<uint32_t> now = screenPixels(display, window);
-        same = now == last ? same + 1 : 0;
-        last = now;
+        const ScreenWindow now = findEmbeddedInterface(display);
+        std::vector<uint32_t> picture = screenPixels(display, now);
+        const bool moved = now.x != window.x || now.y != window.y || now.width != window.width ||
+                           now.height != window.height;
+        same = picture == last && !moved && !picture.empty() ? same + 1 : 0;
+        window = now;
+        last = std::move(picture);
     }
     return last;
 }
@@ -41,11 +47,13 @@ int screenshot(Display* display, const std::string& folder, const std::string& p
     const char* lv2Path = std::getenv("LV2_PATH");
     JalvHost jalv(server, folder, lv2Path ? lv2Path : "", pluginUri, "shot", controls);
     int result = 0;
-    const ScreenWindow shown = waitForEmbeddedInterface(display, 15000);
+    ScreenWindow shown = jalv.waitForInterface(display, 15000);
     if (!shown.id) {
         result = fail("jalv.gtk3 shows no interface of the plug-in's own", jalv.log());
-    } else if (!writePng(out, shown.width, shown.height, settledPicture(display, shown))) {
-        result = fail("cannot write " + out, "");
+    } else {
+        const std::vector<uint32_t> picture = settledPicture(display, shown);
+        if (!writePng(out, shown.width, shown.height, picture))
+            result = fail("cannot write " + out, "");
     }
     std::string why;
     if (!jalv.stop(5000, why)) result = fail("jalv.gtk3: " + why, jalv.log());

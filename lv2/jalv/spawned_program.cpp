@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,7 @@ namespace {
 // This process's environment with `changes` in place of the variables they name.
 std::vector<char*> changedEnvironment(const std::vector<std::string>& changes) {
     std::vector<char*> variables;
+    variables.reserve(changes.size());
     for (const std::string& change : changes)
         variables.push_back(const_cast<char*>(change.c_str()));
     for (char** variable = environ; *variable; ++variable) {
@@ -43,6 +45,7 @@ SpawnedProgram::SpawnedProgram(const std::vector<std::string>& arguments,
     // Everything exec needs is made before the fork: between fork and exec the child
     // calls only what is safe in a copy of a process with threads.
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp = changedEnvironment(environment);
@@ -58,6 +61,11 @@ SpawnedProgram::SpawnedProgram(const std::vector<std::string>& arguments,
         dup2(output, STDERR_FILENO);
         dup2(nothing, STDIN_FILENO);
         execvpe(argv[0], argv.data(), envp.data());
+        // Said in the log, with calls that are safe here.
+        const char cannot[] = "cannot start ";
+        if (write(STDERR_FILENO, cannot, sizeof cannot - 1) >= 0 &&
+            write(STDERR_FILENO, argv[0], std::strlen(argv[0])) >= 0)
+            (void)!write(STDERR_FILENO, "\n", 1);
         _exit(127);
     }
     started = pid > 0;

@@ -157,16 +157,17 @@ TEST_P(InJalv, ShowsThePluginsOwnInterfaceWhoseSwitchChangesTheSound) {
                   controlArguments(c));
 
     Display* display = testDisplay();
-    const ScreenWindow shown = waitForEmbeddedInterface(display, 15000);
-    ASSERT_NE(shown.id, 0u) << "within 15 s jalv.gtk3 showed no window of another X client "
-                               "(its generic controls, or nothing):\n"
+    ScreenWindow shown = jalv.waitForInterface(display, 15000);
+    ASSERT_NE(shown.id, 0u) << "jalv.gtk3 showed no window of another X client (its generic "
+                               "controls, or nothing) "
+                            << (jalv.running() ? "within 15 s" : "and ended") << ":\n"
                             << jalv.log();
-    EXPECT_EQ(shown.width, static_cast<int32_t>(c.logicalWidth * scale));
-    EXPECT_EQ(shown.height, static_cast<int32_t>(c.logicalHeight * scale));
     parkPointer();
+    // jalv may still be laying its window out: the interface is found anew for every look.
     std::vector<uint32_t> onScreen;
     EXPECT_TRUE(waitUntil(
         [&] {
+            shown = findEmbeddedInterface(display);
             onScreen = screenPixels(display, shown);
             return onScreen == expected;
         },
@@ -174,6 +175,8 @@ TEST_P(InJalv, ShowsThePluginsOwnInterfaceWhoseSwitchChangesTheSound) {
         << differingPixels(onScreen, expected) << " of " << expected.size()
         << " pixels of the window at " << where(shown)
         << " differ from the interface the test's host shows";
+    EXPECT_EQ(shown.width, static_cast<int32_t>(c.logicalWidth * scale));
+    EXPECT_EQ(shown.height, static_cast<int32_t>(c.logicalHeight * scale));
 
     ASSERT_TRUE(probe->connectTo("shown")) << "jalv's ports are not on the server:\n" << jalv.log();
     EXPECT_TRUE(waitUntil([&] { return hears(*probe, c.gainsBefore); }, 5000))
