@@ -146,7 +146,8 @@ TEST_P(InJalv, ShowsThePluginsOwnInterfaceWhoseSwitchChangesTheSound) {
     const std::vector<uint32_t> expected = referencePicture(c);
     ASSERT_EQ(expected.size(), static_cast<size_t>(c.logicalWidth * scale) *
                                    static_cast<size_t>(c.logicalHeight * scale))
-        << "the interface library in " << distBundles() << " did not open in the test's host";
+        << "the interface library in " << distBundles()
+        << " did not open in the test's host (the native-bench build writes it: scripts/build)";
 
     DummyJackServer server(folder.path(), 48000, 1024, 5000);
     ASSERT_TRUE(server.ready()) << "jackd on the dummy driver took no client within 5 s:\n"
