@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -54,7 +55,22 @@ DummyJackServer::DummyJackServer(const std::string& folder, int rate, int period
     }
 }
 
-DummyJackServer::~DummyJackServer() = default;
+DummyJackServer::~DummyJackServer() {
+    jackd.reset();
+    std::error_code ignored;
+    for (const std::string& file : leftovers()) std::filesystem::remove(file, ignored);
+}
+
+std::vector<std::string> DummyJackServer::leftovers() const {
+    std::vector<std::string> files;
+    std::error_code error;
+    // jackd names them jack_<server>_... and jack_sem.<uid>_<server>_...
+    const std::string marker = "_" + serverName + "_";
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error))
+        if (entry.path().filename().string().find(marker) != std::string::npos)
+            files.push_back(entry.path().string());
+    return files;
+}
 
 std::vector<std::string> DummyJackServer::clientEnvironment() const {
     return {"JACK_DEFAULT_SERVER=" + serverName, "JACK_NO_START_SERVER=1"};

@@ -14,6 +14,8 @@ class DummyJackServer {
     // Starts jackd with periods of `period` frames at `rate` and waits up to timeoutMs
     // for it to take clients; the log goes into folder. ready() tells whether it did.
     DummyJackServer(const std::string& folder, int rate, int period, int timeoutMs);
+    // Stops it where it still runs and removes what a server that did not end cleanly
+    // left in /dev/shm.
     ~DummyJackServer();
     DummyJackServer(const DummyJackServer&) = delete;
     DummyJackServer& operator=(const DummyJackServer&) = delete;
@@ -26,6 +28,8 @@ class DummyJackServer {
     // Ends it with the signal jackd takes for a clean exit; false (with why) when it did not
     // end so within timeoutMs.
     bool stop(int timeoutMs, std::string& why);
+    // The server's sockets and semaphores in /dev/shm: none once it has ended cleanly.
+    std::vector<std::string> leftovers() const;
     std::string log() const;
 
    private:

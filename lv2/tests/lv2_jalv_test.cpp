@@ -152,6 +152,7 @@ TEST_P(InJalv, ShowsThePluginsOwnInterfaceWhoseSwitchChangesTheSound) {
     DummyJackServer server(folder.path(), 48000, 1024, 5000);
     ASSERT_TRUE(server.ready()) << "jackd on the dummy driver took no client within 5 s:\n"
                                 << server.log();
+    ASSERT_FALSE(server.leftovers().empty()) << "jackd runs without its files in /dev/shm";
     auto probe = std::make_unique<JackProbe>(server.name(), c.played[0], c.played[1]);
     ASSERT_TRUE(probe->ready()) << "the probe could not join jackd " << server.name();
     JalvHost jalv(server, folder.path(), distBundles(), c.plugin->uri, "shown",
@@ -192,6 +193,7 @@ TEST_P(InJalv, ShowsThePluginsOwnInterfaceWhoseSwitchChangesTheSound) {
     EXPECT_TRUE(jalv.stop(5000, why)) << "jalv.gtk3: " << why << "\n" << jalv.log();
     probe.reset();
     EXPECT_TRUE(server.stop(5000, why)) << "jackd: " << why << "\n" << server.log();
+    EXPECT_EQ(server.leftovers(), std::vector<std::string>{}) << "jackd left these behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, InJalv,
