@@ -11,6 +11,8 @@
 
 ControlListener::~ControlListener() = default;
 
+EditorSizeListener::~EditorSizeListener() = default;
+
 GuiEditor::GuiEditor(Effect* owner, const ToolkitForm& toolkitForm)
     : Editor(owner),
       form(toolkitForm),
@@ -70,6 +72,7 @@ void GuiEditor::applyScaleToRect() {
 }
 
 void GuiEditor::askHostToResize() {
+    if (sizeListener) sizeListener->editorResized(rect.right - rect.left, rect.bottom - rect.top);
     ExtendedEffect* extended = dynamic_cast<ExtendedEffect*>(effect);
     if (!extended || !extended->askHostSupports("sizeWindow")) return;
     extended->askHostOp15(rect.right - rect.left, rect.bottom - rect.top);

@@ -23,6 +23,14 @@ class ControlListener {
     virtual void controlChanged(Canvas* canvas, Control* control) = 0;  // [ui-thread]
 };
 
+// Who shows the editor where no effect's host does (an LV2 interface's glue): hears of
+// every new size the rectangle takes after open, in physical pixels. [ui-thread]
+class EditorSizeListener {
+   public:
+    virtual ~EditorSizeListener();
+    virtual void editorResized(int32_t width, int32_t height) = 0;
+};
+
 class GuiEditor : public Editor, public ControlListener {
    public:
     // Makes form the module's toolkit form and follows the effect's parameters (at most
@@ -74,7 +82,7 @@ class GuiEditor : public Editor, public ControlListener {
     void setLogicalSize(int32_t width, int32_t height);
     // The editor now shows at another display scale: the rectangle and the frame take
     // it (the layout, in logical units, stays), the whole frame is drawn anew and the host
-    // is asked to resize its window where it can. [ui-thread]
+    // is asked to resize its window where it can, the size listener told. [ui-thread]
     virtual void scaleChanged(double newScale);
 
     // The host's edit bracket around a gesture on a parameter, through the model. [ui-thread]
@@ -96,6 +104,7 @@ class GuiEditor : public Editor, public ControlListener {
     ParameterModel* params;  // the effect's parameters, or the model the editor was made with
     // The scale a host asked for, which open takes instead of the display's; 0: none.
     double hostScale = 0.0;
+    EditorSizeListener* sizeListener = nullptr;  // not owned; null: none
     EditorRect rect = {0, 0, 0, 0};
     EditorFrame* frame = nullptr;
     double scale = 1.0;  // the display scale, 1 at 96 DPI

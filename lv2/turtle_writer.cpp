@@ -139,14 +139,15 @@ std::string manifestTurtle(const PluginDescription& d, const std::vector<Preset>
     out << "    rdfs:seeAlso <" << d.name << ".ttl> .\n";
     if (ui == UserInterface::x11)
         // Embedded in the host's window, driven by the host's idle calls; resizing,
-        // touch and the host's scale are used where offered.
+        // touch and the host's scale are used where offered, and the host may change
+        // the scale through the options interface.
         out << "\n"
             << iri(uiUri(d)) << "\n    a ui:X11UI ;\n"
             << "    ui:binary <" << uiLibraryFileName(d) << "> ;\n"
             << "    lv2:requiredFeature ui:parent, ui:idleInterface ;\n"
             << "    lv2:optionalFeature ui:resize, ui:touch, opts:options, urid:map ;\n"
             << "    opts:supportedOption ui:scaleFactor ;\n"
-            << "    lv2:extensionData ui:idleInterface .\n";
+            << "    lv2:extensionData ui:idleInterface, opts:interface .\n";
     for (const Preset& preset : presets)
         out << "\n"
             << iri(presetUri(d, preset.label)) << "\n    a pset:Preset ;\n"

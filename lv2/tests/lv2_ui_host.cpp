@@ -1,9 +1,8 @@
 #include "lv2_ui_host.h"
 
-// clang-format off
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-// clang-format on
 #include <dlfcn.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -16,10 +15,10 @@ Display* testDisplay() {
     return display;
 }
 
-FoundUi findUi(const PluginDescription& d) {
+FoundUi findUi(const PluginDescription& d, const std::string& bundleRoot) {
     FoundUi found;
     LilvWorld* world = lilv_world_new();
-    const std::string folder = std::string(LV2_TEST_BUNDLES "/") + d.name + ".lv2/";
+    const std::string folder = bundleRoot + "/" + d.name + ".lv2/";
     LilvNode* bundle = lilv_new_file_uri(world, nullptr, folder.c_str());
     lilv_world_load_bundle(world, bundle);
     LilvNode* pluginUri = lilv_new_uri(world, d.uri);
@@ -77,8 +76,10 @@ int resizeWindow(LV2UI_Feature_Handle handle, int width, int height) {
     return 0;
 }
 
-// Two URIs the options need, numbered as any map would.
-const char* const mappedUris[] = {"", LV2_UI__scaleFactor, LV2_ATOM__Float};
+}  // namespace
+
+// Two URIs the options need, numbered as any map would, and one more a host may offer.
+const char* const mappedUris[] = {"", LV2_UI__scaleFactor, LV2_ATOM__Float, LV2_ATOM__Int};
 
 LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri) {
     for (LV2_URID id = 1; id < sizeof mappedUris / sizeof mappedUris[0]; ++id)
@@ -86,9 +87,8 @@ LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri) {
     return 0;
 }
 
-}  // namespace
-
-UiLibrary::UiLibrary(const PluginDescription& d) : found(findUi(d)) {
+UiLibrary::UiLibrary(const PluginDescription& d, const std::string& bundleRoot)
+    : found(findUi(d, bundleRoot)) {
     library =
         found.library.empty() ? nullptr : dlopen(found.library.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto entry =
@@ -135,8 +135,11 @@ OpenUi::OpenUi(const LV2UI_Descriptor* descriptor, const std::string& bundle, fl
                                      scaleFactor > 0.0f ? &optionsFeature : nullptr,
                                      nullptr};
     handle = ui->instantiate(ui, plugin.uri, bundle.c_str(), writePort, &log, &widget, features);
-    if (handle)
+    if (handle) {
         idle = static_cast<const LV2UI_Idle_Interface*>(ui->extension_data(LV2_UI__idleInterface));
+        optionsInterface =
+            static_cast<const LV2_Options_Interface*>(ui->extension_data(LV2_OPTIONS__interface));
+    }
     // The host tells the interface every port's value before it shows.
     for (int32_t port = 0; handle && port < plugin.controlCount; ++port)
         portEvent(static_cast<uint32_t>(port), plugin.controls[port].defaultValue);
@@ -184,12 +187,43 @@ void OpenUi::wheel(int32_t steps) {
     }
 }
 
-void OpenUi::key(unsigned long symbol) {
+void OpenUi::key(KeySym symbol) {
     const KeyCode code = XKeysymToKeycode(testDisplay(), symbol);
     XTestFakeKeyEvent(testDisplay(), code, True, 0);
     settle();
     XTestFakeKeyEvent(testDisplay(), code, False, 0);
     settle();
+}
+
+void OpenUi::type(const char* text) {
+    for (const char* c = text; *c; ++c) {
+        const char name[2] = {*c, 0};
+        key(*c == '.' ? XK_period : *c == '-' ? XK_minus : XStringToKeysym(name));
+    }
+}
+
+uint32_t OpenUi::setScaleOption(float value, LV2_URID key, LV2_URID type) {
+    if (!optionsInterface) return LV2_OPTIONS_ERR_UNKNOWN;
+    const LV2_Options_Option change[] = {
+        {LV2_OPTIONS_INSTANCE, 0, key ? key : mapUri(nullptr, LV2_UI__scaleFactor), sizeof(float),
+         type ? type : mapUri(nullptr, LV2_ATOM__Float), &value},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    const uint32_t status = optionsInterface->set(handle, change);
+    for (int i = 0; i < 10; ++i) settle();
+    return status;
+}
+
+float OpenUi::scaleOption() {
+    if (!optionsInterface) return 0.0f;
+    LV2_Options_Option query[] = {
+        {LV2_OPTIONS_INSTANCE, 0, mapUri(nullptr, LV2_UI__scaleFactor), 0, 0, nullptr},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    if (optionsInterface->get(handle, query) != LV2_OPTIONS_SUCCESS || !query[0].value ||
+        query[0].size != sizeof(float) || query[0].type != mapUri(nullptr, LV2_ATOM__Float))
+        return 0.0f;
+    float scale;
+    std::memcpy(&scale, query[0].value, sizeof scale);
+    return scale;
 }
 
 std::vector<uint32_t> OpenUi::pixels(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -218,4 +252,17 @@ Pixels OpenUi::image(int32_t imageWidth, int32_t imageHeight) {
             shot.values.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
     XDestroyImage(image);
     return shot;
+}
+
+void setDesktopDpi(int32_t dpi) {
+    Display* d = testDisplay();
+    if (dpi <= 0) {
+        XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
+    } else {
+        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+        XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.c_str()),
+                        static_cast<int>(resources.size()));
+    }
+    XSync(d, False);
 }

@@ -1,14 +1,14 @@
-// A small LV2 host for the X11 user interfaces: lilv finds a plug-in's interface beside it,
-// its library is loaded by itself and instantiated into a parent window of the test's on
-// the screen's top-left, real input reaches it through XTest, its pixels come back through
-// XGetImage, and the host hears of every change through its write function and touch.
+// A small LV2 host of X11 user interfaces for the tests: lilv finds a plug-in's
+// interface beside it, its library is loaded by itself and instantiated into a parent
+// window of the test's on the test's X display, and every write and touch it makes is
+// logged. Real input reaches it through XTest, its pixels come back through XGetImage.
 #pragma once
 
 // GoogleTest comes before Xlib, whose macros (None, Bool) its templates would take.
 #include <gtest/gtest.h>
-// clang-format off
+//
 #include <X11/Xlib.h>
-// clang-format on
+#include <X11/keysym.h>
 #include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
@@ -19,7 +19,7 @@
 
 #include "plugin_description.h"
 
-// The test's connection to the X server, opened on first use; null without one.
+// The display of the test's environment, opened once.
 Display* testDisplay();
 
 // Where lilv finds a plug-in's X11 interface: its URI and its library's path.
@@ -28,9 +28,11 @@ struct FoundUi {
     std::string library;
     std::string bundle;
 };
-FoundUi findUi(const PluginDescription& d);
 
-// The host side of one interface: what it heard.
+// The interface of plug-in d in bundleRoot/<name>.lv2; empty fields when there is none.
+FoundUi findUi(const PluginDescription& d, const std::string& bundleRoot);
+
+// The host side of one interface: the features it offers and what it heard.
 struct HostLog {
     std::vector<std::string> events;  // "touch 0 on", "write 0 100", "touch 0 off"
     std::vector<float> ports = std::vector<float>(maxControlPorts, 0.0f);
@@ -38,19 +40,13 @@ struct HostLog {
     int32_t resizedHeight = 0;
 };
 
-// The host's write function and touch, as the interface calls them.
-void writePort(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
-               const void* buffer);
-void touchPort(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed);
-
-// The loaded library of a plug-in's interface and its descriptor.
+// The loaded library and its descriptor for the plug-in's interface.
 class UiLibrary {
    public:
-    explicit UiLibrary(const PluginDescription& d = lumbrelDescription);
+    UiLibrary(const PluginDescription& d, const std::string& bundleRoot);
     ~UiLibrary();
     UiLibrary(const UiLibrary&) = delete;
     UiLibrary& operator=(const UiLibrary&) = delete;
-
     FoundUi found;
     void* library = nullptr;
     const LV2UI_Descriptor* descriptor = nullptr;
@@ -63,8 +59,9 @@ struct Pixels {
     std::vector<uint32_t> values;
 };
 
-// One instance of the interface in a parent window at the screen's top-left, every port
-// told its default before it shows.
+// One instance of the interface in a parent window at the screen's top-left. Every port
+// is told its default before the interface shows, as hosts do; a scale factor of 0
+// offers no options, so the X server's DPI decides.
 class OpenUi {
    public:
     OpenUi(const LV2UI_Descriptor* descriptor, const std::string& bundle, float scaleFactor,
@@ -77,19 +74,24 @@ class OpenUi {
     // The host's idle, as it calls it between its own events.
     void settle();
     Window window() const { return static_cast<Window>(reinterpret_cast<uintptr_t>(widget)); }
-    // The first physical pixel of a logical one.
     int32_t physical(int32_t v) const { return static_cast<int32_t>(v * effectiveScale()); }
     double effectiveScale() const { return log.resizedWidth / static_cast<double>(width); }
 
-    // Real input at physical pixels of the interface's window.
+    // Real input at physical pixels of the interface's window, or at logical ones.
     void moveToPhysical(int32_t x, int32_t y);
     void moveTo(int32_t x, int32_t y) { moveToPhysical(physical(x), physical(y)); }
     void button(bool down);
     void click(int32_t x, int32_t y);
     // A turn of the wheel by whole steps, up for positive ones.
     void wheel(int32_t steps);
-    // One press and release of the key that makes `symbol`.
-    void key(unsigned long symbol);
+    // A key pressed and let go, and each character of text typed as the key of its name.
+    void key(KeySym symbol);
+    void type(const char* text);
+    // Through the interface's options interface: sets ui:scaleFactor (as option key,
+    // type and value; a key of 0 is the scale's) and answers the status; reads the
+    // scale back, 0 when it gives none.
+    uint32_t setScaleOption(float value, LV2_URID key = 0, LV2_URID type = 0);
+    float scaleOption();
     // The window's pixels in a logical rectangle, as 0xRRGGBB values.
     std::vector<uint32_t> pixels(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // The window's pixels from its top-left, width x height physical ones.
@@ -104,6 +106,7 @@ class OpenUi {
     LV2UI_Widget widget = nullptr;
     LV2UI_Handle handle = nullptr;
     const LV2UI_Idle_Interface* idle = nullptr;
+    const LV2_Options_Interface* optionsInterface = nullptr;
 
    private:
     LV2UI_Touch touch;
@@ -112,3 +115,15 @@ class OpenUi {
     LV2_Options_Option options[2];
     LV2_Feature parentFeature, touchFeature, resizeFeature, mapFeature, optionsFeature;
 };
+
+// The URIDs of the test host's map; any other URI maps to 0.
+LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri);
+
+// The host's write function for the interface, logging into the HostLog it is given.
+void writePort(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
+               const void* buffer);
+// The host's touch, as the interface calls it around a gesture.
+void touchPort(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed);
+
+// The desktop's Xft.dpi in the server's resources; 0 removes them.
+void setDesktopDpi(int32_t dpi);

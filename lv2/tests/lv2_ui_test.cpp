@@ -3,19 +3,23 @@
 // real input reaches it through XTest, its pixels are read back with XGetImage, and the
 // host hears of every change through its write function inside touch brackets.
 #include "lv2_ui_host.h"
-// clang-format off
-#include <X11/Xatom.h>
+// After the host's header, which orders GoogleTest before Xlib.
 #include <X11/extensions/XRes.h>
-// clang-format on
 #include <dirent.h>
 #include <dlfcn.h>
+#include <lv2/atom/atom.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "eq_field_text.h"
+#include "plugin_description.h"
 #include "ui_description.h"
 
 namespace {
+
+const std::string buildBundles = LV2_TEST_BUNDLES;
 
 int32_t openFileCount() {
     int32_t count = 0;
@@ -46,7 +50,7 @@ class LumbrelUiLibrary : public ::testing::Test {
         ASSERT_NE(lib.library, nullptr) << dlerror();
         ASSERT_NE(lib.descriptor, nullptr);
     }
-    UiLibrary lib;
+    UiLibrary lib{lumbrelDescription, buildBundles};
 };
 
 // At the host's scale factor.
@@ -69,7 +73,10 @@ TEST_P(LumbrelUi, ShowsAtTheHostsScaleAndWritesDragsAndClicksInsideTouches) {
     XWindowAttributes shown = {};
     XGetWindowAttributes(testDisplay(), open.window(), &shown);
     EXPECT_EQ(shown.map_state, IsViewable);
-    EXPECT_GE(shown.height, 100 * scale);
+    // The host shows the whole window: it keeps to the face, though the frame reaches
+    // past it.
+    EXPECT_EQ(shown.width, 292 * scale);
+    EXPECT_EQ(shown.height, 100 * scale);
 
     // The width slider dragged past its right end: the whole drag inside one touch.
     open.moveTo(146, sliderY);
@@ -109,17 +116,19 @@ TEST_P(LumbrelUi, ShowsAHostsPortChangeAtTheNextIdle) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, LumbrelUi, ::testing::Values(1.0f, 2.0f));
 
-void setDesktopDpi(int32_t dpi) {
-    Display* d = testDisplay();
-    if (dpi <= 0) {
-        XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
-    } else {
-        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
-        XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(resources.c_str()),
-                        static_cast<int>(resources.size()));
-    }
-    XSync(d, False);
+struct WindowSize {
+    int32_t width, height;
+    bool operator==(const WindowSize& o) const { return width == o.width && height == o.height; }
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowSize& s) {
+    return out << s.width << "x" << s.height;
+}
+
+WindowSize windowSize(Window window) {
+    XWindowAttributes shown = {};
+    XGetWindowAttributes(testDisplay(), window, &shown);
+    return {shown.width, shown.height};
 }
 
 int32_t windowHeight(Window window) {
@@ -211,7 +220,7 @@ class CorvaleUi : public ::testing::TestWithParam<float> {
         ASSERT_NE(lib.descriptor, nullptr);
         ASSERT_NE(open.handle, nullptr);
     }
-    UiLibrary lib{corvaleDescription};
+    UiLibrary lib{corvaleDescription, buildBundles};
     OpenUi open{lib.descriptor, lib.found.bundle, GetParam(), corvaleDescription, corvaleWidth};
 };
 
@@ -269,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, CorvaleUi, ::testing::Values(1.0f, 2.0f));
 
 TEST(CorvaleUiCycles, FiftyOpensAndClosesLeaveNoFilesOrXClientsBehind) {
     ASSERT_NE(testDisplay(), nullptr) << "no X display";
-    UiLibrary lib(corvaleDescription);
+    UiLibrary lib(corvaleDescription, buildBundles);
     ASSERT_NE(lib.descriptor, nullptr);
     { OpenUi warm(lib.descriptor, lib.found.bundle, 1.0f, corvaleDescription, corvaleWidth); }
     const int32_t files = openFileCount();
@@ -282,5 +291,123 @@ TEST(CorvaleUiCycles, FiftyOpensAndClosesLeaveNoFilesOrXClientsBehind) {
     EXPECT_EQ(openFileCount(), files);
     EXPECT_EQ(xClientCount(), clients);
 }
+
+// Both interfaces, for what they share.
+struct UiCase {
+    const PluginDescription* plugin;
+    int32_t width, height;  // logical
+};
+
+std::ostream& operator<<(std::ostream& out, const UiCase& c) { return out << c.plugin->name; }
+
+class EitherUi : public ::testing::TestWithParam<UiCase> {
+   protected:
+    void SetUp() override {
+        ASSERT_NE(testDisplay(), nullptr) << "no X display";
+        ASSERT_NE(lib.descriptor, nullptr) << lib.found.library;
+    }
+    const UiCase& c = GetParam();
+    UiLibrary lib{*c.plugin, buildBundles};
+};
+
+// The host changes ui:scaleFactor under the open interface through the options interface:
+// it lays itself out anew at the scale, exactly as if opened there, and tells the host.
+TEST_P(EitherUi, TakesANewScaleFromTheHostsOptionsAndReportsItsSize) {
+    std::vector<uint32_t> openedAtTwo;
+    {
+        OpenUi fresh(lib.descriptor, lib.found.bundle, 2.0f, *c.plugin, c.width);
+        openedAtTwo = fresh.pixels(0, 0, c.width, c.height);
+    }
+    OpenUi open(lib.descriptor, lib.found.bundle, 1.0f, *c.plugin, c.width);
+    ASSERT_NE(open.optionsInterface, nullptr) << "no options interface";
+    EXPECT_FLOAT_EQ(open.scaleOption(), 1.0f);
+
+    EXPECT_EQ(open.setScaleOption(2.0f), static_cast<uint32_t>(LV2_OPTIONS_SUCCESS));
+    EXPECT_EQ(open.log.resizedWidth, 2 * c.width);
+    EXPECT_EQ(open.log.resizedHeight, 2 * c.height);
+    EXPECT_EQ(windowSize(open.window()), (WindowSize{2 * c.width, 2 * c.height}));
+    EXPECT_FLOAT_EQ(open.scaleOption(), 2.0f);
+    EXPECT_EQ(open.pixels(0, 0, c.width, c.height), openedAtTwo);
+
+    // A scale it cannot draw at, a scale of another type and another option change nothing.
+    EXPECT_EQ(open.setScaleOption(100.0f), static_cast<uint32_t>(LV2_OPTIONS_ERR_BAD_VALUE));
+    EXPECT_EQ(open.setScaleOption(1.0f, 0, mapUri(nullptr, LV2_ATOM__Int)),
+              static_cast<uint32_t>(LV2_OPTIONS_ERR_BAD_VALUE));
+    EXPECT_EQ(open.setScaleOption(1.0f, mapUri(nullptr, LV2_ATOM__Int)),
+              static_cast<uint32_t>(LV2_OPTIONS_ERR_BAD_KEY));
+    EXPECT_EQ(open.log.resizedWidth, 2 * c.width);
+    EXPECT_EQ(windowSize(open.window()), (WindowSize{2 * c.width, 2 * c.height}));
+
+    // The host's scale holds when the desktop's DPI changes.
+    setDesktopDpi(96 * 3);
+    for (int i = 0; i < 10; ++i) open.settle();
+    EXPECT_EQ(windowSize(open.window()), (WindowSize{2 * c.width, 2 * c.height}));
+    setDesktopDpi(0);
+}
+
+// Without the host's scale the interface follows the desktop's DPI while open, and tells
+// the host its new size each time.
+TEST_P(EitherUi, FollowsTheDesktopsDpiWhileOpenAndReportsItsSize) {
+    setDesktopDpi(0);
+    OpenUi open(lib.descriptor, lib.found.bundle, 0.0f, *c.plugin, c.width);
+    ASSERT_NE(open.handle, nullptr);
+    ASSERT_EQ(open.log.resizedWidth, c.width);
+    for (const int32_t scale : {2, 1}) {
+        setDesktopDpi(96 * scale);
+        for (int i = 0; i < 10; ++i) open.settle();
+        EXPECT_EQ(open.log.resizedWidth, scale * c.width) << "at " << 96 * scale << " DPI";
+        EXPECT_EQ(open.log.resizedHeight, scale * c.height) << "at " << 96 * scale << " DPI";
+        EXPECT_EQ(windowSize(open.window()), (WindowSize{scale * c.width, scale * c.height}));
+    }
+    setDesktopDpi(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, EitherUi,
+                         ::testing::Values(UiCase{&lumbrelDescription, 292, 100},
+                                           UiCase{&corvaleDescription, corvaleWidth,
+                                                  corvaleHeight}));
+
+// Typed entry: a click opens a field's box, and the text typed there with Enter reaches
+// the port as the value whose mapping gives the module's reading of the same text.
+struct TypedCase {
+    int32_t x, y;  // in the field, logical
+    const char* text;
+    uint32_t port;
+    float (*read)(const char* text);  // the module's reading: the normalised value
+    float inPortUnit;                 // the port's value, where the text names it
+};
+
+std::ostream& operator<<(std::ostream& out, const TypedCase& c) { return out << c.text; }
+
+class CorvaleTypedEntry : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(CorvaleTypedEntry, WritesTheTypedValueToItsPort) {
+    ASSERT_NE(testDisplay(), nullptr) << "no X display";
+    const TypedCase& t = GetParam();
+    UiLibrary lib(corvaleDescription, buildBundles);
+    ASSERT_NE(lib.descriptor, nullptr);
+    OpenUi open(lib.descriptor, lib.found.bundle, 1.0f, corvaleDescription, corvaleWidth);
+    ASSERT_NE(open.handle, nullptr);
+    open.click(t.x, t.y);
+    open.type(t.text);
+    open.key(XK_Return);
+    for (int i = 0; i < 5; ++i) open.settle();
+
+    bool written = false;
+    for (const std::string& event : open.log.events)
+        written = written || event.rfind("write " + std::to_string(t.port) + " ", 0) == 0;
+    ASSERT_TRUE(written) << "no write of port " << t.port;
+    const ControlPort& port = corvaleDescription.controls[t.port];
+    const PortContext context = {48000.0, nullptr};
+    EXPECT_NEAR(port.toParameter(open.log.ports[t.port], context), t.read(t.text), 1e-5f);
+    if (!std::isnan(t.inPortUnit))
+        EXPECT_NEAR(open.log.ports[t.port], t.inPortUnit, 1e-3f * std::fabs(t.inPortUnit));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CorvaleTypedEntry,
+    ::testing::Values(TypedCase{37, 153, "6", 0, readGainText, 6.0f},             // band 1 gain, dB
+                      TypedCase{96, 231, "1234", 5, readFrequencyText, 1234.0f},  // band 2, Hz
+                      TypedCase{155, 269, "2", 10, readQualityText, NAN}));       // band 3 quality
 
 }  // namespace

@@ -491,7 +491,8 @@ int32_t physicalPixel(int32_t logical, float scale) {
 class ShownUi {
    public:
     explicit ShownUi(float scale)
-        : library(plugin()), open(library.descriptor, library.found.bundle, scale, plugin(), 0) {
+        : library(plugin(), LV2_TEST_BUNDLES),
+          open(library.descriptor, library.found.bundle, scale, plugin(), 0) {
         // The editor's logical width: what it asks its host for, at the scale.
         open.width = static_cast<int32_t>(std::lround(open.log.resizedWidth / scale));
         const std::vector<float> values = portValues();

@@ -11,6 +11,7 @@
 
 #include "editor.h"
 #include "frame.h"
+#include "platform.h"
 #include "port_parameters.h"
 #include "ui_uri.h"
 
@@ -41,28 +42,69 @@ HostFeatures readFeatures(const LV2_Feature* const* features) {
     return host;
 }
 
-// The host's ui:scaleFactor, a float option; 0 without one, and the editor then follows
-// the X server's DPI as it does in any other window.
-double hostScaleFactor(const HostFeatures& host) {
-    if (!host.map || !host.map->map || !host.options) return 0.0;
-    const LV2_URID scaleKey = host.map->map(host.map->handle, LV2_UI__scaleFactor);
-    const LV2_URID floatType = host.map->map(host.map->handle, LV2_ATOM__Float);
-    for (const LV2_Options_Option* o = host.options; o->key != 0 || o->value; ++o) {
-        if (o->key != scaleKey || o->type != floatType || o->size != sizeof(float) || !o->value)
-            continue;
-        const float scale = *static_cast<const float*>(o->value);
-        // Scales the layout cannot draw at are the host's mistake; the DPI decides then.
-        return scale >= 0.5f && scale <= 8.0f ? scale : 0.0;
-    }
+// The URIDs of the one option the interface reads; 0 without the host's map.
+struct ScaleOptionKeys {
+    LV2_URID scaleFactor = 0;
+    LV2_URID floatType = 0;
+};
+
+ScaleOptionKeys mapScaleOption(const LV2_URID_Map* map) {
+    ScaleOptionKeys keys;
+    if (!map || !map->map) return keys;
+    keys.scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
+    keys.floatType = map->map(map->handle, LV2_ATOM__Float);
+    return keys;
+}
+
+bool isScaleOption(const ScaleOptionKeys& keys, const LV2_Options_Option& o) {
+    return keys.scaleFactor != 0 && o.key == keys.scaleFactor;
+}
+
+// A ui:scaleFactor option's scale; 0 where it is no float or one the layout cannot draw
+// at (the host's mistake: the DPI decides then).
+double scaleOf(const ScaleOptionKeys& keys, const LV2_Options_Option& o) {
+    if (o.type != keys.floatType || o.size != sizeof(float) || !o.value) return 0.0;
+    float scale;
+    std::memcpy(&scale, o.value, sizeof scale);
+    return scale >= 0.5f && scale <= 8.0f ? scale : 0.0;
+}
+
+bool endsOptions(const LV2_Options_Option& o) { return o.key == 0 && !o.value; }
+
+// The host's ui:scaleFactor among the options at instantiation; 0 without one, and the
+// editor then follows the X server's DPI as it does in any other window.
+double hostScaleFactor(const ScaleOptionKeys& keys, const LV2_Options_Option* options) {
+    for (const LV2_Options_Option* o = options; o && !endsOptions(*o); ++o)
+        if (isScaleOption(keys, *o)) return scaleOf(keys, *o);
     return 0.0;
 }
 
-struct UiInstance {
+struct UiInstance final : EditorSizeListener {
     UiInstance(const UiDescription& description, LV2UI_Write_Function write,
-               LV2UI_Controller controller, const LV2UI_Touch* touch)
-        : parameters(description, write, controller, touch) {}
+               LV2UI_Controller controller, const HostFeatures& host)
+        : parameters(description, write, controller, host.touch),
+          resize(host.resize),
+          keys(mapScaleOption(host.map)) {}
+
+    // The host shows the whole window the interface gives it, so the window keeps to the
+    // editor's rectangle even where the frame reaches past it (as Lumbrel's does, for the
+    // hosts of its module, whose windows show the rectangle only); and the host hears of
+    // the size where it listens.
+    void editorResized(int32_t width, int32_t height) override {
+        if (editor && editor->frame && editor->frame->platformWindow)
+            editor->frame->platformWindow->resize(width, height);
+        if (resize && resize->ui_resize) resize->ui_resize(resize->handle, width, height);
+    }
+    void reportSize() {
+        editorResized(editor->rect.right - editor->rect.left,
+                      editor->rect.bottom - editor->rect.top);
+    }
+
     PortParameters parameters;
+    const LV2UI_Resize* resize;
+    ScaleOptionKeys keys;
     GuiEditor* editor = nullptr;
+    float shownScale = 1.0f;  // what options' get answers for ui:scaleFactor
 };
 
 LV2UI_Handle instantiate(const LV2UI_Descriptor* descriptor, const char* pluginUri, const char*,
@@ -77,8 +119,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* descriptor, const char* pluginU
     // Without a window to live in there is nothing to show.
     if (!host.parent) return nullptr;
 
-    UiInstance* instance =
-        new (std::nothrow) UiInstance(description, write, controller, host.touch);
+    UiInstance* instance = new (std::nothrow) UiInstance(description, write, controller, host);
     if (!instance) return nullptr;
     instance->editor = description.createEditor(instance->parameters);
     GuiEditor* editor = instance->editor;
@@ -87,7 +128,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* descriptor, const char* pluginU
         return nullptr;
     }
     instance->parameters.follow(editor);
-    const double scale = hostScaleFactor(host);
+    const double scale = hostScaleFactor(instance->keys, host.options);
     if (scale > 0.0) {
         editor->hostScale = scale;
         editor->scaleChanged(scale);
@@ -99,9 +140,9 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* descriptor, const char* pluginU
         return nullptr;
     }
     *widget = editor->frame->nativeWindow();
-    if (host.resize && host.resize->ui_resize)
-        host.resize->ui_resize(host.resize->handle, editor->rect.right - editor->rect.left,
-                               editor->rect.bottom - editor->rect.top);
+    // From here on every new size reaches the window and the host.
+    editor->sizeListener = instance;
+    instance->reportSize();
     return instance;
 }
 
@@ -134,8 +175,52 @@ int idle(LV2UI_Handle handle) {
 
 const LV2UI_Idle_Interface idleInterface = {idle};
 
+// The options interface: the host reads the scale the interface shows at, and may give
+// it another ui:scaleFactor while it is open; the editor then lays itself out at that
+// scale (holding it as it holds one given at instantiation) and tells the host its new
+// size through ui:resize. Other options are not the interface's.
+uint32_t getOptions(LV2_Handle handle, LV2_Options_Option* options) {
+    UiInstance* instance = static_cast<UiInstance*>(handle);
+    if (!instance || !options) return LV2_OPTIONS_ERR_UNKNOWN;
+    uint32_t status = LV2_OPTIONS_SUCCESS;
+    for (LV2_Options_Option* o = options; !endsOptions(*o); ++o) {
+        if (!isScaleOption(instance->keys, *o)) {
+            status |= LV2_OPTIONS_ERR_BAD_KEY;
+            continue;
+        }
+        instance->shownScale = static_cast<float>(instance->editor->scale);
+        o->size = sizeof(float);
+        o->type = instance->keys.floatType;
+        o->value = &instance->shownScale;
+    }
+    return status;
+}
+
+uint32_t setOptions(LV2_Handle handle, const LV2_Options_Option* options) {
+    UiInstance* instance = static_cast<UiInstance*>(handle);
+    if (!instance || !options) return LV2_OPTIONS_ERR_UNKNOWN;
+    uint32_t status = LV2_OPTIONS_SUCCESS;
+    for (const LV2_Options_Option* o = options; !endsOptions(*o); ++o) {
+        if (!isScaleOption(instance->keys, *o)) {
+            status |= LV2_OPTIONS_ERR_BAD_KEY;
+            continue;
+        }
+        const double scale = scaleOf(instance->keys, *o);
+        if (scale <= 0.0) {
+            status |= LV2_OPTIONS_ERR_BAD_VALUE;
+            continue;
+        }
+        instance->editor->hostScale = scale;
+        instance->editor->scaleChanged(scale);
+    }
+    return status;
+}
+
+const LV2_Options_Interface optionsInterface = {getOptions, setOptions};
+
 const void* extensionData(const char* uri) {
     if (uri && std::strcmp(uri, LV2_UI__idleInterface) == 0) return &idleInterface;
+    if (uri && std::strcmp(uri, LV2_OPTIONS__interface) == 0) return &optionsInterface;
     return nullptr;
 }
 
