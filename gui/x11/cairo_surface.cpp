@@ -185,7 +185,7 @@ void CairoSurface::drawText(const char* text, const Rect& r, bool opaque, int32_
     left = static_cast<double>(static_cast<int32_t>(left));
     // Centred as DrawText centres a single line: half the rectangle's height less half the
     // line's, each halved in whole pixels.
-    const double top = r.top + r.height() / 2 - lineHeight / 2;
+    const int32_t top = r.top + r.height() / 2 - lineHeight / 2;
     // Single line, clipped to its rectangle as DrawText clips it.
     cairo_rectangle(cr, r.left, r.top, r.width(), r.height());
     cairo_clip(cr);
