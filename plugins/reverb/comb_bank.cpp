@@ -277,6 +277,59 @@ void CombBank::process(const float* in, float* out, int32_t frames) {
     }
 }
 
+bool CombBank::openDampedSix(DampedSix& view, int32_t shortest) {
+    if (count_ != 6 || !memory_) return false;
+    bool damped = false;
+    for (int32_t k = 0; k < 6; ++k) {
+        const CombFilter& f = filters_[k];
+        const int32_t length = f.length.load(std::memory_order_relaxed);
+        if (length < shortest) return false;
+        view.buffer[k] = f.buffer;
+        view.length[k] = length;
+        view.position[k] = f.position < length ? f.position : 0;
+        view.feedback[k] = f.feedback.load(std::memory_order_relaxed);
+        view.damping[k] = f.damping.load(std::memory_order_relaxed);
+        view.oneMinusDamping[k] = f.oneMinusDamping.load(std::memory_order_relaxed);
+        view.gain[k] = entries_[k].gain;
+        view.lowpass[k] = f.lowpass;
+        damped = damped || view.damping[k] != 0.0f || view.oneMinusDamping[k] != 1.0f;
+    }
+    return damped;
+}
+
+void CombBank::closeDampedSix(const DampedSix& view) {
+    for (int32_t k = 0; k < 6; ++k) {
+        CombFilter& f = filters_[k];
+        f.position = view.position[k];
+        f.lowpass = view.lowpass[k];
+        f.lastOut = view.lastOut[k];
+    }
+}
+
+bool CombBank::openUndampedThree(UndampedThree& view, int32_t shortest) {
+    if (count_ != 3 || !memory_ || !unitGains_) return false;
+    for (int32_t k = 0; k < 3; ++k) {
+        const CombFilter& f = filters_[k];
+        const int32_t length = f.length.load(std::memory_order_relaxed);
+        if (length < shortest || f.damping.load(std::memory_order_relaxed) != 0.0f ||
+            f.oneMinusDamping.load(std::memory_order_relaxed) != 1.0f)
+            return false;
+        view.rings[k] = {f.buffer, length, f.position < length ? f.position : 0};
+        view.feedback[k] = f.feedback.load(std::memory_order_relaxed);
+    }
+    return true;
+}
+
+void CombBank::closeUndampedThree(const UndampedThree& view) {
+    for (int32_t k = 0; k < 3; ++k) {
+        CombFilter& f = filters_[k];
+        f.position = view.rings[k].position;
+        // Undamped, the filter passes the delayed value straight through.
+        f.lowpass = view.lastOut[k];
+        f.lastOut = view.lastOut[k];
+    }
+}
+
 void CombBank::processParallel(const float* in, float* out, int32_t frames) {
     process<false>(in, out, frames);
 }

@@ -1,0 +1,140 @@
+#include "front_avx.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "element_transpose_avx.h"
+#include "stereo_io_avx.h"
+
+#define FRONT_AVX __attribute__((target("avx")))
+
+namespace {
+
+constexpr int32_t elementCount = 6;
+constexpr int32_t tapCount = Front::tapCount;
+// The rings in the order the kernel keeps them.
+constexpr int32_t preDelayRing = 0;
+constexpr int32_t historyRing = 1;
+constexpr int32_t firstTapRing = 2;
+constexpr int32_t firstElementRing = firstTapRing + tapCount;
+constexpr int32_t ringCount = firstElementRing + elementCount;
+
+// Six values in lanes 0..5, zeros in lanes 6 and 7.
+FRONT_AVX inline __m256 lanes(const float* v) {
+    return _mm256_setr_ps(v[0], v[1], v[2], v[3], v[4], v[5], 0.0f, 0.0f);
+}
+
+struct Constants {
+    __m256d inputGains;
+    __m256 offset;
+    __m256 levels[tapCount];
+    __m256 weights[elementCount];
+    // The filters' constants with elements in lanes; lanes 6 and 7 hold zeros, which stay.
+    __m256 passes, dampings, feedbacks;
+};
+
+// A group inside every ring's stretch: ring r's cells start at cells[r] + j.
+struct Straight {
+    float* const* cells;
+    int32_t j;
+    FRONT_AVX __m256 load(int32_t r) const { return _mm256_loadu_ps(cells[r] + j); }
+    FRONT_AVX void store(int32_t r, __m256 v) const { _mm256_storeu_ps(cells[r] + j, v); }
+};
+
+// A group that runs over the end of one ring or more.
+struct Wrapping {
+    const Ring* rings;
+    FRONT_AVX __m256 load(int32_t r) const { return load8(rings[r]); }
+    FRONT_AVX void store(int32_t r, __m256 v) const { store8(rings[r], v); }
+};
+
+// Eight frames from the inputs at in0, in1 to the outputs at dry, out.
+template <typename Cells>
+FRONT_AVX inline void group(const Cells& cells, const Constants& c, const float* in0,
+                            const float* in1, float* dry, float* out, __m256& state,
+                            __m256* delayed) {
+    const __m256 sum = drySum8(in0, in1);
+    _mm256_storeu_ps(dry, sum);
+    const __m256 preDelayed = cells.load(preDelayRing);
+    cells.store(preDelayRing, scaled8(sum, c.inputGains));
+    cells.store(historyRing, _mm256_add_ps(preDelayed, c.offset));
+    __m256 early = _mm256_setzero_ps();
+    for (int32_t k = 0; k < tapCount; ++k)
+        early = _mm256_add_ps(early, _mm256_mul_ps(c.levels[k], cells.load(firstTapRing + k)));
+
+    __m256 weighted = _mm256_setzero_ps();
+    for (int32_t k = 0; k < elementCount; ++k) {
+        delayed[k] = cells.load(firstElementRing + k);
+        weighted = _mm256_add_ps(weighted, _mm256_mul_ps(c.weights[k], delayed[k]));
+    }
+    _mm256_storeu_ps(out, weighted);
+
+    // Each element's value times its pass is the same product whether the lanes hold
+    // frames or elements; so is a filtered value times its feedback.
+    __m256 f[8];
+    toFrames(delayed, f);
+    for (int32_t i = 0; i < 8; ++i) {
+        state = _mm256_add_ps(_mm256_mul_ps(f[i], c.passes), _mm256_mul_ps(c.dampings, state));
+        f[i] = _mm256_mul_ps(c.feedbacks, state);
+    }
+    __m256 fed[elementCount];
+    toElements(f, fed);
+    for (int32_t k = 0; k < elementCount; ++k)
+        cells.store(firstElementRing + k, _mm256_sub_ps(early, fed[k]));
+}
+
+}  // namespace
+
+FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
+    DampedSix& e = *s.elements;
+    Constants c;
+    c.inputGains = _mm256_set1_pd(s.inputGain);
+    c.offset = _mm256_set1_ps(s.noiseOffset);
+    for (int32_t k = 0; k < tapCount; ++k) c.levels[k] = _mm256_set1_ps(s.tapValues[k]);
+    for (int32_t k = 0; k < elementCount; ++k) c.weights[k] = _mm256_set1_ps(e.gain[k]);
+    c.passes = lanes(e.oneMinusDamping);
+    c.dampings = lanes(e.damping);
+    c.feedbacks = lanes(e.feedback);
+    __m256 state = lanes(e.lowpass);
+
+    Ring rings[ringCount];
+    rings[preDelayRing] = s.preDelay;
+    rings[historyRing] = s.history;
+    for (int32_t k = 0; k < tapCount; ++k) rings[firstTapRing + k] = s.taps[k];
+    for (int32_t k = 0; k < elementCount; ++k)
+        rings[firstElementRing + k] = {e.buffer[k], e.length[k], e.position[k]};
+
+    __m256 delayed[elementCount];
+    for (int32_t done = 0; done < frames;) {
+        int32_t groups = (frames - done) >> 3;
+        for (int32_t r = 0; r < ringCount; ++r) groups = std::min(groups, wholeGroups(rings[r]));
+        if (groups > 0) {
+            float* cells[ringCount];
+            for (int32_t r = 0; r < ringCount; ++r) cells[r] = rings[r].base + rings[r].position;
+            for (int32_t j = 0; j < 8 * groups; j += 8)
+                group(Straight{cells, j}, c, s.in0 + done + j, s.in1 + done + j, s.dry + done + j,
+                      s.out + done + j, state, delayed);
+        } else {
+            groups = 1;
+            group(Wrapping{rings}, c, s.in0 + done, s.in1 + done, s.dry + done, s.out + done, state,
+                  delayed);
+        }
+        for (int32_t r = 0; r < ringCount; ++r) advance(rings[r], 8 * groups);
+        done += 8 * groups;
+    }
+
+    s.preDelay = rings[preDelayRing];
+    s.history = rings[historyRing];
+    float states[8], values[8];
+    _mm256_storeu_ps(states, state);
+    for (int32_t k = 0; k < elementCount; ++k) {
+        e.position[k] = rings[firstElementRing + k].position;
+        e.lowpass[k] = states[k];
+        // The last frame's delayed value, lane 7.
+        _mm256_storeu_ps(values, delayed[k]);
+        e.lastOut[k] = values[7];
+    }
+}
+#endif
