@@ -240,11 +240,15 @@ void CombBank::clearAll() {
     }
 }
 
+// Every element checked without a branch, the usual answer being yes for all of them: a
+// finite value less itself is 0, an infinite or NaN one gives NaN, which the sum keeps.
 bool CombBank::stateFinite() const {
-    for (int32_t k = 0; k < count_; ++k)
-        if (!std::isfinite(filters_[k].lowpass) || !std::isfinite(filters_[k].lastOut))
-            return false;
-    return true;
+    float sum = 0.0f;
+    for (int32_t k = 0; k < count_; ++k) {
+        const CombFilter& f = filters_[k];
+        sum += (f.lowpass - f.lowpass) + (f.lastOut - f.lastOut);
+    }
+    return sum == 0.0f;
 }
 
 // The common shapes (six parallel elements, three in series undamped) take loops that
@@ -277,16 +281,14 @@ void CombBank::process(const float* in, float* out, int32_t frames) {
     }
 }
 
-bool CombBank::openDampedSix(DampedSix& view, int32_t shortest) {
+bool CombBank::openDampedSix(DampedSix& view, Ring* rings, int32_t shortest) {
     if (count_ != 6 || !memory_) return false;
     bool damped = false;
     for (int32_t k = 0; k < 6; ++k) {
         const CombFilter& f = filters_[k];
         const int32_t length = f.length.load(std::memory_order_relaxed);
         if (length < shortest) return false;
-        view.buffer[k] = f.buffer;
-        view.length[k] = length;
-        view.position[k] = f.position < length ? f.position : 0;
+        rings[k] = {f.buffer, length, f.position < length ? f.position : 0};
         view.feedback[k] = f.feedback.load(std::memory_order_relaxed);
         view.damping[k] = f.damping.load(std::memory_order_relaxed);
         view.oneMinusDamping[k] = f.oneMinusDamping.load(std::memory_order_relaxed);
@@ -297,10 +299,10 @@ bool CombBank::openDampedSix(DampedSix& view, int32_t shortest) {
     return damped;
 }
 
-void CombBank::closeDampedSix(const DampedSix& view) {
+void CombBank::closeDampedSix(const DampedSix& view, const Ring* rings) {
     for (int32_t k = 0; k < 6; ++k) {
         CombFilter& f = filters_[k];
-        f.position = view.position[k];
+        f.position = rings[k].position;
         f.lowpass = view.lowpass[k];
         f.lastOut = view.lastOut[k];
     }

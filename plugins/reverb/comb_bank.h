@@ -27,12 +27,9 @@ struct CombFilter {
     int32_t position = 0;
 };
 
-// Six damped elements in parallel as a kernel outside the bank runs them: each element's
-// buffer, length and position, and its settings.
+// Six damped elements in parallel as a kernel outside the bank runs them: their settings
+// and state (their cells are rings of the kernel's).
 struct DampedSix {
-    float* buffer[6];
-    int32_t length[6];
-    int32_t position[6];
     float feedback[6];
     float damping[6];
     float oneMinusDamping[6];
@@ -79,9 +76,9 @@ class CombBank {
     void processSerial(const float* in, float* out, int32_t frames);
     // For a bank of six damped elements, no shorter than `shortest`, their state as
     // processParallel would take it up now; false for any other bank. [audio-thread]
-    bool openDampedSix(DampedSix& view, int32_t shortest);
+    bool openDampedSix(DampedSix& view, Ring* rings, int32_t shortest);
     // Takes back the state after a kernel ran frames of the view. [audio-thread]
-    void closeDampedSix(const DampedSix& view);
+    void closeDampedSix(const DampedSix& view, const Ring* rings);
     // For a bank of three undamped elements with unit weights, no shorter than `shortest`,
     // their state as processSerial would take it up now; false for any other bank.
     // [audio-thread]

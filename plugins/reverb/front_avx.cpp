@@ -14,12 +14,11 @@ namespace {
 
 constexpr int32_t elementCount = 6;
 constexpr int32_t tapCount = Front::tapCount;
-// The rings in the order the kernel keeps them.
-constexpr int32_t preDelayRing = 0;
-constexpr int32_t historyRing = 1;
-constexpr int32_t firstTapRing = 2;
-constexpr int32_t firstElementRing = firstTapRing + tapCount;
-constexpr int32_t ringCount = firstElementRing + elementCount;
+constexpr int32_t preDelayRing = Front::preDelayRing;
+constexpr int32_t historyRing = Front::historyRing;
+constexpr int32_t firstTapRing = Front::firstTapRing;
+constexpr int32_t firstElementRing = Front::firstElementRing;
+constexpr int32_t ringCount = Front::ringCount;
 
 // Six values in lanes 0..5, zeros in lanes 6 and 7.
 FRONT_AVX inline __m256 lanes(const float* v) {
@@ -99,12 +98,12 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
     c.feedbacks = lanes(e.feedback);
     __m256 state = lanes(e.lowpass);
 
-    Ring rings[ringCount];
-    rings[preDelayRing] = s.preDelay;
-    rings[historyRing] = s.history;
-    for (int32_t k = 0; k < tapCount; ++k) rings[firstTapRing + k] = s.taps[k];
-    for (int32_t k = 0; k < elementCount; ++k)
-        rings[firstElementRing + k] = {e.buffer[k], e.length[k], e.position[k]};
+    Ring* rings = s.rings;
+    // The pointers, copied so that the stores cannot seem to change them.
+    const float* in0 = s.in0;
+    const float* in1 = s.in1;
+    float* dry = s.dry;
+    float* out = s.out;
 
     __m256 delayed[elementCount];
     for (int32_t done = 0; done < frames;) {
@@ -114,8 +113,8 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
             float* cells[ringCount];
             for (int32_t r = 0; r < ringCount; ++r) cells[r] = rings[r].base + rings[r].position;
             for (int32_t j = 0; j < 8 * groups; j += 8)
-                group(Straight{cells, j}, c, s.in0 + done + j, s.in1 + done + j, s.dry + done + j,
-                      s.out + done + j, state, delayed);
+                group(Straight{cells, j}, c, in0 + done + j, in1 + done + j, dry + done + j,
+                      out + done + j, state, delayed);
         } else {
             groups = 1;
             group(Wrapping{rings}, c, s.in0 + done, s.in1 + done, s.dry + done, s.out + done, state,
@@ -125,12 +124,9 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
         done += 8 * groups;
     }
 
-    s.preDelay = rings[preDelayRing];
-    s.history = rings[historyRing];
     float states[8], values[8];
     _mm256_storeu_ps(states, state);
     for (int32_t k = 0; k < elementCount; ++k) {
-        e.position[k] = rings[firstElementRing + k].position;
         e.lowpass[k] = states[k];
         // The last frame's delayed value, lane 7.
         _mm256_storeu_ps(values, delayed[k]);

@@ -22,9 +22,14 @@ struct Front {
     float noiseOffset;
     float* dry;  // out: the dry sum
     float* out;  // out: the parallel elements' weighted sum
-    Ring preDelay;
-    Ring history;         // the early reflections' input history, where the frames go in
-    Ring taps[tapCount];  // where each tap reads it
+    // The buffers the frames cross: the pre-delay; the early reflections' input history
+    // where the frames go in, and where each tap reads it; the six elements.
+    static constexpr int32_t preDelayRing = 0;
+    static constexpr int32_t historyRing = 1;
+    static constexpr int32_t firstTapRing = 2;
+    static constexpr int32_t firstElementRing = firstTapRing + tapCount;
+    static constexpr int32_t ringCount = firstElementRing + 6;
+    Ring rings[ringCount];
     float tapValues[tapCount];
     DampedSix* elements;
 };

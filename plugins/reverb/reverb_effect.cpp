@@ -213,8 +213,9 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
     DampedSix elements;
     const int32_t groups = frames & ~7;
     if (processorHasAvx && groups > 0 && tapDelay.tapCount() == Front::tapCount &&
-        preDelay.openRing(s.preDelay, 8) && tapDelay.openRings(s.history, s.taps) &&
-        combBank.openDampedSix(elements, 8)) {
+        preDelay.openRing(s.rings[Front::preDelayRing], 8) &&
+        tapDelay.openRings(s.rings[Front::historyRing], s.rings + Front::firstTapRing) &&
+        combBank.openDampedSix(elements, s.rings + Front::firstElementRing, 8)) {
         s.in0 = in0;
         s.in1 = in1;
         s.inputGain = gain;
@@ -224,9 +225,9 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
         for (int32_t k = 0; k < Front::tapCount; ++k) s.tapValues[k] = tapDelay.value(k);
         s.elements = &elements;
         runFrontAvx(s, groups);
-        preDelay.closeRing(s.preDelay);
-        tapDelay.closeRings(s.history);
-        combBank.closeDampedSix(elements);
+        preDelay.closeRing(s.rings[Front::preDelayRing]);
+        tapDelay.closeRings(s.rings[Front::historyRing]);
+        combBank.closeDampedSix(elements, s.rings + Front::firstElementRing);
         done = groups;
     }
 #endif
