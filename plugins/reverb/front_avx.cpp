@@ -50,18 +50,22 @@ struct Wrapping {
 };
 
 // Eight frames from the inputs at in0, in1 to the outputs at dry, out.
+// Eight frames from the inputs at in0, in1 to the outputs at dry, out, and through the
+// filters: the early reflections and the filtered values times their feedbacks wait in
+// `early` and `fed` for the writes into the elements.
 template <typename Cells>
-FRONT_AVX inline void group(const Cells& cells, const Constants& c, const float* in0,
-                            const float* in1, float* dry, float* out, __m256& state,
-                            __m256* delayed) {
+FRONT_AVX inline void filter(const Cells& cells, const Constants& c, const float* in0,
+                             const float* in1, float* dry, float* out, __m256& state,
+                             __m256* delayed, __m256& early, __m256* fed) {
     const __m256 sum = drySum8(in0, in1);
     _mm256_storeu_ps(dry, sum);
     const __m256 preDelayed = cells.load(preDelayRing);
     cells.store(preDelayRing, scaled8(sum, c.inputGains));
     cells.store(historyRing, _mm256_add_ps(preDelayed, c.offset));
-    __m256 early = _mm256_setzero_ps();
+    __m256 taps = _mm256_setzero_ps();
     for (int32_t k = 0; k < tapCount; ++k)
-        early = _mm256_add_ps(early, _mm256_mul_ps(c.levels[k], cells.load(firstTapRing + k)));
+        taps = _mm256_add_ps(taps, _mm256_mul_ps(c.levels[k], cells.load(firstTapRing + k)));
+    early = taps;
 
     __m256 weighted = _mm256_setzero_ps();
     for (int32_t k = 0; k < elementCount; ++k) {
@@ -72,17 +76,28 @@ FRONT_AVX inline void group(const Cells& cells, const Constants& c, const float*
 
     // Each element's value times its pass is the same product whether the lanes hold
     // frames or elements; so is a filtered value times its feedback.
-    __m256 f[8];
-    toFrames(delayed, f);
+    toFrames(delayed, fed);
     for (int32_t i = 0; i < 8; ++i) {
-        state = _mm256_add_ps(_mm256_mul_ps(f[i], c.passes), _mm256_mul_ps(c.dampings, state));
-        f[i] = _mm256_mul_ps(c.feedbacks, state);
+        state = _mm256_add_ps(_mm256_mul_ps(fed[i], c.passes), _mm256_mul_ps(c.dampings, state));
+        fed[i] = _mm256_mul_ps(c.feedbacks, state);
     }
-    __m256 fed[elementCount];
-    toElements(f, fed);
-    for (int32_t k = 0; k < elementCount; ++k)
-        cells.store(firstElementRing + k, _mm256_sub_ps(early, fed[k]));
 }
+
+// The elements' cells of eight frames: the early reflections less the fed-back values.
+template <typename Cells>
+FRONT_AVX inline void write(const Cells& cells, __m256 early, const __m256* fed) {
+    __m256 values[elementCount];
+    toElements(fed, values);
+    for (int32_t k = 0; k < elementCount; ++k)
+        cells.store(firstElementRing + k, _mm256_sub_ps(early, values[k]));
+}
+
+// How many groups the writes into the elements trail the filters inside a stretch. What
+// waits on the filters' chain holds places in the processor's queues until the chain gets
+// there; a group or two later the values are known, and the queues stay open to the next
+// frames' independent work.
+constexpr int32_t trail = 2;
+constexpr int32_t slots = 4;  // more than the trail, a power of two
 
 }  // namespace
 
@@ -112,13 +127,26 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
         if (groups > 0) {
             float* cells[ringCount];
             for (int32_t r = 0; r < ringCount; ++r) cells[r] = rings[r].base + rings[r].position;
-            for (int32_t j = 0; j < 8 * groups; j += 8)
-                group(Straight{cells, j}, c, in0 + done + j, in1 + done + j, dry + done + j,
-                      out + done + j, state, delayed);
+            // Inside a stretch no cell is read after it is written, so the writes may wait.
+            __m256 early[slots], fed[slots][8];
+            for (int32_t g = 0; g < groups + trail; ++g) {
+                if (g < groups) {
+                    const int32_t j = 8 * g;
+                    filter(Straight{cells, j}, c, in0 + done + j, in1 + done + j, dry + done + j,
+                           out + done + j, state, delayed, early[g & (slots - 1)],
+                           fed[g & (slots - 1)]);
+                }
+                if (g >= trail) {
+                    const int32_t w = g - trail;
+                    write(Straight{cells, 8 * w}, early[w & (slots - 1)], fed[w & (slots - 1)]);
+                }
+            }
         } else {
             groups = 1;
-            group(Wrapping{rings}, c, s.in0 + done, s.in1 + done, s.dry + done, s.out + done, state,
-                  delayed);
+            __m256 early, fed[8];
+            filter(Wrapping{rings}, c, in0 + done, in1 + done, dry + done, out + done, state,
+                   delayed, early, fed);
+            write(Wrapping{rings}, early, fed);
         }
         for (int32_t r = 0; r < ringCount; ++r) advance(rings[r], 8 * groups);
         done += 8 * groups;
