@@ -49,7 +49,6 @@ struct Wrapping {
     FRONT_AVX void store(int32_t r, __m256 v) const { store8(rings[r], v); }
 };
 
-// Eight frames from the inputs at in0, in1 to the outputs at dry, out.
 // Eight frames from the inputs at in0, in1 to the outputs at dry, out, and through the
 // filters: the early reflections and the filtered values times their feedbacks wait in
 // `early` and `fed` for the writes into the elements.
