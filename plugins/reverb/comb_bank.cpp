@@ -240,11 +240,15 @@ void CombBank::clearAll() {
     }
 }
 
+// Every element checked without a branch, the usual answer being yes for all of them: a
+// finite value less itself is 0, an infinite or NaN one gives NaN, which the sum keeps.
 bool CombBank::stateFinite() const {
-    for (int32_t k = 0; k < count_; ++k)
-        if (!std::isfinite(filters_[k].lowpass) || !std::isfinite(filters_[k].lastOut))
-            return false;
-    return true;
+    float sum = 0.0f;
+    for (int32_t k = 0; k < count_; ++k) {
+        const CombFilter& f = filters_[k];
+        sum += (f.lowpass - f.lowpass) + (f.lastOut - f.lastOut);
+    }
+    return sum == 0.0f;
 }
 
 // The common shapes (six parallel elements, three in series undamped) take loops that
@@ -274,6 +278,57 @@ void CombBank::process(const float* in, float* out, int32_t frames) {
         filters_[k].position = s.position[k];
         filters_[k].lowpass = s.lowpass[k];
         filters_[k].lastOut = lastOut[k];
+    }
+}
+
+bool CombBank::openDampedSix(DampedSix& view, Ring* rings, int32_t shortest) {
+    if (count_ != 6 || !memory_) return false;
+    bool damped = false;
+    for (int32_t k = 0; k < 6; ++k) {
+        const CombFilter& f = filters_[k];
+        const int32_t length = f.length.load(std::memory_order_relaxed);
+        if (length < shortest) return false;
+        rings[k] = {f.buffer, length, f.position < length ? f.position : 0};
+        view.feedback[k] = f.feedback.load(std::memory_order_relaxed);
+        view.damping[k] = f.damping.load(std::memory_order_relaxed);
+        view.oneMinusDamping[k] = f.oneMinusDamping.load(std::memory_order_relaxed);
+        view.gain[k] = entries_[k].gain;
+        view.lowpass[k] = f.lowpass;
+        damped = damped || view.damping[k] != 0.0f || view.oneMinusDamping[k] != 1.0f;
+    }
+    return damped;
+}
+
+void CombBank::closeDampedSix(const DampedSix& view, const Ring* rings) {
+    for (int32_t k = 0; k < 6; ++k) {
+        CombFilter& f = filters_[k];
+        f.position = rings[k].position;
+        f.lowpass = view.lowpass[k];
+        f.lastOut = view.lastOut[k];
+    }
+}
+
+bool CombBank::openUndampedThree(UndampedThree& view, int32_t shortest) {
+    if (count_ != 3 || !memory_ || !unitGains_) return false;
+    for (int32_t k = 0; k < 3; ++k) {
+        const CombFilter& f = filters_[k];
+        const int32_t length = f.length.load(std::memory_order_relaxed);
+        if (length < shortest || f.damping.load(std::memory_order_relaxed) != 0.0f ||
+            f.oneMinusDamping.load(std::memory_order_relaxed) != 1.0f)
+            return false;
+        view.rings[k] = {f.buffer, length, f.position < length ? f.position : 0};
+        view.feedback[k] = f.feedback.load(std::memory_order_relaxed);
+    }
+    return true;
+}
+
+void CombBank::closeUndampedThree(const UndampedThree& view) {
+    for (int32_t k = 0; k < 3; ++k) {
+        CombFilter& f = filters_[k];
+        f.position = view.rings[k].position;
+        // Undamped, the filter passes the delayed value straight through.
+        f.lowpass = view.lastOut[k];
+        f.lastOut = view.lastOut[k];
     }
 }
 

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ring_avx.h"
+
 struct CombEntry {
     float time;  // seconds at time scale 1
     float gain;  // weight of the element's output
@@ -23,6 +25,25 @@ struct CombFilter {
     float* buffer = nullptr;  // maxLength values, part of the bank's one block
     std::atomic<int32_t> length{0};
     int32_t position = 0;
+};
+
+// Six damped elements in parallel as a kernel outside the bank runs them: their settings
+// and state (their cells are rings of the kernel's).
+struct DampedSix {
+    float feedback[6];
+    float damping[6];
+    float oneMinusDamping[6];
+    float gain[6];
+    float lowpass[6];  // the filter states, carried by the kernel
+    float lastOut[6];  // each element's last delayed value, left by the kernel
+};
+
+// Three undamped elements in series with unit weights as a kernel outside the bank runs
+// them.
+struct UndampedThree {
+    Ring rings[3];
+    float feedback[3];
+    float lastOut[3];  // each element's last delayed value, left by the kernel
 };
 
 class CombBank {
@@ -53,6 +74,17 @@ class CombBank {
     // The signal passes the elements in order, each adding its weighted delayed value.
     // in and out may be the same array. [audio-thread]
     void processSerial(const float* in, float* out, int32_t frames);
+    // For a bank of six damped elements, no shorter than `shortest`, their state as
+    // processParallel would take it up now; false for any other bank. [audio-thread]
+    bool openDampedSix(DampedSix& view, Ring* rings, int32_t shortest);
+    // Takes back the state after a kernel ran frames of the view. [audio-thread]
+    void closeDampedSix(const DampedSix& view, const Ring* rings);
+    // For a bank of three undamped elements with unit weights, no shorter than `shortest`,
+    // their state as processSerial would take it up now; false for any other bank.
+    // [audio-thread]
+    bool openUndampedThree(UndampedThree& view, int32_t shortest);
+    // Takes back the state after a kernel ran frames of the view. [audio-thread]
+    void closeUndampedThree(const UndampedThree& view);
     // True when every element's state is a finite number. [audio-thread]
     bool stateFinite() const;
     // Clears buffers and filter state at once. [audio-thread]

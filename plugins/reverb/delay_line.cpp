@@ -94,3 +94,10 @@ void DelayLine::process(const float* in, float* out, int32_t frames) {
     }
     position_ = position;
 }
+
+bool DelayLine::openRing(Ring& ring, int32_t shortest) {
+    const int32_t length = length_.load(std::memory_order_relaxed);
+    if (length < shortest || !buffer_) return false;
+    ring = {buffer_, length, position_ < length ? position_ : 0};
+    return true;
+}

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ring_avx.h"
+
 class DelayLine {
    public:
     explicit DelayLine(double maxTime);
@@ -27,6 +29,11 @@ class DelayLine {
     void process(const float* in, float* out, int32_t frames);
     // Clears pending requests now; called at the start of each block. [audio-thread]
     void beginBlock();
+    // For a kernel that trades outside process: the cells as a ring, when the line is no
+    // shorter than `shortest`. [audio-thread]
+    bool openRing(Ring& ring, int32_t shortest);
+    // Takes back the position after such a kernel ran. [audio-thread]
+    void closeRing(const Ring& ring) { position_ = ring.position; }
 
     double time() const { return time_; }
     double sampleRate() const { return sampleRate_; }

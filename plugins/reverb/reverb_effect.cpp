@@ -10,11 +10,18 @@
 #include "bank_file.h"
 #include "bank_parser.h"
 #include "duration_scale.h"
+#include "front_avx.h"
 #include "module_entry.h"
+#include "output_chains_avx.h"
+#include "processor_features.h"
 #include "sample_rate.h"
 #include "stereo_io.h"
 
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+const bool processorHasAvx = detectAvx();
+#endif
 
 const Tap earlyReflections[] = {
     {0.0086f, 0.841f}, {0.043f, 0.504f}, {0.0536f, 0.379f}, {0.0596f, 0.346f}, {0.097f, 0.272f},
@@ -178,24 +185,15 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
     const double gain = inputGain;
     const float offset = noiseOffset;
 
-    // Each stage runs over a short stretch of frames at a time: the same arithmetic in
-    // the same order as frame by frame, with tighter loops. A missing input is silence.
+    // The network runs over a chunk of frames at a time: the same arithmetic in the same
+    // order as frame by frame, with tighter loops. A missing input is silence.
     static const float silence[chunkFrames] = {};
-    float dryMono[chunkFrames], signal[chunkFrames], early[chunkFrames];
-    float left[chunkFrames], right[chunkFrames];
+    float dryMono[chunkFrames], signal[chunkFrames];
     for (int32_t done = 0; done < sampleFrames; done += chunkFrames) {
         const int32_t frames = std::min(chunkFrames, sampleFrames - done);
-        // Scaled in double; the pre-delay stores floats, so it is rounded once, there.
-        sumInputs(in0 ? in0 + done : silence, in1 ? in1 + done : silence, gain, dryMono, signal,
-                  frames);
-        preDelay.process(signal, signal, frames);
-        for (int32_t i = 0; i < frames; ++i) signal[i] += offset;
-        tapDelay.process(signal, early, frames);
-        combBank.processParallel(early, signal, frames);
-        leftChain.processSerial(signal, left, frames);
-        rightChain.processSerial(signal, right, frames);
-        mixOutput<Accumulate>(left, dryMono, wet, dry, out0 + done, frames);
-        mixOutput<Accumulate>(right, dryMono, wet, dry, out1 + done, frames);
+        runFront(in0 ? in0 + done : silence, in1 ? in1 + done : silence, gain, offset, dryMono,
+                 signal, frames);
+        runOutputs<Accumulate>(signal, dryMono, wet, dry, out0 + done, out1 + done, frames);
     }
 
     // Feedback that grew past what a float holds would poison every later block; start
@@ -205,6 +203,70 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
         leftChain.clearAll();
         rightChain.clearAll();
     }
+}
+
+void ReverbEffect::runFront(const float* in0, const float* in1, double gain, float offset,
+                            float* dry, float* out, int32_t frames) {
+    int32_t done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    Front s;
+    DampedSix elements;
+    const int32_t groups = frames & ~7;
+    if (processorHasAvx && groups > 0 && tapDelay.tapCount() == Front::tapCount &&
+        preDelay.openRing(s.rings[Front::preDelayRing], 8) &&
+        tapDelay.openRings(s.rings[Front::historyRing], s.rings + Front::firstTapRing) &&
+        combBank.openDampedSix(elements, s.rings + Front::firstElementRing, 8)) {
+        s.in0 = in0;
+        s.in1 = in1;
+        s.inputGain = gain;
+        s.noiseOffset = offset;
+        s.dry = dry;
+        s.out = out;
+        for (int32_t k = 0; k < Front::tapCount; ++k) s.tapValues[k] = tapDelay.value(k);
+        s.elements = &elements;
+        runFrontAvx(s, groups);
+        preDelay.closeRing(s.rings[Front::preDelayRing]);
+        tapDelay.closeRings(s.rings[Front::historyRing]);
+        combBank.closeDampedSix(elements, s.rings + Front::firstElementRing);
+        done = groups;
+    }
+#endif
+    if (done == frames) return;
+    // Stage by stage. Scaled in double; the pre-delay stores floats, so it is rounded once,
+    // there.
+    const int32_t rest = frames - done;
+    float* signal = out + done;
+    float early[chunkFrames];
+    sumInputs(in0 + done, in1 + done, gain, dry + done, signal, rest);
+    preDelay.process(signal, signal, rest);
+    for (int32_t i = 0; i < rest; ++i) signal[i] += offset;
+    tapDelay.process(signal, early, rest);
+    combBank.processParallel(early, signal, rest);
+}
+
+template <bool Accumulate>
+void ReverbEffect::runOutputs(const float* signal, const float* dry, float wetGain, float dryGain,
+                              float* out0, float* out1, int32_t frames) {
+    int32_t done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    UndampedThree left, right;
+    const int32_t groups = frames & ~7;
+    if (processorHasAvx && groups > 0 && leftChain.openUndampedThree(left, 8) &&
+        rightChain.openUndampedThree(right, 8)) {
+        OutputChains s{signal, dry, wetGain, dryGain, &left, &right, out0, out1};
+        runOutputChainsAvx<Accumulate>(s, groups);
+        leftChain.closeUndampedThree(left);
+        rightChain.closeUndampedThree(right);
+        done = groups;
+    }
+#endif
+    if (done == frames) return;
+    const int32_t rest = frames - done;
+    float wet[chunkFrames];
+    leftChain.processSerial(signal + done, wet, rest);
+    mixOutput<Accumulate>(wet, dry + done, wetGain, dryGain, out0 + done, rest);
+    rightChain.processSerial(signal + done, wet, rest);
+    mixOutput<Accumulate>(wet, dry + done, wetGain, dryGain, out1 + done, rest);
 }
 
 void ReverbEffect::selectProgram(int32_t program) {

@@ -93,6 +93,16 @@ class ReverbEffect final : public ExtendedEffect {
    private:
     template <bool Accumulate>
     void render(float** inputs, float** outputs, int32_t sampleFrames);
+    // The stages from the inputs to the parallel elements' sum, over at most chunkFrames
+    // frames: the dry sum into `dry`, the elements' sum into `out`. Groups of eight in one
+    // pass with AVX where the network's shape and lengths allow, the rest stage by
+    // stage. [audio-thread]
+    void runFront(const float* in0, const float* in1, double gain, float offset, float* dry,
+                  float* out, int32_t frames);
+    // The output chains and the mix over at most chunkFrames frames, likewise.
+    template <bool Accumulate>
+    void runOutputs(const float* signal, const float* dry, float wetGain, float dryGain,
+                    float* out0, float* out1, int32_t frames);
     ReverbParam* currentParam(int32_t index);
 
     // Every parameter record there is: five per program, never freed before the effect.

@@ -9,6 +9,8 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+
+#include "stereo_io_avx.h"
 #endif
 
 namespace {
@@ -25,26 +27,15 @@ const bool processorHasAvx = detectAvx();
 
 #define STEREO_IO_AVX __attribute__((target("avx")))
 
-STEREO_IO_AVX inline __m256 orSilence8(__m256 x) {
-    const __m256 magnitude = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x);
-    return _mm256_and_ps(_mm256_cmp_ps(magnitude, _mm256_set1_ps(finiteSampleLimit), _CMP_LE_OS),
-                         x);
-}
-
 // sumInputs eight frames at a time; answers the frames done, a multiple of eight.
 STEREO_IO_AVX int32_t sumInputsAvx(const float* in0, const float* in1, double gain, float* dry,
                                    float* scaled, int32_t frames) {
     const __m256d gains = _mm256_set1_pd(gain);
     const int32_t vectorFrames = frames & ~7;
     for (int32_t i = 0; i < vectorFrames; i += 8) {
-        const __m256 s = orSilence8(_mm256_add_ps(orSilence8(_mm256_loadu_ps(in0 + i)),
-                                                  orSilence8(_mm256_loadu_ps(in1 + i))));
+        const __m256 s = drySum8(in0 + i, in1 + i);
         _mm256_storeu_ps(dry + i, s);
-        const __m128 low =
-            _mm256_cvtpd_ps(_mm256_mul_pd(gains, _mm256_cvtps_pd(_mm256_castps256_ps128(s))));
-        const __m128 high =
-            _mm256_cvtpd_ps(_mm256_mul_pd(gains, _mm256_cvtps_pd(_mm256_extractf128_ps(s, 1))));
-        _mm256_storeu_ps(scaled + i, _mm256_insertf128_ps(_mm256_castps128_ps256(low), high, 1));
+        _mm256_storeu_ps(scaled + i, scaled8(s, gains));
     }
     return vectorFrames;
 }

@@ -95,6 +95,16 @@ void TapDelay::processRun(const float* in, float* out, int32_t frames) {
     if (position_ >= size) position_ -= size;
 }
 
+bool TapDelay::openRings(Ring& input, Ring* taps) const {
+    if (runLimit_ < 8 || !buffer_) return false;
+    input = {buffer_, size_, position_};
+    for (int32_t k = 0; k < count_; ++k) {
+        const int32_t read = position_ - offsets_[k];
+        taps[k] = {buffer_, size_, read < 0 ? read + size_ : read};
+    }
+    return true;
+}
+
 namespace {
 
 #if TAP_HAVE_AVX

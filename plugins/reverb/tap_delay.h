@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ring_avx.h"
+
 struct Tap {
     float time;   // seconds
     float value;  // level of this reflection
@@ -33,8 +35,17 @@ class TapDelay {
     // in and out must not overlap. [audio-thread]
     void process(const float* in, float* out, int32_t frames);
 
+    // For a kernel that runs the taps outside process, eight frames at a time, writing
+    // eight frames of input before it reads their sums: the history as rings, where the
+    // frames go in and where each tap reads for them; false when a tap would read what
+    // eight frames of input overwrite. [audio-thread]
+    bool openRings(Ring& input, Ring* taps) const;
+    // Takes back the position after such a kernel ran. [audio-thread]
+    void closeRings(const Ring& input) { position_ = input.position; }
+
     int32_t tapCount() const { return count_; }
     int32_t offset(int32_t tap) const { return offsets_[tap]; }
+    float value(int32_t tap) const { return taps_[tap].value; }
     int32_t size() const { return size_; }
     double maxTime() const { return maxTime_; }
 

@@ -1,0 +1,163 @@
+#include "front_avx.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "element_transpose_avx.h"
+#include "stereo_io_avx.h"
+
+#define FRONT_AVX __attribute__((target("avx")))
+
+namespace {
+
+constexpr int32_t elementCount = 6;
+constexpr int32_t tapCount = Front::tapCount;
+constexpr int32_t preDelayRing = Front::preDelayRing;
+constexpr int32_t historyRing = Front::historyRing;
+constexpr int32_t firstTapRing = Front::firstTapRing;
+constexpr int32_t firstElementRing = Front::firstElementRing;
+constexpr int32_t ringCount = Front::ringCount;
+
+// Six values in lanes 0..5, zeros in lanes 6 and 7.
+FRONT_AVX inline __m256 lanes(const float* v) {
+    return _mm256_setr_ps(v[0], v[1], v[2], v[3], v[4], v[5], 0.0f, 0.0f);
+}
+
+struct Constants {
+    __m256d inputGains;
+    __m256 offset;
+    __m256 levels[tapCount];
+    __m256 weights[elementCount];
+    // The filters' constants with elements in lanes; lanes 6 and 7 hold zeros, which stay.
+    __m256 passes, dampings, feedbacks;
+};
+
+// A group inside every ring's stretch: ring r's cells start at cells[r] + j.
+struct Straight {
+    float* const* cells;
+    int32_t j;
+    FRONT_AVX __m256 load(int32_t r) const { return _mm256_loadu_ps(cells[r] + j); }
+    FRONT_AVX void store(int32_t r, __m256 v) const { _mm256_storeu_ps(cells[r] + j, v); }
+};
+
+// A group that runs over the end of one ring or more.
+struct Wrapping {
+    const Ring* rings;
+    FRONT_AVX __m256 load(int32_t r) const { return load8(rings[r]); }
+    FRONT_AVX void store(int32_t r, __m256 v) const { store8(rings[r], v); }
+};
+
+// Eight frames from the inputs at in0, in1 to the outputs at dry, out, and through the
+// filters: the early reflections and the filtered values times their feedbacks wait in
+// `early` and `fed` for the writes into the elements.
+template <typename Cells>
+FRONT_AVX inline void filter(const Cells& cells, const Constants& c, const float* in0,
+                             const float* in1, float* dry, float* out, __m256& state,
+                             __m256* delayed, __m256& early, __m256* fed) {
+    const __m256 sum = drySum8(in0, in1);
+    _mm256_storeu_ps(dry, sum);
+    const __m256 preDelayed = cells.load(preDelayRing);
+    cells.store(preDelayRing, scaled8(sum, c.inputGains));
+    cells.store(historyRing, _mm256_add_ps(preDelayed, c.offset));
+    __m256 taps = _mm256_setzero_ps();
+    for (int32_t k = 0; k < tapCount; ++k)
+        taps = _mm256_add_ps(taps, _mm256_mul_ps(c.levels[k], cells.load(firstTapRing + k)));
+    early = taps;
+
+    __m256 weighted = _mm256_setzero_ps();
+    for (int32_t k = 0; k < elementCount; ++k) {
+        delayed[k] = cells.load(firstElementRing + k);
+        weighted = _mm256_add_ps(weighted, _mm256_mul_ps(c.weights[k], delayed[k]));
+    }
+    _mm256_storeu_ps(out, weighted);
+
+    // Each element's value times its pass is the same product whether the lanes hold
+    // frames or elements; so is a filtered value times its feedback.
+    toFrames(delayed, fed);
+    for (int32_t i = 0; i < 8; ++i) {
+        state = _mm256_add_ps(_mm256_mul_ps(fed[i], c.passes), _mm256_mul_ps(c.dampings, state));
+        fed[i] = _mm256_mul_ps(c.feedbacks, state);
+    }
+}
+
+// The elements' cells of eight frames: the early reflections less the fed-back values.
+template <typename Cells>
+FRONT_AVX inline void write(const Cells& cells, __m256 early, const __m256* fed) {
+    __m256 values[elementCount];
+    toElements(fed, values);
+    for (int32_t k = 0; k < elementCount; ++k)
+        cells.store(firstElementRing + k, _mm256_sub_ps(early, values[k]));
+}
+
+// How many groups the writes into the elements trail the filters inside a stretch. What
+// waits on the filters' chain holds places in the processor's queues until the chain gets
+// there; a group or two later the values are known, and the queues stay open to the next
+// frames' independent work.
+constexpr int32_t trail = 2;
+constexpr int32_t slots = 4;  // more than the trail, a power of two
+
+}  // namespace
+
+FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
+    DampedSix& e = *s.elements;
+    Constants c;
+    c.inputGains = _mm256_set1_pd(s.inputGain);
+    c.offset = _mm256_set1_ps(s.noiseOffset);
+    for (int32_t k = 0; k < tapCount; ++k) c.levels[k] = _mm256_set1_ps(s.tapValues[k]);
+    for (int32_t k = 0; k < elementCount; ++k) c.weights[k] = _mm256_set1_ps(e.gain[k]);
+    c.passes = lanes(e.oneMinusDamping);
+    c.dampings = lanes(e.damping);
+    c.feedbacks = lanes(e.feedback);
+    __m256 state = lanes(e.lowpass);
+
+    Ring* rings = s.rings;
+    // The pointers, copied so that the stores cannot seem to change them.
+    const float* in0 = s.in0;
+    const float* in1 = s.in1;
+    float* dry = s.dry;
+    float* out = s.out;
+
+    __m256 delayed[elementCount];
+    for (int32_t done = 0; done < frames;) {
+        int32_t groups = (frames - done) >> 3;
+        for (int32_t r = 0; r < ringCount; ++r) groups = std::min(groups, wholeGroups(rings[r]));
+        if (groups > 0) {
+            float* cells[ringCount];
+            for (int32_t r = 0; r < ringCount; ++r) cells[r] = rings[r].base + rings[r].position;
+            // Inside a stretch no cell is read after it is written, so the writes may wait.
+            __m256 early[slots], fed[slots][8];
+            for (int32_t g = 0; g < groups + trail; ++g) {
+                if (g < groups) {
+                    const int32_t j = 8 * g;
+                    filter(Straight{cells, j}, c, in0 + done + j, in1 + done + j, dry + done + j,
+                           out + done + j, state, delayed, early[g & (slots - 1)],
+                           fed[g & (slots - 1)]);
+                }
+                if (g >= trail) {
+                    const int32_t w = g - trail;
+                    write(Straight{cells, 8 * w}, early[w & (slots - 1)], fed[w & (slots - 1)]);
+                }
+            }
+        } else {
+            groups = 1;
+            __m256 early, fed[8];
+            filter(Wrapping{rings}, c, in0 + done, in1 + done, dry + done, out + done, state,
+                   delayed, early, fed);
+            write(Wrapping{rings}, early, fed);
+        }
+        for (int32_t r = 0; r < ringCount; ++r) advance(rings[r], 8 * groups);
+        done += 8 * groups;
+    }
+
+    float states[8], values[8];
+    _mm256_storeu_ps(states, state);
+    for (int32_t k = 0; k < elementCount; ++k) {
+        e.lowpass[k] = states[k];
+        // The last frame's delayed value, lane 7.
+        _mm256_storeu_ps(values, delayed[k]);
+        e.lastOut[k] = values[7];
+    }
+}
+#endif

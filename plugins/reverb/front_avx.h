@@ -1,0 +1,40 @@
+// The network's front in one pass with AVX: the inputs' sum, the pre-delay, the early
+// reflections and the six damped parallel elements, eight frames at a time. Stage by stage,
+// each stage stores what the next one loads, and splits the frames where its buffers wrap,
+// doing the last few frames before each wrap one by one; in one pass the values stay in
+// registers, and a group of eight that runs over a buffer's end is still done as a group.
+// Per frame and element the operations and their order are those of the stages, so the
+// bits are the same.
+#pragma once
+
+#include <cstdint>
+
+#include "comb_bank.h"
+#include "ring_avx.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+struct Front {
+    static constexpr int32_t tapCount = 10;
+
+    const float* in0;  // the host's inputs (or silence)
+    const float* in1;
+    double inputGain;
+    float noiseOffset;
+    float* dry;  // out: the dry sum
+    float* out;  // out: the parallel elements' weighted sum
+    // The buffers the frames cross: the pre-delay; the early reflections' input history
+    // where the frames go in, and where each tap reads it; the six elements.
+    static constexpr int32_t preDelayRing = 0;
+    static constexpr int32_t historyRing = 1;
+    static constexpr int32_t firstTapRing = 2;
+    static constexpr int32_t firstElementRing = firstTapRing + tapCount;
+    static constexpr int32_t ringCount = firstElementRing + 6;
+    Ring rings[ringCount];
+    float tapValues[tapCount];
+    DampedSix* elements;
+};
+
+// Does `frames` frames, a multiple of eight; every ring's position and the elements'
+// filter states and last delayed values move along. [audio-thread]
+__attribute__((target("avx"))) void runFrontAvx(Front& s, int32_t frames);
+#endif
