@@ -133,11 +133,11 @@ class InJalv : public ::testing::TestWithParam<std::tuple<const ShownCase*, int3
     void SetUp() override {
         ASSERT_NE(testDisplay(), nullptr) << "no X display";
         XSetErrorHandler(countXError);
-        setDesktopDpi(dpi == 96 ? 0 : dpi);
+        setDesktopDpi(testDisplay(), dpi == 96 ? 0 : dpi);
     }
     const ShownCase& c = *std::get<0>(GetParam());
     const int32_t dpi = std::get<1>(GetParam());
-    void TearDown() override { setDesktopDpi(0); }
+    void TearDown() override { setDesktopDpi(testDisplay(), 0); }
     ScratchFolder folder;
 };
 

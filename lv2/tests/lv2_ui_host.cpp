@@ -1,6 +1,5 @@
 #include "lv2_ui_host.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
@@ -252,17 +251,4 @@ Pixels OpenUi::image(int32_t imageWidth, int32_t imageHeight) {
             shot.values.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
     XDestroyImage(image);
     return shot;
-}
-
-void setDesktopDpi(int32_t dpi) {
-    Display* d = testDisplay();
-    if (dpi <= 0) {
-        XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
-    } else {
-        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
-        XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(resources.c_str()),
-                        static_cast<int>(resources.size()));
-    }
-    XSync(d, False);
 }

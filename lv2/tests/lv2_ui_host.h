@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop_dpi.h"
 #include "plugin_description.h"
 
 // The display of the test's environment, opened once.
@@ -124,6 +125,3 @@ void writePort(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32
                const void* buffer);
 // The host's touch, as the interface calls it around a gesture.
 void touchPort(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed);
-
-// The desktop's Xft.dpi in the server's resources; 0 removes them.
-void setDesktopDpi(int32_t dpi);

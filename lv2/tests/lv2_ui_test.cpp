@@ -139,7 +139,7 @@ int32_t windowHeight(Window window) {
 
 // Without the host's scale the X server's DPI decides, as for any other window.
 TEST_F(LumbrelUiLibrary, FollowsTheServersDpiWithoutTheHostsScale) {
-    setDesktopDpi(192);
+    setDesktopDpi(testDisplay(), 192);
     {
         OpenUi open(lib.descriptor, lib.found.bundle, 0.0f);
         ASSERT_NE(open.handle, nullptr);
@@ -147,7 +147,7 @@ TEST_F(LumbrelUiLibrary, FollowsTheServersDpiWithoutTheHostsScale) {
         EXPECT_EQ(open.log.resizedHeight, 200);
         EXPECT_EQ(windowHeight(open.window()), 200);
     }
-    setDesktopDpi(0);
+    setDesktopDpi(testDisplay(), 0);
 }
 
 // With it, the desktop's DPI changing under the open interface leaves its size alone.
@@ -155,10 +155,10 @@ TEST_F(LumbrelUiLibrary, KeepsTheHostsScaleWhenTheDesktopsDpiChanges) {
     OpenUi open(lib.descriptor, lib.found.bundle, 1.0f);
     ASSERT_NE(open.handle, nullptr);
     ASSERT_EQ(windowHeight(open.window()), 100);
-    setDesktopDpi(192);
+    setDesktopDpi(testDisplay(), 192);
     for (int i = 0; i < 10; ++i) open.settle();
     EXPECT_EQ(windowHeight(open.window()), 100);
-    setDesktopDpi(0);
+    setDesktopDpi(testDisplay(), 0);
 }
 
 TEST_F(LumbrelUiLibrary, FiftyOpensAndClosesLeaveNoFilesOrXClientsBehind) {
@@ -339,27 +339,27 @@ TEST_P(EitherUi, TakesANewScaleFromTheHostsOptionsAndReportsItsSize) {
     EXPECT_EQ(windowSize(open.window()), (WindowSize{2 * c.width, 2 * c.height}));
 
     // The host's scale holds when the desktop's DPI changes.
-    setDesktopDpi(96 * 3);
+    setDesktopDpi(testDisplay(), 96 * 3);
     for (int i = 0; i < 10; ++i) open.settle();
     EXPECT_EQ(windowSize(open.window()), (WindowSize{2 * c.width, 2 * c.height}));
-    setDesktopDpi(0);
+    setDesktopDpi(testDisplay(), 0);
 }
 
 // Without the host's scale the interface follows the desktop's DPI while open, and tells
 // the host its new size each time.
 TEST_P(EitherUi, FollowsTheDesktopsDpiWhileOpenAndReportsItsSize) {
-    setDesktopDpi(0);
+    setDesktopDpi(testDisplay(), 0);
     OpenUi open(lib.descriptor, lib.found.bundle, 0.0f, *c.plugin, c.width);
     ASSERT_NE(open.handle, nullptr);
     ASSERT_EQ(open.log.resizedWidth, c.width);
     for (const int32_t scale : {2, 1}) {
-        setDesktopDpi(96 * scale);
+        setDesktopDpi(testDisplay(), 96 * scale);
         for (int i = 0; i < 10; ++i) open.settle();
         EXPECT_EQ(open.log.resizedWidth, scale * c.width) << "at " << 96 * scale << " DPI";
         EXPECT_EQ(open.log.resizedHeight, scale * c.height) << "at " << 96 * scale << " DPI";
         EXPECT_EQ(windowSize(open.window()), (WindowSize{scale * c.width, scale * c.height}));
     }
-    setDesktopDpi(0);
+    setDesktopDpi(testDisplay(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, EitherUi,

@@ -1,7 +1,6 @@
 #include "real_input.h"
 
 // clang-format off
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 // clang-format on
@@ -47,19 +46,6 @@ uint32_t windowPixel(Window window, int32_t x, int32_t y) {
     const auto value = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
     XDestroyImage(image);
     return value;
-}
-
-void setDesktopDpi(int32_t dpi) {
-    Display* d = testDisplay();
-    if (dpi <= 0) {
-        XDeleteProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER);
-    } else {
-        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
-        XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(resources.c_str()),
-                        static_cast<int>(resources.size()));
-    }
-    XSync(d, False);
 }
 
 void holdShift(bool down) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "desktop_dpi.h"
 #include "geometry.h"
 
 // The test's connection, opened on first use; null without a server.
@@ -24,8 +25,6 @@ Window openHostWindow(int32_t width, int32_t height);
 void closeHostWindow(Window window);
 // The pixel at x, y of window as 0xRRGGBB.
 uint32_t windowPixel(Window window, int32_t x, int32_t y);
-// The desktop's Xft.dpi in the server's resources; 0 removes them.
-void setDesktopDpi(int32_t dpi);
 // Shift or Control held down or let go.
 void holdShift(bool down);
 void holdControl(bool down);

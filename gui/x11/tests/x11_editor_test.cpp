@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, X11Editor,
 // The editor opens at the desktop's scale, its rectangle and window following it.
 TEST(X11EditorScale, OpensAtTheDesktopsScale) {
     ASSERT_NE(testDisplay(), nullptr) << "no X display";
-    setDesktopDpi(144);
+    setDesktopDpi(testDisplay(), 144);
     {
         OpenEditor open(corvaleToolkit);
         EXPECT_DOUBLE_EQ(open.editor->scale, 1.5);
@@ -154,7 +154,7 @@ TEST(X11EditorScale, OpensAtTheDesktopsScale) {
         EXPECT_EQ(described.width, 300);
         EXPECT_EQ(described.height, 150);
     }
-    setDesktopDpi(0);
+    setDesktopDpi(testDisplay(), 0);
 }
 
 TEST(X11EditorField, OpensItsBoxOnADoubleClickOnly) {

@@ -244,14 +244,14 @@ TEST_F(X11Frame, AScaleChangeDrawsTheNewScalesPictures) {
 // largest scale an editor takes.
 TEST_F(X11Frame, ADesktopDpiChangeRedrawsAtTheNewScale) {
     OpenFrame open(1.0);
-    setDesktopDpi(192);
+    setDesktopDpi(testDisplay(), 192);
     open.settle();
     EXPECT_DOUBLE_EQ(open.frame->scale, 2.0);
     EXPECT_EQ(pixelsUnlikeTheFace(open.window(), 2), 0);
-    setDesktopDpi(96000);
+    setDesktopDpi(testDisplay(), 96000);
     open.settle();
     EXPECT_DOUBLE_EQ(open.frame->scale, 8.0);
-    setDesktopDpi(0);
+    setDesktopDpi(testDisplay(), 0);
     open.settle();
     EXPECT_DOUBLE_EQ(open.frame->scale, 1.0);
     EXPECT_EQ(pixelsUnlikeTheFace(open.window(), 1), 0);

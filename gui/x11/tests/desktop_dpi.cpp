@@ -1,0 +1,18 @@
+#include "desktop_dpi.h"
+
+#include <X11/Xatom.h>
+
+#include <string>
+
+void setDesktopDpi(Display* display, int32_t dpi) {
+    const Window root = DefaultRootWindow(display);
+    if (dpi <= 0) {
+        XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+    } else {
+        const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+        XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.c_str()),
+                        static_cast<int>(resources.size()));
+    }
+    XSync(display, False);
+}
