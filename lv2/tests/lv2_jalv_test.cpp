@@ -75,11 +75,15 @@ void clickAt(int32_t x, int32_t y) {
     XSync(d, False);
 }
 
-// The interface drawn by its library in the test's own host at the same port values.
+// The dummy JACK server's rate, which jalv runs the plug-in at and tells its interface.
+constexpr int jackRate = 48000;
+
+// The interface drawn by its library in the test's own host at the same port values and
+// the same rate.
 std::vector<uint32_t> referencePicture(const ShownCase& c) {
     UiLibrary lib(*c.plugin, distBundles());
     if (!lib.descriptor) return {};
-    OpenUi open(lib.descriptor, lib.found.bundle, 0.0f, *c.plugin, c.logicalWidth);
+    OpenUi open(lib.descriptor, lib.found.bundle, 0.0f, *c.plugin, c.logicalWidth, jackRate);
     for (const auto& [symbol, value] : c.controls)
         open.portEvent(static_cast<uint32_t>(portIndex(*c.plugin, symbol)), value);
     parkPointer();
@@ -149,7 +153,7 @@ TEST_P(InJalv, ShowsThePluginsOwnInterfaceWhoseSwitchChangesTheSound) {
         << "the interface library in " << distBundles()
         << " did not open in the test's host (the native-bench build writes it: scripts/build)";
 
-    DummyJackServer server(folder.path(), 48000, 1024, 5000);
+    DummyJackServer server(folder.path(), jackRate, 1024, 5000);
     ASSERT_TRUE(server.ready()) << "jackd on the dummy driver took no client within 5 s:\n"
                                 << server.log();
     ASSERT_FALSE(server.leftovers().empty()) << "jackd runs without its files in /dev/shm";

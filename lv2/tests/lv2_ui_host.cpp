@@ -5,12 +5,13 @@
 #include <dlfcn.h>
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/parameters/parameters.h>
 #include <unistd.h>
 
 #include <cstring>
 
 Display* testDisplay() {
-    static Display* display = XOpenDisplay(nullptr);
+    static Display* display = openTestDisplay();
     return display;
 }
 
@@ -78,7 +79,8 @@ int resizeWindow(LV2UI_Feature_Handle handle, int width, int height) {
 }  // namespace
 
 // Two URIs the options need, numbered as any map would, and one more a host may offer.
-const char* const mappedUris[] = {"", LV2_UI__scaleFactor, LV2_ATOM__Float, LV2_ATOM__Int};
+const char* const mappedUris[] = {"", LV2_UI__scaleFactor, LV2_ATOM__Float, LV2_ATOM__Int,
+                                  LV2_PARAMETERS__sampleRate};
 
 LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri) {
     for (LV2_URID id = 1; id < sizeof mappedUris / sizeof mappedUris[0]; ++id)
@@ -102,8 +104,12 @@ UiLibrary::~UiLibrary() {
 }
 
 OpenUi::OpenUi(const LV2UI_Descriptor* descriptor, const std::string& bundle, float scaleFactor,
-               const PluginDescription& shown, int32_t logicalWidth)
-    : ui(descriptor), scale(scaleFactor), plugin(shown), width(logicalWidth) {
+               const PluginDescription& shown, int32_t logicalWidth, float hostSampleRate)
+    : ui(descriptor),
+      scale(scaleFactor),
+      sampleRate(hostSampleRate),
+      plugin(shown),
+      width(logicalWidth) {
     Display* d = testDisplay();
     XSetWindowAttributes attributes = {};
     attributes.override_redirect = True;
@@ -119,19 +125,22 @@ OpenUi::OpenUi(const LV2UI_Descriptor* descriptor, const std::string& bundle, fl
     resizeFeature = {LV2_UI__resize, &resize};
     map = {nullptr, mapUri};
     mapFeature = {LV2_URID__map, &map};
-    options[0] = {LV2_OPTIONS_INSTANCE,
-                  0,
-                  mapUri(nullptr, LV2_UI__scaleFactor),
-                  sizeof(float),
-                  mapUri(nullptr, LV2_ATOM__Float),
-                  &scale};
-    options[1] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
+    const LV2_URID floatType = mapUri(nullptr, LV2_ATOM__Float);
+    int32_t offered = 0;
+    if (scaleFactor > 0.0f)
+        options[offered++] = {LV2_OPTIONS_INSTANCE, 0,         mapUri(nullptr, LV2_UI__scaleFactor),
+                              sizeof(float),        floatType, &scale};
+    if (hostSampleRate != 0.0f)
+        options[offered++] = {
+            LV2_OPTIONS_INSTANCE, 0,         mapUri(nullptr, LV2_PARAMETERS__sampleRate),
+            sizeof(float),        floatType, &sampleRate};
+    options[offered] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
     optionsFeature = {LV2_OPTIONS__options, options};
     const LV2_Feature* features[] = {&parentFeature,
                                      &touchFeature,
                                      &resizeFeature,
                                      &mapFeature,
-                                     scaleFactor > 0.0f ? &optionsFeature : nullptr,
+                                     offered > 0 ? &optionsFeature : nullptr,
                                      nullptr};
     handle = ui->instantiate(ui, plugin.uri, bundle.c_str(), writePort, &log, &widget, features);
     if (handle) {

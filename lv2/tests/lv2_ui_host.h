@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop_dpi.h"
 #include "plugin_description.h"
+#include "test_display.h"
 
 // The display of the test's environment, opened once.
 Display* testDisplay();
@@ -62,11 +62,12 @@ struct Pixels {
 
 // One instance of the interface in a parent window at the screen's top-left. Every port
 // is told its default before the interface shows, as hosts do; a scale factor of 0
-// offers no options, so the X server's DPI decides.
+// offers no scale, so the X server's DPI decides; a sample rate of 0 offers none either.
 class OpenUi {
    public:
     OpenUi(const LV2UI_Descriptor* descriptor, const std::string& bundle, float scaleFactor,
-           const PluginDescription& shown = lumbrelDescription, int32_t logicalWidth = 292);
+           const PluginDescription& shown = lumbrelDescription, int32_t logicalWidth = 292,
+           float hostSampleRate = 0.0f);
     ~OpenUi();
     OpenUi(const OpenUi&) = delete;
     OpenUi& operator=(const OpenUi&) = delete;
@@ -100,6 +101,7 @@ class OpenUi {
 
     const LV2UI_Descriptor* ui;
     float scale;
+    float sampleRate;
     const PluginDescription& plugin;
     int32_t width;  // the editor's logical width
     HostLog log;
@@ -113,7 +115,7 @@ class OpenUi {
     LV2UI_Touch touch;
     LV2UI_Resize resize;
     LV2_URID_Map map;
-    LV2_Options_Option options[2];
+    LV2_Options_Option options[3];
     LV2_Feature parentFeature, touchFeature, resizeFeature, mapFeature, optionsFeature;
 };
 

@@ -276,6 +276,31 @@ TEST_P(CorvaleUi, DrawsAHostsGainChangeIntoTheCurveAtTheNextIdle) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, CorvaleUi, ::testing::Values(1.0f, 2.0f));
 
+// Corvale's curve is designed at the rate the host runs the plug-in at, where the host
+// says it (param:sampleRate); else at a fresh plug-in's 44.1 kHz, as for a rate that is
+// no rate.
+TEST(CorvaleUiRate, DesignsTheCurveAtTheHostsSampleRate) {
+    UiLibrary lib{corvaleDescription, buildBundles};
+    ASSERT_NE(lib.descriptor, nullptr);
+    const auto curveAt = [&lib](float rate) {
+        OpenUi open{lib.descriptor, lib.found.bundle, 1.0f, corvaleDescription, corvaleWidth, rate};
+        // Band 3 a +24 dB peak at 16 kHz, where designs for different rates differ most.
+        open.portEvent(11, 1.0f);
+        open.portEvent(8, 24.0f);
+        open.portEvent(9, 16000.0f);
+        open.settle();
+        open.settle();
+        return open.pixels(9, 29, 239, 106);
+    };
+    const std::vector<uint32_t> unsaid = curveAt(0.0f);
+    ASSERT_FALSE(unsaid.empty());
+    EXPECT_EQ(curveAt(44100.0f), unsaid);
+    EXPECT_NE(curveAt(96000.0f), unsaid);
+    EXPECT_NE(curveAt(96000.0f), curveAt(48000.0f));
+    EXPECT_EQ(curveAt(std::nanf("")), unsaid);
+    EXPECT_EQ(curveAt(-48000.0f), unsaid);
+}
+
 TEST(CorvaleUiCycles, FiftyOpensAndClosesLeaveNoFilesOrXClientsBehind) {
     ASSERT_NE(testDisplay(), nullptr) << "no X display";
     UiLibrary lib(corvaleDescription, buildBundles);

@@ -58,7 +58,7 @@ class Layout {
    public:
     Layout()
         : model(*comparedFace.ui, nullptr, nullptr, nullptr),
-          editor(comparedFace.ui->createEditor(model)) {
+          editor(comparedFace.ui->createEditor(model, 44100.0)) {
         const std::vector<float> values = portValues();
         for (size_t port = 0; port < values.size(); ++port)
             model.portEvent(static_cast<uint32_t>(port), values[port]);

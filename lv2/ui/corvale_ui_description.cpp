@@ -24,7 +24,9 @@ float portValue(int32_t port, float parameter) {
     return 0.0f;
 }
 
-GuiEditor* createEditor(ParameterModel& model) { return new (std::nothrow) EqEditor(model); }
+GuiEditor* createEditor(ParameterModel& model, double sampleRate) {
+    return new (std::nothrow) EqEditor(model, sampleRate);
+}
 
 }  // namespace
 

@@ -24,7 +24,9 @@ float portValue(int32_t port, float parameter) {
     }
 }
 
-GuiEditor* createEditor(ParameterModel& model) { return new (std::nothrow) SpreadEditor(model); }
+GuiEditor* createEditor(ParameterModel& model, double) {
+    return new (std::nothrow) SpreadEditor(model);
+}
 
 }  // namespace
 

@@ -15,9 +15,9 @@ struct UiDescription {
     // The port value whose toParameter is the normalised parameter value given, for the
     // control port at index `port`; the port's limits hold it.
     float (*portValue)(int32_t port, float parameter);
-    // The editor over the model, which outlives it; null when there is no memory.
-    // [ui-thread]
-    GuiEditor* (*createEditor)(ParameterModel& model);
+    // The editor over the model, which outlives it, for a plug-in running at sampleRate
+    // (what its displays may depend on); null when there is no memory. [ui-thread]
+    GuiEditor* (*createEditor)(ParameterModel& model, double sampleRate);
 };
 
 extern const UiDescription corvaleUiDescription;

@@ -2,8 +2,10 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/options/options.h>
+#include <lv2/parameters/parameters.h>
 #include <lv2/urid/urid.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -79,6 +81,25 @@ double hostScaleFactor(const ScaleOptionKeys& keys, const LV2_Options_Option* op
     return 0.0;
 }
 
+// The rate a fresh plug-in runs at, for hosts that do not tell the interface theirs.
+constexpr double defaultSampleRate = 44100.0;
+
+// The host's param:sampleRate among the options at instantiation; the default rate
+// without one, or for one that is no float or no rate.
+double hostSampleRate(const LV2_URID_Map* map, const LV2_Options_Option* options) {
+    if (!map || !map->map) return defaultSampleRate;
+    const LV2_URID key = map->map(map->handle, LV2_PARAMETERS__sampleRate);
+    const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
+    for (const LV2_Options_Option* o = options; o && !endsOptions(*o); ++o) {
+        if (key == 0 || o->key != key || !o->value) continue;
+        if (o->type != floatType || o->size != sizeof(float)) return defaultSampleRate;
+        float rate;
+        std::memcpy(&rate, o->value, sizeof rate);
+        return std::isfinite(rate) && rate > 0.0f ? rate : defaultSampleRate;
+    }
+    return defaultSampleRate;
+}
+
 struct UiInstance final : EditorSizeListener {
     UiInstance(const UiDescription& description, LV2UI_Write_Function write,
                LV2UI_Controller controller, const HostFeatures& host)
@@ -121,7 +142,8 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor* descriptor, const char* pluginU
 
     UiInstance* instance = new (std::nothrow) UiInstance(description, write, controller, host);
     if (!instance) return nullptr;
-    instance->editor = description.createEditor(instance->parameters);
+    instance->editor =
+        description.createEditor(instance->parameters, hostSampleRate(host.map, host.options));
     GuiEditor* editor = instance->editor;
     if (!editor) {
         delete instance;

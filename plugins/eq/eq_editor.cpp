@@ -79,10 +79,11 @@ EqEditor::EqEditor(EqEffect* effect)
     clearControlPointers();
 }
 
-EqEditor::EqEditor(ParameterModel& model)
+EqEditor::EqEditor(ParameterModel& model, double sampleRate)
     : GuiEditor(model, eqParamCount, corvaleToolkit),
       eq(new (std::nothrow) EqEffect(nullptr)),
       ownsEq(true) {
+    if (eq) eq->onSampleRate(static_cast<float>(sampleRate));
     setLogicalSize(editorWidth, editorHeight);
     clearControlPointers();
 }

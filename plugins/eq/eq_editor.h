@@ -43,9 +43,10 @@ class EqEditor final : public GuiEditor {
     explicit EqEditor(EqEffect* effect);
     // The same editor over another model of the parameters (the LV2 user interface's
     // ports), with no effect: the curve comes from an effect of its own that takes the
-    // model's values before each recompute. eq is null when there is no memory for it,
-    // and the curve then stays flat. [ui-thread]
-    explicit EqEditor(ParameterModel& model);
+    // model's values before each recompute, at the rate the plug-in runs at, on which
+    // the bands' designs depend. eq is null when there is no memory for it, and the curve
+    // then stays flat. [ui-thread]
+    EqEditor(ParameterModel& model, double sampleRate);
     ~EqEditor() override;
 
     // Builds the frame and every control and sets them from the effect; answers 1. [ui-thread]

@@ -12,7 +12,7 @@
 #include "x11_display.h"
 
 Display* testDisplay() {
-    static Display* display = XOpenDisplay(nullptr);
+    static Display* display = openTestDisplay();
     return display;
 }
 

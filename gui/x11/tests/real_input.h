@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "desktop_dpi.h"
 #include "geometry.h"
+#include "test_display.h"
 
 // The test's connection, opened on first use; null without a server.
 Display* testDisplay();

@@ -1,8 +1,20 @@
-#include "desktop_dpi.h"
+#include "test_display.h"
 
 #include <X11/Xatom.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+
+Display* openTestDisplay() {
+    // On a busy machine the server can take connections a little after the test starts.
+    Display* opened = XOpenDisplay(nullptr);
+    for (int tries = 0; !opened && std::getenv("DISPLAY") && tries < 100; ++tries) {
+        usleep(50000);
+        opened = XOpenDisplay(nullptr);
+    }
+    return opened;
+}
 
 void setDesktopDpi(Display* display, int32_t dpi) {
     const Window root = DefaultRootWindow(display);
