@@ -212,9 +212,9 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
 #if defined(__x86_64__) || defined(__i386__)
     Front& s = front_;
     const int32_t groups = frames & ~7;
-    if (processorHasAvx && groups > 0 && elementsFit_ &&
-        preDelay.openRing(s.rings[Front::preDelayRing], 8) &&
-        tapDelay.openRings(s.rings[Front::historyRing], s.rings + Front::firstTapRing)) {
+    if (processorHasAvx && groups > 0 && frontFits_ &&
+        preDelay.openRing(s.rings[Front::preDelayRing], 8)) {
+        tapDelay.resumeRings(s.rings[Front::historyRing], s.rings + Front::firstTapRing);
         combBank.resumeDampedSix(elements_, s.rings + Front::firstElementRing);
         s.in0 = in0;
         s.in1 = in1;
@@ -244,16 +244,18 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
 
 void ReverbEffect::refreshKernelViews() {
 #if defined(__x86_64__) || defined(__i386__)
-    const uint32_t changes[3] = {combBank.settingsChanges(), leftChain.settingsChanges(),
-                                 rightChain.settingsChanges()};
+    const uint32_t changes[4] = {combBank.settingsChanges(), leftChain.settingsChanges(),
+                                 rightChain.settingsChanges(), tapDelay.settingsChanges()};
     if (viewsTaken_ && changes[0] == seenChanges_[0] && changes[1] == seenChanges_[1] &&
-        changes[2] == seenChanges_[2])
+        changes[2] == seenChanges_[2] && changes[3] == seenChanges_[3])
         return;
-    std::copy(changes, changes + 3, seenChanges_);
+    std::copy(changes, changes + 4, seenChanges_);
     viewsTaken_ = true;
-    elementsFit_ = tapDelay.tapCount() == Front::tapCount &&
-                   combBank.openDampedSix(elements_, front_.rings + Front::firstElementRing, 8);
-    for (int32_t k = 0; k < Front::tapCount && elementsFit_; ++k)
+    frontFits_ =
+        tapDelay.tapCount() == Front::tapCount &&
+        tapDelay.openRings(front_.rings[Front::historyRing], front_.rings + Front::firstTapRing) &&
+        combBank.openDampedSix(elements_, front_.rings + Front::firstElementRing, 8);
+    for (int32_t k = 0; k < Front::tapCount && frontFits_; ++k)
         front_.tapValues[k] = tapDelay.value(k);
     front_.elements = &elements_;
     chainsFit_ =

@@ -106,8 +106,8 @@ class ReverbEffect final : public ExtendedEffect {
     void runOutputs(const float* signal, const float* dry, float wetGain, float dryGain,
                     float* out0, float* out1, int32_t frames);
     ReverbParam* currentParam(int32_t index);
-    // Takes the AVX kernels' views of the banks' settings afresh when a bank counted a
-    // change since they were taken. [audio-thread]
+    // Takes the AVX kernels' views of the settings afresh when a bank or the early
+    // reflections counted a change since they were taken. [audio-thread]
     void refreshKernelViews();
 
     // Every parameter record there is: five per program, never freed before the effect.
@@ -117,15 +117,15 @@ class ReverbEffect final : public ExtendedEffect {
     std::atomic<int32_t> selectedProgram_{0};
 
 #if defined(__x86_64__) || defined(__i386__)
-    // The AVX kernels' views: the banks' lengths, feedback, damping and weights kept
-    // between blocks, and whether each bank has the shape its kernel needs; the state
-    // (positions, filter values) goes in and out every block.
+    // The AVX kernels' views: the banks' lengths, feedback, damping and weights and the
+    // early reflections' rings kept between blocks, and whether each part has the shape
+    // its kernel needs; the state (positions, filter values) goes in and out every block.
     Front front_{};
     DampedSix elements_{};
     UndampedThree leftView_{}, rightView_{};
-    bool elementsFit_ = false;
+    bool frontFits_ = false;
     bool chainsFit_ = false;
-    uint32_t seenChanges_[3] = {};  // the banks' counts when the views were taken
+    uint32_t seenChanges_[4] = {};  // the counts when the views were taken
     bool viewsTaken_ = false;
 #endif
 };
