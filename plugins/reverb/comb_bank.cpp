@@ -209,11 +209,13 @@ void CombBank::setTimeScale(double scale) {
                                    : static_cast<int32_t>(std::max(frames, 0.0));
         filters_[k].length.store(length, std::memory_order_relaxed);
     }
+    settingsChanges_.fetch_add(1, std::memory_order_release);
 }
 
 void CombBank::setFeedback(float feedback) {
     for (int32_t k = 0; k < count_; ++k)
         filters_[k].feedback.store(feedback, std::memory_order_relaxed);
+    settingsChanges_.fetch_add(1, std::memory_order_release);
 }
 
 void CombBank::setDamping(float damping) {
@@ -221,6 +223,7 @@ void CombBank::setDamping(float damping) {
         filters_[k].damping.store(damping, std::memory_order_relaxed);
         filters_[k].oneMinusDamping.store(1.0f - damping, std::memory_order_relaxed);
     }
+    settingsChanges_.fetch_add(1, std::memory_order_release);
 }
 
 void CombBank::beginBlock() {
@@ -299,6 +302,16 @@ bool CombBank::openDampedSix(DampedSix& view, Ring* rings, int32_t shortest) {
     return damped;
 }
 
+// A position may lie beyond the length the view holds when a stage ran with a longer one
+// that a setter stored just before it counted the change.
+void CombBank::resumeDampedSix(DampedSix& view, Ring* rings) const {
+    for (int32_t k = 0; k < 6; ++k) {
+        const CombFilter& f = filters_[k];
+        rings[k].position = f.position < rings[k].length ? f.position : 0;
+        view.lowpass[k] = f.lowpass;
+    }
+}
+
 void CombBank::closeDampedSix(const DampedSix& view, const Ring* rings) {
     for (int32_t k = 0; k < 6; ++k) {
         CombFilter& f = filters_[k];
@@ -320,6 +333,13 @@ bool CombBank::openUndampedThree(UndampedThree& view, int32_t shortest) {
         view.feedback[k] = f.feedback.load(std::memory_order_relaxed);
     }
     return true;
+}
+
+void CombBank::resumeUndampedThree(UndampedThree& view) const {
+    for (int32_t k = 0; k < 3; ++k) {
+        const int32_t position = filters_[k].position;
+        view.rings[k].position = position < view.rings[k].length ? position : 0;
+    }
 }
 
 void CombBank::closeUndampedThree(const UndampedThree& view) {

@@ -77,14 +77,22 @@ class CombBank {
     // For a bank of six damped elements, no shorter than `shortest`, their state as
     // processParallel would take it up now; false for any other bank. [audio-thread]
     bool openDampedSix(DampedSix& view, Ring* rings, int32_t shortest);
+    // The state alone into a view and rings that openDampedSix filled, for as long as
+    // settingsChanges() stays what it was then. [audio-thread]
+    void resumeDampedSix(DampedSix& view, Ring* rings) const;
     // Takes back the state after a kernel ran frames of the view. [audio-thread]
     void closeDampedSix(const DampedSix& view, const Ring* rings);
     // For a bank of three undamped elements with unit weights, no shorter than `shortest`,
     // their state as processSerial would take it up now; false for any other bank.
     // [audio-thread]
     bool openUndampedThree(UndampedThree& view, int32_t shortest);
+    // The state alone into a view that openUndampedThree filled, likewise. [audio-thread]
+    void resumeUndampedThree(UndampedThree& view) const;
     // Takes back the state after a kernel ran frames of the view. [audio-thread]
     void closeUndampedThree(const UndampedThree& view);
+    // Grows by one after every change of lengths, feedback or damping, so that a view of
+    // them is taken afresh only after one. [any-thread]
+    uint32_t settingsChanges() const { return settingsChanges_.load(std::memory_order_acquire); }
     // True when every element's state is a finite number. [audio-thread]
     bool stateFinite() const;
     // Clears buffers and filter state at once. [audio-thread]
@@ -108,4 +116,5 @@ class CombBank {
     double timeScale_ = 1.0;
     float* memory_ = nullptr;
     std::atomic<bool> clearRequested_{false};
+    std::atomic<uint32_t> settingsChanges_{0};
 };

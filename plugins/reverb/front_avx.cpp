@@ -3,7 +3,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
-#include <algorithm>
+#include <cstdint>
 
 #include "element_transpose_avx.h"
 #include "stereo_io_avx.h"
@@ -42,11 +42,53 @@ struct Straight {
     FRONT_AVX void store(int32_t r, __m256 v) const { _mm256_storeu_ps(cells[r] + j, v); }
 };
 
+// The rings' positions and lengths side by side, four to a vector, so that finding the
+// groups before the first wrap and moving every position along take a few vector steps
+// rather than a few scalar ones per ring. The places past the rings hold lengths no block
+// reaches.
+constexpr int32_t paddedCount = (ringCount + 3) & ~3;
+
+struct Positions {
+    alignas(16) int32_t position[paddedCount];
+    alignas(16) int32_t length[paddedCount];
+    float* base[ringCount];
+
+    FRONT_AVX __m128i positions(int32_t r) const {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(position + r));
+    }
+    FRONT_AVX __m128i lengths(int32_t r) const {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(length + r));
+    }
+};
+
+// wholeGroups of every ring, and `limit`, at the least.
+FRONT_AVX inline int32_t groupsBeforeWrap(const Positions& p, int32_t limit) {
+    __m128i least = _mm_set1_epi32(limit);
+    for (int32_t r = 0; r < paddedCount; r += 4)
+        least =
+            _mm_min_epi32(least, _mm_srai_epi32(_mm_sub_epi32(p.lengths(r), p.positions(r)), 3));
+    least = _mm_min_epi32(least, _mm_shuffle_epi32(least, 0x4E));
+    least = _mm_min_epi32(least, _mm_shuffle_epi32(least, 0xB1));
+    return _mm_cvtsi128_si32(least);
+}
+
+// advance for every ring: a position that reaches its length comes back by it.
+FRONT_AVX inline void advanceAll(Positions& p, int32_t frames) {
+    const __m128i step = _mm_set1_epi32(frames);
+    for (int32_t r = 0; r < paddedCount; r += 4) {
+        const __m128i moved = _mm_add_epi32(p.positions(r), step);
+        const __m128i length = p.lengths(r);
+        const __m128i back = _mm_andnot_si128(_mm_cmpgt_epi32(length, moved), length);
+        _mm_store_si128(reinterpret_cast<__m128i*>(p.position + r), _mm_sub_epi32(moved, back));
+    }
+}
+
 // A group that runs over the end of one ring or more.
 struct Wrapping {
-    const Ring* rings;
-    FRONT_AVX __m256 load(int32_t r) const { return load8(rings[r]); }
-    FRONT_AVX void store(int32_t r, __m256 v) const { store8(rings[r], v); }
+    const Positions& p;
+    FRONT_AVX Ring ring(int32_t r) const { return {p.base[r], p.length[r], p.position[r]}; }
+    FRONT_AVX __m256 load(int32_t r) const { return load8(ring(r)); }
+    FRONT_AVX void store(int32_t r, __m256 v) const { store8(ring(r), v); }
 };
 
 // Eight frames from the inputs at in0, in1 to the outputs at dry, out, and through the
@@ -112,7 +154,16 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
     c.feedbacks = lanes(e.feedback);
     __m256 state = lanes(e.lowpass);
 
-    Ring* rings = s.rings;
+    Positions p;
+    for (int32_t r = 0; r < ringCount; ++r) {
+        p.position[r] = s.rings[r].position;
+        p.length[r] = s.rings[r].length;
+        p.base[r] = s.rings[r].base;
+    }
+    for (int32_t r = ringCount; r < paddedCount; ++r) {
+        p.position[r] = 0;
+        p.length[r] = INT32_MAX;
+    }
     // The pointers, copied so that the stores cannot seem to change them.
     const float* in0 = s.in0;
     const float* in1 = s.in1;
@@ -121,11 +172,10 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
 
     __m256 delayed[elementCount];
     for (int32_t done = 0; done < frames;) {
-        int32_t groups = (frames - done) >> 3;
-        for (int32_t r = 0; r < ringCount; ++r) groups = std::min(groups, wholeGroups(rings[r]));
+        int32_t groups = groupsBeforeWrap(p, (frames - done) >> 3);
         if (groups > 0) {
             float* cells[ringCount];
-            for (int32_t r = 0; r < ringCount; ++r) cells[r] = rings[r].base + rings[r].position;
+            for (int32_t r = 0; r < ringCount; ++r) cells[r] = p.base[r] + p.position[r];
             // Inside a stretch no cell is read after it is written, so the writes may wait.
             __m256 early[slots], fed[slots][8];
             for (int32_t g = 0; g < groups + trail; ++g) {
@@ -143,13 +193,14 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
         } else {
             groups = 1;
             __m256 early, fed[8];
-            filter(Wrapping{rings}, c, in0 + done, in1 + done, dry + done, out + done, state,
-                   delayed, early, fed);
-            write(Wrapping{rings}, early, fed);
+            filter(Wrapping{p}, c, in0 + done, in1 + done, dry + done, out + done, state, delayed,
+                   early, fed);
+            write(Wrapping{p}, early, fed);
         }
-        for (int32_t r = 0; r < ringCount; ++r) advance(rings[r], 8 * groups);
+        advanceAll(p, 8 * groups);
         done += 8 * groups;
     }
+    for (int32_t r = 0; r < ringCount; ++r) s.rings[r].position = p.position[r];
 
     float states[8], values[8];
     _mm256_storeu_ps(states, state);

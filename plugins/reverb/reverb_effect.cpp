@@ -175,6 +175,7 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
     combBank.beginBlock();
     leftChain.beginBlock();
     rightChain.beginBlock();
+    refreshKernelViews();
 
     const float* in0 = inputs ? inputs[0] : nullptr;
     const float* in1 = inputs ? inputs[1] : nullptr;
@@ -209,25 +210,22 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
                             float* dry, float* out, int32_t frames) {
     int32_t done = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    Front s;
-    DampedSix elements;
+    Front& s = front_;
     const int32_t groups = frames & ~7;
-    if (processorHasAvx && groups > 0 && tapDelay.tapCount() == Front::tapCount &&
-        preDelay.openRing(s.rings[Front::preDelayRing], 8) &&
-        tapDelay.openRings(s.rings[Front::historyRing], s.rings + Front::firstTapRing) &&
-        combBank.openDampedSix(elements, s.rings + Front::firstElementRing, 8)) {
+    if (processorHasAvx && groups > 0 && frontFits_ &&
+        preDelay.openRing(s.rings[Front::preDelayRing], 8)) {
+        tapDelay.resumeRings(s.rings[Front::historyRing], s.rings + Front::firstTapRing);
+        combBank.resumeDampedSix(elements_, s.rings + Front::firstElementRing);
         s.in0 = in0;
         s.in1 = in1;
         s.inputGain = gain;
         s.noiseOffset = offset;
         s.dry = dry;
         s.out = out;
-        for (int32_t k = 0; k < Front::tapCount; ++k) s.tapValues[k] = tapDelay.value(k);
-        s.elements = &elements;
         runFrontAvx(s, groups);
         preDelay.closeRing(s.rings[Front::preDelayRing]);
         tapDelay.closeRings(s.rings[Front::historyRing]);
-        combBank.closeDampedSix(elements, s.rings + Front::firstElementRing);
+        combBank.closeDampedSix(elements_, s.rings + Front::firstElementRing);
         done = groups;
     }
 #endif
@@ -244,19 +242,40 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
     combBank.processParallel(early, signal, rest);
 }
 
+void ReverbEffect::refreshKernelViews() {
+#if defined(__x86_64__) || defined(__i386__)
+    const uint32_t changes[4] = {combBank.settingsChanges(), leftChain.settingsChanges(),
+                                 rightChain.settingsChanges(), tapDelay.settingsChanges()};
+    if (viewsTaken_ && changes[0] == seenChanges_[0] && changes[1] == seenChanges_[1] &&
+        changes[2] == seenChanges_[2] && changes[3] == seenChanges_[3])
+        return;
+    std::copy(changes, changes + 4, seenChanges_);
+    viewsTaken_ = true;
+    frontFits_ =
+        tapDelay.tapCount() == Front::tapCount &&
+        tapDelay.openRings(front_.rings[Front::historyRing], front_.rings + Front::firstTapRing) &&
+        combBank.openDampedSix(elements_, front_.rings + Front::firstElementRing, 8);
+    for (int32_t k = 0; k < Front::tapCount && frontFits_; ++k)
+        front_.tapValues[k] = tapDelay.value(k);
+    front_.elements = &elements_;
+    chainsFit_ =
+        leftChain.openUndampedThree(leftView_, 8) && rightChain.openUndampedThree(rightView_, 8);
+#endif
+}
+
 template <bool Accumulate>
 void ReverbEffect::runOutputs(const float* signal, const float* dry, float wetGain, float dryGain,
                               float* out0, float* out1, int32_t frames) {
     int32_t done = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    UndampedThree left, right;
     const int32_t groups = frames & ~7;
-    if (processorHasAvx && groups > 0 && leftChain.openUndampedThree(left, 8) &&
-        rightChain.openUndampedThree(right, 8)) {
-        OutputChains s{signal, dry, wetGain, dryGain, &left, &right, out0, out1};
+    if (processorHasAvx && groups > 0 && chainsFit_) {
+        leftChain.resumeUndampedThree(leftView_);
+        rightChain.resumeUndampedThree(rightView_);
+        OutputChains s{signal, dry, wetGain, dryGain, &leftView_, &rightView_, out0, out1};
         runOutputChainsAvx<Accumulate>(s, groups);
-        leftChain.closeUndampedThree(left);
-        rightChain.closeUndampedThree(right);
+        leftChain.closeUndampedThree(leftView_);
+        rightChain.closeUndampedThree(rightView_);
         done = groups;
     }
 #endif

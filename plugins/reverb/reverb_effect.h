@@ -13,6 +13,8 @@
 #include "comb_bank.h"
 #include "delay_line.h"
 #include "extended_effect.h"
+#include "front_avx.h"
+#include "output_chains_avx.h"
 #include "reverb_programs.h"
 #include "tap_delay.h"
 
@@ -104,10 +106,26 @@ class ReverbEffect final : public ExtendedEffect {
     void runOutputs(const float* signal, const float* dry, float wetGain, float dryGain,
                     float* out0, float* out1, int32_t frames);
     ReverbParam* currentParam(int32_t index);
+    // Takes the AVX kernels' views of the settings afresh when a bank or the early
+    // reflections counted a change since they were taken. [audio-thread]
+    void refreshKernelViews();
 
     // Every parameter record there is: five per program, never freed before the effect.
     ReverbParam paramStore_[reverbProgramCount * reverbParamCount];
     // The current program as the operations that may run on any thread see it; selectProgram
     // keeps it equal to currentProgramIndex.
     std::atomic<int32_t> selectedProgram_{0};
+
+#if defined(__x86_64__) || defined(__i386__)
+    // The AVX kernels' views: the banks' lengths, feedback, damping and weights and the
+    // early reflections' rings kept between blocks, and whether each part has the shape
+    // its kernel needs; the state (positions, filter values) goes in and out every block.
+    Front front_{};
+    DampedSix elements_{};
+    UndampedThree leftView_{}, rightView_{};
+    bool frontFits_ = false;
+    bool chainsFit_ = false;
+    uint32_t seenChanges_[4] = {};  // the counts when the views were taken
+    bool viewsTaken_ = false;
+#endif
 };

@@ -44,6 +44,7 @@ bool TapDelay::setSampleRate(double rate) {
     runLimit_ = size - longest;
     sampleRate_ = rate;
     position_ = 0;
+    settingsChanges_.fetch_add(1, std::memory_order_release);
     return true;
 }
 
@@ -103,6 +104,15 @@ bool TapDelay::openRings(Ring& input, Ring* taps) const {
         taps[k] = {buffer_, size_, read < 0 ? read + size_ : read};
     }
     return true;
+}
+
+void TapDelay::resumeRings(Ring& input, Ring* taps) const {
+    if (input.position == position_) return;
+    input.position = position_;
+    for (int32_t k = 0; k < count_; ++k) {
+        const int32_t read = position_ - offsets_[k];
+        taps[k].position = read < 0 ? read + size_ : read;
+    }
 }
 
 namespace {

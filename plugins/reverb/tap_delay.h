@@ -40,8 +40,14 @@ class TapDelay {
     // frames go in and where each tap reads for them; false when a tap would read what
     // eight frames of input overwrite. [audio-thread]
     bool openRings(Ring& input, Ring* taps) const;
+    // Moves rings that openRings filled to the history's position, unless they are there:
+    // every tap's place follows from it. For as long as settingsChanges() stays what it was
+    // when they were filled. [audio-thread]
+    void resumeRings(Ring& input, Ring* taps) const;
     // Takes back the position after such a kernel ran. [audio-thread]
     void closeRings(const Ring& input) { position_ = input.position; }
+    // Grows by one whenever the history and the offsets are made anew. [any-thread]
+    uint32_t settingsChanges() const { return settingsChanges_.load(std::memory_order_acquire); }
 
     int32_t tapCount() const { return count_; }
     int32_t offset(int32_t tap) const { return offsets_[tap]; }
@@ -63,4 +69,5 @@ class TapDelay {
     int32_t runLimit_ = 1;  // frames that can be written before any tap is read
     int32_t position_ = 0;
     std::atomic<bool> clearRequested_{false};
+    std::atomic<uint32_t> settingsChanges_{0};
 };
