@@ -18,7 +18,8 @@ void checkThreads(CheckContext& context) {
     std::atomic<bool> stop{false};
     std::string audioFailure;  // read once the audio thread has raised audioFailed
     std::atomic<bool> audioFailed{false};
-    int blocks = 0, settings = 0;
+    std::atomic<int> blocks{0};
+    int settings = 0;
 
     CheckContext audioContext = context;
     audioContext.random.seed(context.seed ^ 0xA0D10u);
@@ -29,7 +30,7 @@ void checkThreads(CheckContext& context) {
                 int frames = audioContext.between(1, 2048);
                 processChecked(audioContext, *plugin, replace,
                                makeSignal(audioContext, Signal::noise, d->inputCount, frames),
-                               frames, format("block %d while parameters change", blocks));
+                               frames, format("block %d while parameters change", blocks.load()));
                 ++blocks;
             }
         } catch (const std::exception& error) {
@@ -71,14 +72,20 @@ void checkThreads(CheckContext& context) {
             Sleep(5);
         }
     }
+    // A machine whose threads take turns on one slow core (an emulated one) may not have
+    // finished the first block yet: that is no fault of the plug-in, so it gets time for one.
+    while (blocks.load() == 0 && !audioFailed.load() && GetTickCount() - start < 30000) {
+        pumpMessages();
+        Sleep(5);
+    }
     stop.store(true);
     audio.join();
     params.join();
     if (!audioFailure.empty()) fail(audioFailure);
     // Block times are not held against the budget here: the other threads load the machine on
     // purpose.
-    if (blocks == 0) fail("no block was processed");
+    if (blocks.load() == 0) fail("no block was processed");
     context.detail =
-        format("%d blocks processed while %d parameter changes came from another thread%s", blocks,
-               settings, editor ? " and the editor opened and closed" : "");
+        format("%d blocks processed while %d parameter changes came from another thread%s",
+               blocks.load(), settings, editor ? " and the editor opened and closed" : "");
 }
