@@ -141,23 +141,3 @@ std::vector<uint32_t> screenPixels(Display* display, const ScreenWindow& window)
     XDestroyImage(image);
     return pixels;
 }
-
-bool writePng(const std::string& path, int32_t width, int32_t height,
-              const std::vector<uint32_t>& pixels) {
-    if (width <= 0 || height <= 0 ||
-        pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
-        return false;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int32_t y = 0; data && y < height; ++y)
-        std::memcpy(data + static_cast<size_t>(y) * static_cast<size_t>(stride),
-                    pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
-                    static_cast<size_t>(width) * sizeof(uint32_t));
-    cairo_surface_mark_dirty(surface);
-    const bool written =
-        data && cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface);
-    return written;
-}

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dummy_jack_server.h"
+#include "png_picture.h"
 #include "spawned_program.h"
 
 // A window on the screen: its id and where it is, in the root window's pixels.
@@ -50,6 +51,3 @@ ScreenWindow findEmbeddedInterface(Display* display);
 // The screen's pixels under a window, as 0xRRGGBB values row by row; empty when the
 // window is not wholly on the screen or the server gives none.
 std::vector<uint32_t> screenPixels(Display* display, const ScreenWindow& window);
-// The pixels as a 24-bit PNG file; false when it cannot be written.
-bool writePng(const std::string& path, int32_t width, int32_t height,
-              const std::vector<uint32_t>& pixels);

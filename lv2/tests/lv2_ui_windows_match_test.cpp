@@ -26,6 +26,7 @@
 #include "frame.h"
 #include "lv2_test_support.h"
 #include "lv2_ui_windows_match.h"
+#include "png_picture.h"
 #include "port_parameters.h"
 
 namespace fs = std::filesystem;
@@ -266,18 +267,7 @@ Pixels readPng(const std::string& path) {
 }
 
 void writePng(const std::string& path, const Pixels& picture) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
-    cairo_surface_flush(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            reinterpret_cast<uint32_t*>(data + y * stride)[x] =
-                picture.values[static_cast<size_t>(y * picture.width + x)];
-    cairo_surface_mark_dirty(surface);
-    cairo_surface_write_to_png(surface, path.c_str());
-    cairo_surface_destroy(surface);
+    ::writePng(path, picture.width, picture.height, picture.values);
 }
 
 // The top-left width x height pixels of a picture.
