@@ -91,37 +91,65 @@ struct Wrapping {
     FRONT_AVX void store(int32_t r, __m256 v) const { store8(ring(r), v); }
 };
 
-// Eight frames from the inputs at in0, in1 to the outputs at dry, out, and through the
-// filters: the early reflections and the filtered values times their feedbacks wait in
-// `early` and `fed` for the writes into the elements.
-template <typename Cells>
-FRONT_AVX inline void filter(const Cells& cells, const Constants& c, const float* in0,
-                             const float* in1, float* dry, float* out, __m256& state,
-                             __m256* delayed, __m256& early, __m256* fed) {
+// The filters' chain, one frame a step: each frame's elements, side by side and times
+// their passes, in `rows`; each filtered value times its feedback goes to `fed`.
+struct ChainSteps {
+    const Constants& c;
+    const __m256* rows;
+    __m256& state;
+    __m256* fed;
+    FRONT_AVX void operator()(int32_t i) const {
+        state = _mm256_add_ps(rows[i], _mm256_mul_ps(c.dampings, state));
+        fed[i] = _mm256_mul_ps(c.feedbacks, state);
+    }
+};
+
+struct NoSteps {
+    FRONT_AVX void operator()(int32_t) const {}
+};
+
+// Eight frames from the inputs at in0, in1 to the outputs at dry, out: everything up to
+// the filters' chain, which leaves the early reflections in `early` and each frame's
+// elements, side by side and times their passes, in `rows`. The eight steps of another
+// group's chain are woven through it, so that each has independent work beside it while
+// it waits for the one before.
+template <typename Cells, typename Steps>
+FRONT_AVX inline void ahead(const Cells& cells, const Constants& c, const float* in0,
+                            const float* in1, float* dry, float* out, __m256* delayed,
+                            __m256& early, __m256* rows, const Steps& step) {
+    step(0);
     const __m256 sum = drySum8(in0, in1);
     _mm256_storeu_ps(dry, sum);
     const __m256 preDelayed = cells.load(preDelayRing);
     cells.store(preDelayRing, scaled8(sum, c.inputGains));
     cells.store(historyRing, _mm256_add_ps(preDelayed, c.offset));
+    step(1);
     __m256 taps = _mm256_setzero_ps();
-    for (int32_t k = 0; k < tapCount; ++k)
+    for (int32_t k = 0; k < tapCount / 2; ++k)
+        taps = _mm256_add_ps(taps, _mm256_mul_ps(c.levels[k], cells.load(firstTapRing + k)));
+    step(2);
+    for (int32_t k = tapCount / 2; k < tapCount; ++k)
         taps = _mm256_add_ps(taps, _mm256_mul_ps(c.levels[k], cells.load(firstTapRing + k)));
     early = taps;
-
+    step(3);
     __m256 weighted = _mm256_setzero_ps();
-    for (int32_t k = 0; k < elementCount; ++k) {
+    for (int32_t k = 0; k < elementCount / 2; ++k) {
+        delayed[k] = cells.load(firstElementRing + k);
+        weighted = _mm256_add_ps(weighted, _mm256_mul_ps(c.weights[k], delayed[k]));
+    }
+    step(4);
+    for (int32_t k = elementCount / 2; k < elementCount; ++k) {
         delayed[k] = cells.load(firstElementRing + k);
         weighted = _mm256_add_ps(weighted, _mm256_mul_ps(c.weights[k], delayed[k]));
     }
     _mm256_storeu_ps(out, weighted);
-
+    step(5);
+    toFrames(delayed, rows);
+    step(6);
     // Each element's value times its pass is the same product whether the lanes hold
-    // frames or elements; so is a filtered value times its feedback.
-    toFrames(delayed, fed);
-    for (int32_t i = 0; i < 8; ++i) {
-        state = _mm256_add_ps(_mm256_mul_ps(fed[i], c.passes), _mm256_mul_ps(c.dampings, state));
-        fed[i] = _mm256_mul_ps(c.feedbacks, state);
-    }
+    // frames or elements.
+    for (int32_t i = 0; i < 8; ++i) rows[i] = _mm256_mul_ps(rows[i], c.passes);
+    step(7);
 }
 
 // The elements' cells of eight frames: the early reflections less the fed-back values.
@@ -132,13 +160,6 @@ FRONT_AVX inline void write(const Cells& cells, __m256 early, const __m256* fed)
     for (int32_t k = 0; k < elementCount; ++k)
         cells.store(firstElementRing + k, _mm256_sub_ps(early, values[k]));
 }
-
-// How many groups the writes into the elements trail the filters inside a stretch. What
-// waits on the filters' chain holds places in the processor's queues until the chain gets
-// there; a group or two later the values are known, and the queues stay open to the next
-// frames' independent work.
-constexpr int32_t trail = 2;
-constexpr int32_t slots = 4;  // more than the trail, a power of two
 
 }  // namespace
 
@@ -176,25 +197,30 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
         if (groups > 0) {
             float* cells[ringCount];
             for (int32_t r = 0; r < ringCount; ++r) cells[r] = p.base[r] + p.position[r];
-            // Inside a stretch no cell is read after it is written, so the writes may wait.
-            __m256 early[slots], fed[slots][8];
-            for (int32_t g = 0; g < groups + trail; ++g) {
-                if (g < groups) {
-                    const int32_t j = 8 * g;
-                    filter(Straight{cells, j}, c, in0 + done + j, in1 + done + j, dry + done + j,
-                           out + done + j, state, delayed, early[g & (slots - 1)],
-                           fed[g & (slots - 1)]);
+            // Inside a stretch no cell is read after it is written, so the writes may wait:
+            // group g's chain runs while group g + 1 is prepared, and its writes follow.
+            __m256 rows[2][8], early[2], fed[8];
+            ahead(Straight{cells, 0}, c, in0 + done, in1 + done, dry + done, out + done, delayed,
+                  early[0], rows[0], NoSteps{});
+            for (int32_t g = 0; g < groups; ++g) {
+                const int32_t now = g & 1, next = now ^ 1;
+                const ChainSteps steps{c, rows[now], state, fed};
+                if (g + 1 < groups) {
+                    const int32_t j = 8 * (g + 1);
+                    ahead(Straight{cells, j}, c, in0 + done + j, in1 + done + j, dry + done + j,
+                          out + done + j, delayed, early[next], rows[next], steps);
+                } else {
+                    for (int32_t i = 0; i < 8; ++i) steps(i);
                 }
-                if (g >= trail) {
-                    const int32_t w = g - trail;
-                    write(Straight{cells, 8 * w}, early[w & (slots - 1)], fed[w & (slots - 1)]);
-                }
+                write(Straight{cells, 8 * g}, early[now], fed);
             }
         } else {
             groups = 1;
-            __m256 early, fed[8];
-            filter(Wrapping{p}, c, in0 + done, in1 + done, dry + done, out + done, state, delayed,
-                   early, fed);
+            __m256 rows[8], early, fed[8];
+            ahead(Wrapping{p}, c, in0 + done, in1 + done, dry + done, out + done, delayed, early,
+                  rows, NoSteps{});
+            const ChainSteps steps{c, rows, state, fed};
+            for (int32_t i = 0; i < 8; ++i) steps(i);
             write(Wrapping{p}, early, fed);
         }
         advanceAll(p, 8 * groups);
