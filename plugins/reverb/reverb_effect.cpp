@@ -199,7 +199,8 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
 
     // Feedback that grew past what a float holds would poison every later block; start
     // the elements afresh instead.
-    if (!combBank.stateFinite() || !leftChain.stateFinite() || !rightChain.stateFinite()) {
+    if (!elementsFinite()) {
+        settleKernelState();
         combBank.clearAll();
         leftChain.clearAll();
         rightChain.clearAll();
@@ -214,8 +215,10 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
     const int32_t groups = frames & ~7;
     if (processorHasAvx && groups > 0 && frontFits_ &&
         preDelay.openRing(s.rings[Front::preDelayRing], 8)) {
-        tapDelay.resumeRings(s.rings[Front::historyRing], s.rings + Front::firstTapRing);
-        combBank.resumeDampedSix(elements_, s.rings + Front::firstElementRing);
+        if (!frontKeepsState_) {
+            tapDelay.resumeRings(s.rings[Front::historyRing], s.rings + Front::firstTapRing);
+            combBank.resumeDampedSix(elements_, s.rings + Front::firstElementRing);
+        }
         s.in0 = in0;
         s.in1 = in1;
         s.inputGain = gain;
@@ -224,12 +227,12 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
         s.out = out;
         runFrontAvx(s, groups);
         preDelay.closeRing(s.rings[Front::preDelayRing]);
-        tapDelay.closeRings(s.rings[Front::historyRing]);
-        combBank.closeDampedSix(elements_, s.rings + Front::firstElementRing);
+        frontKeepsState_ = true;
         done = groups;
     }
 #endif
     if (done == frames) return;
+    settleKernelState();
     // Stage by stage. Scaled in double; the pre-delay stores floats, so it is rounded once,
     // there.
     const int32_t rest = frames - done;
@@ -249,6 +252,7 @@ void ReverbEffect::refreshKernelViews() {
     if (viewsTaken_ && changes[0] == seenChanges_[0] && changes[1] == seenChanges_[1] &&
         changes[2] == seenChanges_[2] && changes[3] == seenChanges_[3])
         return;
+    settleKernelState();  // the views are taken from the banks
     std::copy(changes, changes + 4, seenChanges_);
     viewsTaken_ = true;
     frontFits_ =
@@ -263,6 +267,46 @@ void ReverbEffect::refreshKernelViews() {
 #endif
 }
 
+void ReverbEffect::settleKernelState() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (frontKeepsState_) {
+        tapDelay.closeRings(front_.rings[Front::historyRing]);
+        combBank.closeDampedSix(elements_, front_.rings + Front::firstElementRing);
+        frontKeepsState_ = false;
+    }
+    if (chainsKeepState_) {
+        leftChain.closeUndampedThree(leftView_);
+        rightChain.closeUndampedThree(rightView_);
+        chainsKeepState_ = false;
+    }
+#endif
+}
+
+namespace {
+// (x - x) is 0 for every finite x and not a number otherwise, so the sum is 0 exactly
+// when all are finite.
+bool allFinite(const float* values, int32_t count) {
+    float sum = 0.0f;
+    for (int32_t k = 0; k < count; ++k) sum += values[k] - values[k];
+    return sum == 0.0f;
+}
+}  // namespace
+
+bool ReverbEffect::elementsFinite() const {
+#if defined(__x86_64__) || defined(__i386__)
+    // Undamped, a filter's value is its last delayed value.
+    const bool front = frontKeepsState_
+                           ? allFinite(elements_.lowpass, 6) && allFinite(elements_.lastOut, 6)
+                           : combBank.stateFinite();
+    const bool chains = chainsKeepState_
+                            ? allFinite(leftView_.lastOut, 3) && allFinite(rightView_.lastOut, 3)
+                            : leftChain.stateFinite() && rightChain.stateFinite();
+    return front && chains;
+#else
+    return combBank.stateFinite() && leftChain.stateFinite() && rightChain.stateFinite();
+#endif
+}
+
 template <bool Accumulate>
 void ReverbEffect::runOutputs(const float* signal, const float* dry, float wetGain, float dryGain,
                               float* out0, float* out1, int32_t frames) {
@@ -270,16 +314,18 @@ void ReverbEffect::runOutputs(const float* signal, const float* dry, float wetGa
 #if defined(__x86_64__) || defined(__i386__)
     const int32_t groups = frames & ~7;
     if (processorHasAvx && groups > 0 && chainsFit_) {
-        leftChain.resumeUndampedThree(leftView_);
-        rightChain.resumeUndampedThree(rightView_);
+        if (!chainsKeepState_) {
+            leftChain.resumeUndampedThree(leftView_);
+            rightChain.resumeUndampedThree(rightView_);
+        }
         OutputChains s{signal, dry, wetGain, dryGain, &leftView_, &rightView_, out0, out1};
         runOutputChainsAvx<Accumulate>(s, groups);
-        leftChain.closeUndampedThree(leftView_);
-        rightChain.closeUndampedThree(rightView_);
+        chainsKeepState_ = true;
         done = groups;
     }
 #endif
     if (done == frames) return;
+    settleKernelState();
     const int32_t rest = frames - done;
     float wet[chunkFrames];
     leftChain.processSerial(signal + done, wet, rest);
@@ -360,6 +406,7 @@ void ReverbEffect::paramText(int32_t index, char* text) {
 
 void ReverbEffect::onSampleRate(float rate) {
     if (!isUsableSampleRate(rate)) return;
+    settleKernelState();
     const double r = rate;
     const double previous = tapDelay.size() > 0 ? preDelay.sampleRate() : r;
     if (!tapDelay.setSampleRate(r)) return;

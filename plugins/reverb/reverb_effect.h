@@ -109,6 +109,12 @@ class ReverbEffect final : public ExtendedEffect {
     // Takes the AVX kernels' views of the settings afresh when a bank or the early
     // reflections counted a change since they were taken. [audio-thread]
     void refreshKernelViews();
+    // Gives the banks and the early reflections back the state the kernels' views kept.
+    // [audio-thread; ui-thread with no block running]
+    void settleKernelState();
+    // True when every element's state is a finite number, wherever it is kept.
+    // [audio-thread]
+    bool elementsFinite() const;
 
     // Every parameter record there is: five per program, never freed before the effect.
     ReverbParam paramStore_[reverbProgramCount * reverbParamCount];
@@ -127,5 +133,11 @@ class ReverbEffect final : public ExtendedEffect {
     bool chainsFit_ = false;
     uint32_t seenChanges_[4] = {};  // the counts when the views were taken
     bool viewsTaken_ = false;
+    // After the kernels ran a whole chunk, their views keep the state (the rings'
+    // positions, the filters' values) and the next chunk goes on from there; the copies in
+    // the banks are stale until settleKernelState(), which everything else that works on
+    // the state calls first.
+    bool frontKeepsState_ = false;
+    bool chainsKeepState_ = false;
 #endif
 };

@@ -187,6 +187,50 @@ TEST(ReverbBitIdentity, InputsThatAreNotFiniteOrOverflow) {
     }
 }
 
+// Between blocks whose frames all went through the vector kernels, the kernels keep the
+// elements' state themselves; whatever works on that state next must see it as it is:
+// a new rate (the early reflections get new, shorter or longer memories), and an overflow
+// that starts the network afresh, followed by input that shows any state left over.
+TEST(ReverbBitIdentity, StateTheKernelsKeepBetweenBlocks) {
+    const struct {
+        const char* name;
+        void (*between)(Twin&);
+    } cases[] = {
+        {"a lower rate", [](Twin& twin) { twin.setSampleRate(8000); }},
+        {"a higher rate", [](Twin& twin) { twin.setSampleRate(96000); }},
+        {"an overflow",
+         [](Twin& twin) {
+             // A square wave near the largest float, as in the test above, until the
+             // network has overflowed and started afresh.
+             const float loud = 0.9f * std::numeric_limits<float>::max();
+             std::vector<float> in0(64), in1(64);
+             for (int i = 0; i < 400; ++i) {
+                 for (size_t k = 0; k < in0.size(); ++k) {
+                     in0[k] = (i * 64 + static_cast<int>(k)) / 37 % 2 ? loud : -loud;
+                     in1[k] = 0.1f * in0[k];
+                 }
+                 ASSERT_EQ(twin.block(in0, in1), -1) << "loud block " << i;
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        Twin twin(48000.0f);
+        for (int32_t index :
+             {paramRoomSize, paramDuration, settingChainDuration, settingChainFeedback})
+            twin.setParam(index, 1.0f);
+        twin.setParam(paramDamping, 0.3f);
+        Signal signal(11);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(twin.block(signal.next(64), signal.next(64)), -1) << c.name << ", before";
+        c.between(twin);
+        for (int i = 0; i < 200; ++i) {
+            const std::vector<float> in = signal.next(64);
+            ASSERT_EQ(twin.block(in, in), -1) << c.name << ", after, block " << i;
+        }
+        runBlocks(twin, signal, 1, std::string(c.name) + ", then every size");
+    }
+}
+
 TEST(ReverbBitIdentity, MissingBuffersAndEmptyBlocks) {
     Twin twin(44100.0f);
     Signal signal(9);
