@@ -42,53 +42,42 @@ struct Straight {
     FRONT_AVX void store(int32_t r, __m256 v) const { _mm256_storeu_ps(cells[r] + j, v); }
 };
 
-// The rings' positions and lengths side by side, four to a vector, so that finding the
-// groups before the first wrap and moving every position along take a few vector steps
-// rather than a few scalar ones per ring. The places past the rings hold lengths no block
-// reaches.
-constexpr int32_t paddedCount = (ringCount + 3) & ~3;
+constexpr int32_t paddedCount = Front::paddedRingCount;
 
-struct Positions {
-    alignas(16) int32_t position[paddedCount];
-    alignas(16) int32_t length[paddedCount];
-    float* base[ringCount];
-
-    FRONT_AVX __m128i positions(int32_t r) const {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(position + r));
-    }
-    FRONT_AVX __m128i lengths(int32_t r) const {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(length + r));
-    }
-};
+FRONT_AVX inline __m128i positions(const Front& s, int32_t r) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.position + r));
+}
+FRONT_AVX inline __m128i lengths(const Front& s, int32_t r) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.length + r));
+}
 
 // wholeGroups of every ring, and `limit`, at the least.
-FRONT_AVX inline int32_t groupsBeforeWrap(const Positions& p, int32_t limit) {
+FRONT_AVX inline int32_t groupsBeforeWrap(const Front& s, int32_t limit) {
     __m128i least = _mm_set1_epi32(limit);
     for (int32_t r = 0; r < paddedCount; r += 4)
         least =
-            _mm_min_epi32(least, _mm_srai_epi32(_mm_sub_epi32(p.lengths(r), p.positions(r)), 3));
+            _mm_min_epi32(least, _mm_srai_epi32(_mm_sub_epi32(lengths(s, r), positions(s, r)), 3));
     least = _mm_min_epi32(least, _mm_shuffle_epi32(least, 0x4E));
     least = _mm_min_epi32(least, _mm_shuffle_epi32(least, 0xB1));
     return _mm_cvtsi128_si32(least);
 }
 
 // advance for every ring: a position that reaches its length comes back by it.
-FRONT_AVX inline void advanceAll(Positions& p, int32_t frames) {
+FRONT_AVX inline void advanceAll(Front& s, int32_t frames) {
     const __m128i step = _mm_set1_epi32(frames);
     for (int32_t r = 0; r < paddedCount; r += 4) {
-        const __m128i moved = _mm_add_epi32(p.positions(r), step);
-        const __m128i length = p.lengths(r);
+        const __m128i moved = _mm_add_epi32(positions(s, r), step);
+        const __m128i length = lengths(s, r);
         const __m128i back = _mm_andnot_si128(_mm_cmpgt_epi32(length, moved), length);
-        _mm_store_si128(reinterpret_cast<__m128i*>(p.position + r), _mm_sub_epi32(moved, back));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s.position + r), _mm_sub_epi32(moved, back));
     }
 }
 
 // A group that runs over the end of one ring or more.
 struct Wrapping {
-    const Positions& p;
-    FRONT_AVX Ring ring(int32_t r) const { return {p.base[r], p.length[r], p.position[r]}; }
-    FRONT_AVX __m256 load(int32_t r) const { return load8(ring(r)); }
-    FRONT_AVX void store(int32_t r, __m256 v) const { store8(ring(r), v); }
+    const Front& s;
+    FRONT_AVX __m256 load(int32_t r) const { return load8(s.ring(r)); }
+    FRONT_AVX void store(int32_t r, __m256 v) const { store8(s.ring(r), v); }
 };
 
 // The filters' chain, one frame a step: each frame's elements, side by side and times
@@ -175,15 +164,9 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
     c.feedbacks = lanes(e.feedback);
     __m256 state = lanes(e.lowpass);
 
-    Positions p;
-    for (int32_t r = 0; r < ringCount; ++r) {
-        p.position[r] = s.rings[r].position;
-        p.length[r] = s.rings[r].length;
-        p.base[r] = s.rings[r].base;
-    }
     for (int32_t r = ringCount; r < paddedCount; ++r) {
-        p.position[r] = 0;
-        p.length[r] = INT32_MAX;
+        s.position[r] = 0;
+        s.length[r] = INT32_MAX;
     }
     // The pointers, copied so that the stores cannot seem to change them.
     const float* in0 = s.in0;
@@ -193,10 +176,10 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
 
     __m256 delayed[elementCount];
     for (int32_t done = 0; done < frames;) {
-        int32_t groups = groupsBeforeWrap(p, (frames - done) >> 3);
+        int32_t groups = groupsBeforeWrap(s, (frames - done) >> 3);
         if (groups > 0) {
             float* cells[ringCount];
-            for (int32_t r = 0; r < ringCount; ++r) cells[r] = p.base[r] + p.position[r];
+            for (int32_t r = 0; r < ringCount; ++r) cells[r] = s.base[r] + s.position[r];
             // Inside a stretch no cell is read after it is written, so the writes may wait:
             // group g's chain runs while group g + 1 is prepared, and its writes follow.
             __m256 rows[2][8], early[2], fed[8];
@@ -217,16 +200,15 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
         } else {
             groups = 1;
             __m256 rows[8], early, fed[8];
-            ahead(Wrapping{p}, c, in0 + done, in1 + done, dry + done, out + done, delayed, early,
+            ahead(Wrapping{s}, c, in0 + done, in1 + done, dry + done, out + done, delayed, early,
                   rows, NoSteps{});
             const ChainSteps steps{c, rows, state, fed};
             for (int32_t i = 0; i < 8; ++i) steps(i);
-            write(Wrapping{p}, early, fed);
+            write(Wrapping{s}, early, fed);
         }
-        advanceAll(p, 8 * groups);
+        advanceAll(s, 8 * groups);
         done += 8 * groups;
     }
-    for (int32_t r = 0; r < ringCount; ++r) s.rings[r].position = p.position[r];
 
     float states[8], values[8];
     _mm256_storeu_ps(states, state);

@@ -29,7 +29,20 @@ struct Front {
     static constexpr int32_t firstTapRing = 2;
     static constexpr int32_t firstElementRing = firstTapRing + tapCount;
     static constexpr int32_t ringCount = firstElementRing + 6;
-    Ring rings[ringCount];
+    // The rings side by side, four to a vector, so that finding the groups before the
+    // first wrap and moving every position along take a few vector steps. They stay here
+    // between blocks; the kernel fills the places past the rings with lengths no block
+    // reaches.
+    static constexpr int32_t paddedRingCount = (ringCount + 3) & ~3;
+    int32_t position[paddedRingCount];
+    int32_t length[paddedRingCount];
+    float* base[ringCount];
+    Ring ring(int32_t r) const { return {base[r], length[r], position[r]}; }
+    void setRing(int32_t r, const Ring& ring) {
+        base[r] = ring.base;
+        length[r] = ring.length;
+        position[r] = ring.position;
+    }
     float tapValues[tapCount];
     DampedSix* elements;
 };

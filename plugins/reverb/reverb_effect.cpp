@@ -213,11 +213,15 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
 #if defined(__x86_64__) || defined(__i386__)
     Front& s = front_;
     const int32_t groups = frames & ~7;
-    if (processorHasAvx && groups > 0 && frontFits_ &&
-        preDelay.openRing(s.rings[Front::preDelayRing], 8)) {
+    Ring preDelayRing;
+    if (processorHasAvx && groups > 0 && frontFits_ && preDelay.openRing(preDelayRing, 8)) {
+        s.setRing(Front::preDelayRing, preDelayRing);
         if (!frontKeepsState_) {
-            tapDelay.resumeRings(s.rings[Front::historyRing], s.rings + Front::firstTapRing);
-            combBank.resumeDampedSix(elements_, s.rings + Front::firstElementRing);
+            Ring rings[Front::ringCount];
+            for (int32_t r = 0; r < Front::ringCount; ++r) rings[r] = s.ring(r);
+            tapDelay.resumeRings(rings[Front::historyRing], rings + Front::firstTapRing);
+            combBank.resumeDampedSix(elements_, rings + Front::firstElementRing);
+            for (int32_t r = 0; r < Front::ringCount; ++r) s.position[r] = rings[r].position;
         }
         s.in0 = in0;
         s.in1 = in1;
@@ -226,7 +230,7 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
         s.dry = dry;
         s.out = out;
         runFrontAvx(s, groups);
-        preDelay.closeRing(s.rings[Front::preDelayRing]);
+        preDelay.closeRing(s.ring(Front::preDelayRing));
         frontKeepsState_ = true;
         done = groups;
     }
@@ -255,10 +259,13 @@ void ReverbEffect::refreshKernelViews() {
     settleKernelState();  // the views are taken from the banks
     std::copy(changes, changes + 4, seenChanges_);
     viewsTaken_ = true;
-    frontFits_ =
-        tapDelay.tapCount() == Front::tapCount &&
-        tapDelay.openRings(front_.rings[Front::historyRing], front_.rings + Front::firstTapRing) &&
-        combBank.openDampedSix(elements_, front_.rings + Front::firstElementRing, 8);
+    Ring rings[Front::ringCount];
+    frontFits_ = tapDelay.tapCount() == Front::tapCount &&
+                 tapDelay.openRings(rings[Front::historyRing], rings + Front::firstTapRing) &&
+                 combBank.openDampedSix(elements_, rings + Front::firstElementRing, 8);
+    // The pre-delay's ring is taken afresh every block: its length has no count of changes.
+    for (int32_t r = Front::historyRing; r < Front::ringCount && frontFits_; ++r)
+        front_.setRing(r, rings[r]);
     for (int32_t k = 0; k < Front::tapCount && frontFits_; ++k)
         front_.tapValues[k] = tapDelay.value(k);
     front_.elements = &elements_;
@@ -270,8 +277,10 @@ void ReverbEffect::refreshKernelViews() {
 void ReverbEffect::settleKernelState() {
 #if defined(__x86_64__) || defined(__i386__)
     if (frontKeepsState_) {
-        tapDelay.closeRings(front_.rings[Front::historyRing]);
-        combBank.closeDampedSix(elements_, front_.rings + Front::firstElementRing);
+        Ring elements[6];
+        for (int32_t k = 0; k < 6; ++k) elements[k] = front_.ring(Front::firstElementRing + k);
+        tapDelay.closeRings(front_.ring(Front::historyRing));
+        combBank.closeDampedSix(elements_, elements);
         frontKeepsState_ = false;
     }
     if (chainsKeepState_) {
