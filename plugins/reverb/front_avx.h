@@ -2,9 +2,10 @@
 // reflections and the six damped parallel elements, eight frames at a time. Stage by stage,
 // each stage stores what the next one loads, and splits the frames where its buffers wrap,
 // doing the last few frames before each wrap one by one; in one pass the values stay in
-// registers, and a group of eight that runs over a buffer's end is still done as a group.
-// Per frame and element the operations and their order are those of the stages, so the
-// bits are the same.
+// registers, a group of eight that runs over a buffer's end is still done as a group, and
+// each group's damping filters, which wait frame by frame for their own last values, run
+// woven through the next group's work, which waits for nothing. Per frame and element the
+// operations and their order are those of the stages, so the bits are the same.
 #pragma once
 
 #include <cstdint>
