@@ -213,9 +213,9 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
 #if defined(__x86_64__) || defined(__i386__)
     Front& s = front_;
     const int32_t groups = frames & ~7;
-    Ring preDelayRing;
-    if (processorHasAvx && groups > 0 && frontFits_ && preDelay.openRing(preDelayRing, 8)) {
-        s.setRing(Front::preDelayRing, preDelayRing);
+    Ring preDelayView;
+    if (processorHasAvx && groups > 0 && frontFits_ && preDelay.openRing(preDelayView, 8)) {
+        s.setRing(Front::preDelayRing, preDelayView);
         if (!frontKeepsState_) {
             Ring rings[Front::ringCount];
             for (int32_t r = 0; r < Front::ringCount; ++r) rings[r] = s.ring(r);
