@@ -130,14 +130,6 @@ std::vector<uint32_t> screenPixels(Display* display, const ScreenWindow& window)
         window.x + window.width > DisplayWidth(display, screen) ||
         window.y + window.height > DisplayHeight(display, screen))
         return pixels;
-    XImage* image = XGetImage(display, DefaultRootWindow(display), window.x, window.y,
-                              static_cast<unsigned>(window.width),
-                              static_cast<unsigned>(window.height), AllPlanes, ZPixmap);
-    if (!image) return pixels;
-    pixels.reserve(static_cast<size_t>(window.width) * static_cast<size_t>(window.height));
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x)
-            pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
-    XDestroyImage(image);
-    return pixels;
+    return drawablePixels(display, DefaultRootWindow(display), window.x, window.y, window.width,
+                          window.height);
 }

@@ -10,6 +10,8 @@
 
 #include <cstring>
 
+#include "png_picture.h"
+
 Display* testDisplay() {
     static Display* display = openTestDisplay();
     return display;
@@ -235,29 +237,15 @@ float OpenUi::scaleOption() {
 }
 
 std::vector<uint32_t> OpenUi::pixels(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    std::vector<uint32_t> values;
-    XImage* image =
-        XGetImage(testDisplay(), window(), physical(left), physical(top),
-                  static_cast<unsigned>(physical(right) - physical(left)),
-                  static_cast<unsigned>(physical(bottom) - physical(top)), AllPlanes, ZPixmap);
-    if (!image) return values;
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x)
-            values.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
-    XDestroyImage(image);
-    return values;
+    return drawablePixels(testDisplay(), window(), physical(left), physical(top),
+                          physical(right) - physical(left), physical(bottom) - physical(top));
 }
 
 Pixels OpenUi::image(int32_t imageWidth, int32_t imageHeight) {
     Pixels shot;
-    XImage* image = XGetImage(testDisplay(), window(), 0, 0, static_cast<unsigned>(imageWidth),
-                              static_cast<unsigned>(imageHeight), AllPlanes, ZPixmap);
-    if (!image) return shot;
-    shot.width = image->width;
-    shot.height = image->height;
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x)
-            shot.values.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
-    XDestroyImage(image);
+    shot.values = drawablePixels(testDisplay(), window(), 0, 0, imageWidth, imageHeight);
+    if (shot.values.empty()) return shot;
+    shot.width = imageWidth;
+    shot.height = imageHeight;
     return shot;
 }

@@ -62,12 +62,18 @@ bool isScaleOption(const ScaleOptionKeys& keys, const LV2_Options_Option& o) {
     return keys.scaleFactor != 0 && o.key == keys.scaleFactor;
 }
 
+// An option's value, when it is a float.
+bool floatValue(const LV2_Options_Option& o, LV2_URID floatType, float& value) {
+    if (o.type != floatType || o.size != sizeof(float) || !o.value) return false;
+    std::memcpy(&value, o.value, sizeof value);
+    return true;
+}
+
 // A ui:scaleFactor option's scale; 0 where it is no float or one the layout cannot draw
 // at (the host's mistake: the DPI decides then).
 double scaleOf(const ScaleOptionKeys& keys, const LV2_Options_Option& o) {
-    if (o.type != keys.floatType || o.size != sizeof(float) || !o.value) return 0.0;
     float scale;
-    std::memcpy(&scale, o.value, sizeof scale);
+    if (!floatValue(o, keys.floatType, scale)) return 0.0;
     return scale >= 0.5f && scale <= 8.0f ? scale : 0.0;
 }
 
@@ -92,9 +98,8 @@ double hostSampleRate(const LV2_URID_Map* map, const LV2_Options_Option* options
     const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
     for (const LV2_Options_Option* o = options; o && !endsOptions(*o); ++o) {
         if (key == 0 || o->key != key || !o->value) continue;
-        if (o->type != floatType || o->size != sizeof(float)) return defaultSampleRate;
         float rate;
-        std::memcpy(&rate, o->value, sizeof rate);
+        if (!floatValue(*o, floatType, rate)) return defaultSampleRate;
         return std::isfinite(rate) && rate > 0.0f ? rate : defaultSampleRate;
     }
     return defaultSampleRate;

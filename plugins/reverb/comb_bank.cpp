@@ -304,18 +304,18 @@ bool CombBank::openDampedSix(DampedSix& view, Ring* rings, int32_t shortest) {
 
 // A position may lie beyond the length the view holds when a stage ran with a longer one
 // that a setter stored just before it counted the change.
-void CombBank::resumeDampedSix(DampedSix& view, Ring* rings) const {
+void CombBank::resumeDampedSix(DampedSix& view, const int32_t* lengths, int32_t* positions) const {
     for (int32_t k = 0; k < 6; ++k) {
         const CombFilter& f = filters_[k];
-        rings[k].position = f.position < rings[k].length ? f.position : 0;
+        positions[k] = f.position < lengths[k] ? f.position : 0;
         view.lowpass[k] = f.lowpass;
     }
 }
 
-void CombBank::closeDampedSix(const DampedSix& view, const Ring* rings) {
+void CombBank::closeDampedSix(const DampedSix& view, const int32_t* positions) {
     for (int32_t k = 0; k < 6; ++k) {
         CombFilter& f = filters_[k];
-        f.position = rings[k].position;
+        f.position = positions[k];
         f.lowpass = view.lowpass[k];
         f.lastOut = view.lastOut[k];
     }

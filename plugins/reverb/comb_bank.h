@@ -77,11 +77,12 @@ class CombBank {
     // For a bank of six damped elements, no shorter than `shortest`, their state as
     // processParallel would take it up now; false for any other bank. [audio-thread]
     bool openDampedSix(DampedSix& view, Ring* rings, int32_t shortest);
-    // The state alone into a view and rings that openDampedSix filled, for as long as
-    // settingsChanges() stays what it was then. [audio-thread]
-    void resumeDampedSix(DampedSix& view, Ring* rings) const;
+    // The state alone into a view that openDampedSix filled and its rings' positions, for
+    // as long as settingsChanges() stays what it was then; `lengths` are the rings'.
+    // [audio-thread]
+    void resumeDampedSix(DampedSix& view, const int32_t* lengths, int32_t* positions) const;
     // Takes back the state after a kernel ran frames of the view. [audio-thread]
-    void closeDampedSix(const DampedSix& view, const Ring* rings);
+    void closeDampedSix(const DampedSix& view, const int32_t* positions);
     // For a bank of three undamped elements with unit weights, no shorter than `shortest`,
     // their state as processSerial would take it up now; false for any other bank.
     // [audio-thread]

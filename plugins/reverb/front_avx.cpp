@@ -34,14 +34,6 @@ struct Constants {
     __m256 passes, dampings, feedbacks;
 };
 
-// A group inside every ring's stretch: ring r's cells start at cells[r] + j.
-struct Straight {
-    float* const* cells;
-    int32_t j;
-    FRONT_AVX __m256 load(int32_t r) const { return _mm256_loadu_ps(cells[r] + j); }
-    FRONT_AVX void store(int32_t r, __m256 v) const { _mm256_storeu_ps(cells[r] + j, v); }
-};
-
 constexpr int32_t paddedCount = Front::paddedRingCount;
 
 FRONT_AVX inline __m128i positions(const Front& s, int32_t r) {
@@ -183,19 +175,19 @@ FRONT_AVX void runFrontAvx(Front& s, int32_t frames) {
             // Inside a stretch no cell is read after it is written, so the writes may wait:
             // group g's chain runs while group g + 1 is prepared, and its writes follow.
             __m256 rows[2][8], early[2], fed[8];
-            ahead(Straight{cells, 0}, c, in0 + done, in1 + done, dry + done, out + done, delayed,
-                  early[0], rows[0], NoSteps{});
+            ahead(StraightGroup{cells, 0}, c, in0 + done, in1 + done, dry + done, out + done,
+                  delayed, early[0], rows[0], NoSteps{});
             for (int32_t g = 0; g < groups; ++g) {
                 const int32_t now = g & 1, next = now ^ 1;
                 const ChainSteps steps{c, rows[now], state, fed};
                 if (g + 1 < groups) {
                     const int32_t j = 8 * (g + 1);
-                    ahead(Straight{cells, j}, c, in0 + done + j, in1 + done + j, dry + done + j,
-                          out + done + j, delayed, early[next], rows[next], steps);
+                    ahead(StraightGroup{cells, j}, c, in0 + done + j, in1 + done + j,
+                          dry + done + j, out + done + j, delayed, early[next], rows[next], steps);
                 } else {
                     for (int32_t i = 0; i < 8; ++i) steps(i);
                 }
-                write(Straight{cells, 8 * g}, early[now], fed);
+                write(StraightGroup{cells, 8 * g}, early[now], fed);
             }
         } else {
             groups = 1;

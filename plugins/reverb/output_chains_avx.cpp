@@ -11,13 +11,6 @@ namespace {
 
 constexpr int32_t ringCount = 3;
 
-struct Straight {
-    float* const* cells;
-    int32_t j;
-    CHAINS_AVX __m256 load(int32_t r) const { return _mm256_loadu_ps(cells[r] + j); }
-    CHAINS_AVX void store(int32_t r, __m256 v) const { _mm256_storeu_ps(cells[r] + j, v); }
-};
-
 struct Wrapping {
     const Ring* rings;
     CHAINS_AVX __m256 load(int32_t r) const { return load8(rings[r]); }
@@ -65,8 +58,8 @@ CHAINS_AVX void runChain(UndampedThree& chain, const float* in, const float* dry
             float* cells[ringCount];
             for (int32_t r = 0; r < ringCount; ++r) cells[r] = rings[r].base + rings[r].position;
             for (int32_t j = 0; j < 8 * groups; j += 8)
-                group<Accumulate>(Straight{cells, j}, feedbacks, wetGain, dryGain, in + done + j,
-                                  dry + done + j, out + done + j, delayed);
+                group<Accumulate>(StraightGroup{cells, j}, feedbacks, wetGain, dryGain,
+                                  in + done + j, dry + done + j, out + done + j, delayed);
         } else {
             groups = 1;
             group<Accumulate>(Wrapping{rings}, feedbacks, wetGain, dryGain, in + done, dry + done,

@@ -217,11 +217,9 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
     if (processorHasAvx && groups > 0 && frontFits_ && preDelay.openRing(preDelayView, 8)) {
         s.setRing(Front::preDelayRing, preDelayView);
         if (!frontKeepsState_) {
-            Ring rings[Front::ringCount];
-            for (int32_t r = 0; r < Front::ringCount; ++r) rings[r] = s.ring(r);
-            tapDelay.resumeRings(rings[Front::historyRing], rings + Front::firstTapRing);
-            combBank.resumeDampedSix(elements_, rings + Front::firstElementRing);
-            for (int32_t r = 0; r < Front::ringCount; ++r) s.position[r] = rings[r].position;
+            tapDelay.resumeRings(s.position[Front::historyRing], s.position + Front::firstTapRing);
+            combBank.resumeDampedSix(elements_, s.length + Front::firstElementRing,
+                                     s.position + Front::firstElementRing);
         }
         s.in0 = in0;
         s.in1 = in1;
@@ -277,10 +275,8 @@ void ReverbEffect::refreshKernelViews() {
 void ReverbEffect::settleKernelState() {
 #if defined(__x86_64__) || defined(__i386__)
     if (frontKeepsState_) {
-        Ring elements[6];
-        for (int32_t k = 0; k < 6; ++k) elements[k] = front_.ring(Front::firstElementRing + k);
-        tapDelay.closeRings(front_.ring(Front::historyRing));
-        combBank.closeDampedSix(elements_, elements);
+        tapDelay.closeRings(front_.position[Front::historyRing]);
+        combBank.closeDampedSix(elements_, front_.position + Front::firstElementRing);
         frontKeepsState_ = false;
     }
     if (chainsKeepState_) {

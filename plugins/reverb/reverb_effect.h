@@ -125,7 +125,7 @@ class ReverbEffect final : public ExtendedEffect {
 #if defined(__x86_64__) || defined(__i386__)
     // The AVX kernels' views: the banks' lengths, feedback, damping and weights and the
     // early reflections' rings kept between blocks, and whether each part has the shape
-    // its kernel needs; the state (positions, filter values) goes in and out every block.
+    // its kernel needs; the state (positions, filter values) as below.
     Front front_{};
     DampedSix elements_{};
     UndampedThree leftView_{}, rightView_{};

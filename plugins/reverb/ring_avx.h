@@ -31,6 +31,19 @@ __attribute__((target("avx"))) inline __m256i lanesBelow(int32_t split) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(table + 8 - split));
 }
 
+// A group of eight frames inside every ring's stretch, where no ring wraps: ring r's
+// cells for it start at cells[r] + j.
+struct StraightGroup {
+    float* const* cells;
+    int32_t j;
+    __attribute__((target("avx"))) __m256 load(int32_t r) const {
+        return _mm256_loadu_ps(cells[r] + j);
+    }
+    __attribute__((target("avx"))) void store(int32_t r, __m256 v) const {
+        _mm256_storeu_ps(cells[r] + j, v);
+    }
+};
+
 __attribute__((target("avx"))) inline __m256 load8(const Ring& r) {
     const int32_t split = r.length - r.position;
     if (split >= 8) return _mm256_loadu_ps(r.base + r.position);

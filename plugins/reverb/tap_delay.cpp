@@ -106,12 +106,12 @@ bool TapDelay::openRings(Ring& input, Ring* taps) const {
     return true;
 }
 
-void TapDelay::resumeRings(Ring& input, Ring* taps) const {
-    if (input.position == position_) return;
-    input.position = position_;
+void TapDelay::resumeRings(int32_t& input, int32_t* taps) const {
+    if (input == position_) return;
+    input = position_;
     for (int32_t k = 0; k < count_; ++k) {
         const int32_t read = position_ - offsets_[k];
-        taps[k].position = read < 0 ? read + size_ : read;
+        taps[k] = read < 0 ? read + size_ : read;
     }
 }
 

@@ -40,12 +40,12 @@ class TapDelay {
     // frames go in and where each tap reads for them; false when a tap would read what
     // eight frames of input overwrite. [audio-thread]
     bool openRings(Ring& input, Ring* taps) const;
-    // Moves rings that openRings filled to the history's position, unless they are there:
-    // every tap's place follows from it. For as long as settingsChanges() stays what it was
-    // when they were filled. [audio-thread]
-    void resumeRings(Ring& input, Ring* taps) const;
-    // Takes back the position after such a kernel ran. [audio-thread]
-    void closeRings(const Ring& input) { position_ = input.position; }
+    // Moves the positions of rings that openRings filled to the history's position, unless
+    // they are there: every tap's place follows from it. For as long as settingsChanges()
+    // stays what it was when they were filled. [audio-thread]
+    void resumeRings(int32_t& input, int32_t* taps) const;
+    // Takes back the input's position after such a kernel ran. [audio-thread]
+    void closeRings(int32_t input) { position_ = input; }
     // Grows by one whenever the history and the offsets are made anew. [any-thread]
     uint32_t settingsChanges() const { return settingsChanges_.load(std::memory_order_acquire); }
 
