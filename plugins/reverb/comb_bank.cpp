@@ -185,14 +185,14 @@ CombBank::CombBank(const CombEntry* entries, int32_t count, int32_t maxLength)
     : count_(std::clamp(count, 0, maxEntries)), maxLength_(std::max(maxLength, 1)) {
     std::copy(entries, entries + count_, entries_);
     for (int32_t k = 0; k < count_; ++k) unitGains_ = unitGains_ && entries_[k].gain == 1.0f;
-    memory_ = new (std::nothrow) float[static_cast<size_t>(count_) * maxLength_]();
+    memory_ = newRingCells(static_cast<size_t>(count_) * maxLength_);
     if (!memory_) return;
     for (int32_t k = 0; k < count_; ++k)
         filters_[k].buffer = memory_ + static_cast<size_t>(k) * maxLength_;
     setTimeScale(1.0);
 }
 
-CombBank::~CombBank() { delete[] memory_; }
+CombBank::~CombBank() { freeRingCells(memory_); }
 
 void CombBank::setSampleRate(double rate) {
     sampleRate_ = rate;

@@ -34,14 +34,14 @@ __attribute__((target("avx"))) int32_t tradeAvx(float* cells, const float* x, fl
 
 DelayLine::DelayLine(double maxTime) : maxTime_(maxTime) {}
 
-DelayLine::~DelayLine() { delete[] buffer_; }
+DelayLine::~DelayLine() { freeRingCells(buffer_); }
 
 bool DelayLine::setSampleRate(double rate) {
     if (rate == sampleRate_ && buffer_) return true;
     const int32_t capacity = std::max(1, static_cast<int32_t>((maxTime_ + 0.01) * rate));
-    float* buffer = new (std::nothrow) float[capacity]();
+    float* buffer = newRingCells(static_cast<size_t>(capacity));
     if (!buffer) return false;
-    delete[] buffer_;
+    freeRingCells(buffer_);
     buffer_ = buffer;
     capacity_ = capacity;
     sampleRate_ = rate;

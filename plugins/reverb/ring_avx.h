@@ -1,17 +1,33 @@
 // A circular buffer as the AVX kernels walk it eight frames at a time: frame i of a group
 // goes to cell (position + i) mod length. Most groups lie in one piece and take a plain
 // load or store; a group that runs over the end takes its first frames from the end of
-// the buffer and the rest from the start, through masks, so no frame of it goes one by
-// one. The lanes keep their bits whichever way they come. Needs a length of 8 or more.
+// the buffer and the rest from the start, each part a whole vector load blended with the
+// other, so no frame of it goes one by one. The lanes keep their bits whichever way they
+// come. Needs a length of 8 or more, and a buffer from newRingCells.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 struct Ring {
     float* base;
     int32_t length;
     int32_t position;  // 0..length-1
 };
+
+// Room either side of a ring's cells: a group that runs over the end reads, and writes
+// back unchanged, whole vectors that reach up to seven cells past the buffer or before it.
+constexpr int32_t ringMargin = 8;
+
+// `cells` zeroed floats with ringMargin cells of room either side; null without memory.
+inline float* newRingCells(size_t cells) {
+    float* memory = new (std::nothrow) float[cells + size_t{2} * ringMargin]();
+    return memory ? memory + ringMargin : nullptr;
+}
+inline void freeRingCells(float* cells) {
+    if (cells) delete[](cells - ringMargin);
+}
 
 // Groups from the position before one runs over the end.
 inline int32_t wholeGroups(const Ring& r) { return (r.length - r.position) >> 3; }
@@ -44,29 +60,29 @@ struct StraightGroup {
     }
 };
 
+// The lanes of the part before the end come from the vector that starts at the position,
+// the others from the one that starts `split` cells before the buffer, which puts lane i at
+// cell i - split.
 __attribute__((target("avx"))) inline __m256 load8(const Ring& r) {
     const int32_t split = r.length - r.position;
-    if (split >= 8) return _mm256_loadu_ps(r.base + r.position);
-    const __m256i below = lanesBelow(split);
-    const __m256i above = _mm256_castps_si256(
-        _mm256_xor_ps(_mm256_castsi256_ps(below), _mm256_castsi256_ps(_mm256_set1_epi32(-1))));
-    // Lane i of the second part is cell i - split: the pointer starts `split` cells early,
-    // and its lanes below the split are masked off, never touched.
-    const float* wrapped = r.base - split;
-    return _mm256_or_ps(_mm256_maskload_ps(r.base + r.position, below),
-                        _mm256_maskload_ps(wrapped, above));
+    const float* head = r.base + r.position;
+    if (split >= 8) return _mm256_loadu_ps(head);
+    const __m256 below = _mm256_castsi256_ps(lanesBelow(split));
+    return _mm256_blendv_ps(_mm256_loadu_ps(r.base - split), _mm256_loadu_ps(head), below);
 }
 
+// Both vectors are read, take their part of v, and are written back whole: the cells
+// outside the ring get their own values again.
 __attribute__((target("avx"))) inline void store8(const Ring& r, __m256 v) {
     const int32_t split = r.length - r.position;
+    float* head = r.base + r.position;
     if (split >= 8) {
-        _mm256_storeu_ps(r.base + r.position, v);
+        _mm256_storeu_ps(head, v);
         return;
     }
-    const __m256i below = lanesBelow(split);
-    const __m256i above = _mm256_castps_si256(
-        _mm256_xor_ps(_mm256_castsi256_ps(below), _mm256_castsi256_ps(_mm256_set1_epi32(-1))));
-    _mm256_maskstore_ps(r.base + r.position, below, v);
-    _mm256_maskstore_ps(r.base - split, above, v);
+    const __m256 below = _mm256_castsi256_ps(lanesBelow(split));
+    float* tail = r.base - split;
+    _mm256_storeu_ps(head, _mm256_blendv_ps(_mm256_loadu_ps(head), v, below));
+    _mm256_storeu_ps(tail, _mm256_blendv_ps(v, _mm256_loadu_ps(tail), below));
 }
 #endif

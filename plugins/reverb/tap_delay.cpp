@@ -23,7 +23,7 @@ TapDelay::TapDelay(const Tap* taps, int32_t count) : count_(std::clamp(count, 0,
     maxTime_ = static_cast<double>(longest) + 0.01;
 }
 
-TapDelay::~TapDelay() { delete[] buffer_; }
+TapDelay::~TapDelay() { freeRingCells(buffer_); }
 
 bool TapDelay::setSampleRate(double rate) {
     if (rate == sampleRate_ && buffer_) return true;
@@ -35,9 +35,9 @@ bool TapDelay::setSampleRate(double rate) {
     }
     // The history must hold the longest tap plus at least one frame being written.
     const int32_t size = std::max(static_cast<int32_t>(maxTime_ * rate), longest + 1);
-    float* buffer = new (std::nothrow) float[size]();
+    float* buffer = newRingCells(static_cast<size_t>(size));
     if (!buffer) return false;
-    delete[] buffer_;
+    freeRingCells(buffer_);
     buffer_ = buffer;
     size_ = size;
     std::copy(offsets, offsets + count_, offsets_);
