@@ -3,14 +3,21 @@
 #include <cmath>
 
 // A few partials and a little noise at about -12 dBFS, different per channel: no
-// silence and nothing near the denormal range for any effect to take a short cut on.
+// silence and nothing near the denormal range for any effect to take a short cut on. The
+// noise comes from each frame's number, so the signal goes on the same from any frame.
 BenchBuffers::BenchBuffers() {
-    uint32_t noise = 12345;
+    for (auto& channel : input) channel.resize(maxFrames);
+    fill(0);
+}
+
+void BenchBuffers::fill(uint32_t first) {
     for (int c = 0; c < 2; ++c) {
-        input[c].resize(maxFrames);
         for (uint32_t i = 0; i < maxFrames; ++i) {
-            noise = noise * 1664525u + 1013904223u;
-            const double t = static_cast<double>(i) / 44100.0;
+            const uint32_t frame = first + i;
+            uint32_t noise = frame * 2654435761u + static_cast<uint32_t>(c) * 40503u;
+            noise = (noise ^ (noise >> 15)) * 2246822519u;
+            noise ^= noise >> 13;
+            const double t = static_cast<double>(frame) / 44100.0;
             const double tone = 0.12 * std::sin(2 * M_PI * (220.0 + 110.0 * c) * t) +
                                 0.08 * std::sin(2 * M_PI * 3150.0 * t);
             const double hiss = (static_cast<double>(noise >> 8) / 16777216.0 - 0.5) * 0.05;
@@ -35,8 +42,13 @@ bool BenchPlugin::outputHeard() const {
     return false;
 }
 
+const float* BenchPlugin::output(int k) const { return outputs_.at(k).data(); }
+
 StereoPair::StereoPair(std::unique_ptr<BenchPlugin> left, std::unique_ptr<BenchPlugin> right)
-    : left_(std::move(left)), right_(std::move(right)) {}
+    : left_(std::move(left)), right_(std::move(right)) {
+    audioInputs_ = left_->audioInputs() + right_->audioInputs();
+    audioOutputs_ = left_->audioOutputs() + right_->audioOutputs();
+}
 
 double StereoPair::timeBlocks(int blocks, uint32_t frames) {
     return left_->timeBlocks(blocks, frames) + right_->timeBlocks(blocks, frames);
@@ -45,3 +57,5 @@ double StereoPair::timeBlocks(int blocks, uint32_t frames) {
 std::string StereoPair::layout() const { return "2x" + left_->layout(); }
 
 bool StereoPair::outputHeard() const { return left_->outputHeard() && right_->outputHeard(); }
+
+const float* StereoPair::output(int k) const { return (k == 0 ? left_ : right_)->output(0); }

@@ -14,12 +14,16 @@ struct Setting {
     float value;
 };
 
-// The buffers every instance shares: two input channels of a test signal, read only, and
-// an output area per instance.
+// The buffers every instance shares: two input channels of a test signal, and an output
+// area per instance. The inputs hold the signal's first maxFrames frames; the timed runs
+// read them again and again.
 struct BenchBuffers {
     static constexpr uint32_t maxFrames = 512;
     std::vector<float> input[2];
     BenchBuffers();
+    // The signal goes on without a break: frames first..first + maxFrames - 1 into the
+    // inputs.
+    void fill(uint32_t first);
 };
 
 class BenchPlugin {
@@ -33,6 +37,8 @@ class BenchPlugin {
     // Whether the last block left anything but silence in an output: an effect that
     // outputs nothing does not do its job, however fast.
     virtual bool outputHeard() const;
+    // Audio output k's buffer as the last block left it.
+    virtual const float* output(int k) const;
     int audioInputs() const { return audioInputs_; }
     int audioOutputs() const { return audioOutputs_; }
 
@@ -52,6 +58,7 @@ class StereoPair : public BenchPlugin {
     double timeBlocks(int blocks, uint32_t frames) override;
     std::string layout() const override;
     bool outputHeard() const override;
+    const float* output(int k) const override;
 
    private:
     std::unique_ptr<BenchPlugin> left_, right_;

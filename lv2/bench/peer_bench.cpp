@@ -4,7 +4,8 @@
 // round times every plug-in once over at least the same length of audio; the table gives the
 // smallest and the median of the rounds in nanoseconds per frame of a run call (a
 // stereo frame for stereo effects). A plug-in that cannot be loaded is listed with the
-// reason.
+// reason; a peer that stays silent, or does not do the same at every block size, is listed
+// but not counted as the one to beat.
 //
 //   lv2_peer_bench [--rounds N] [--seconds S] [--ours-only] [--only TEXT] [--job JOB]
 //
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "bench_candidates.h"
+#include "block_size_check.h"
 #include "ladspa_bench_plugin.h"
 #include "lv2_bench_plugin.h"
 #include "width_arithmetic.h"
@@ -64,6 +66,7 @@ struct Entry {
     std::unique_ptr<BenchPlugin> plugin;
     std::string failure;
     std::vector<double> nanoseconds[blockSizeCount];  // per frame, one per round
+    double blockSizeDifference = -1.0;                // see blockSizeDifference
 };
 
 double smallest(std::vector<double> values) {
@@ -120,22 +123,40 @@ LoadResult loadChannel(LilvWorld* world, const BenchBuffers& buffers, const Cand
 }
 
 // A mono effect gets a second instance for the right channel.
-void load(LilvWorld* world, const BenchBuffers& buffers, Entry& entry) {
-    LoadResult left = loadChannel(world, buffers, *entry.candidate, 0);
-    entry.failure = left.failure;
+LoadResult loadInstance(LilvWorld* world, const BenchBuffers& buffers, const Candidate& c) {
+    LoadResult left = loadChannel(world, buffers, c, 0);
     if (left.plugin && left.plugin->audioInputs() == 1 && left.plugin->audioOutputs() == 1) {
-        LoadResult right = loadChannel(world, buffers, *entry.candidate, 1);
-        if (!right.plugin) {
-            entry.failure = "second instance: " + right.failure;
-            return;
-        }
+        LoadResult right = loadChannel(world, buffers, c, 1);
+        if (!right.plugin) return {nullptr, "second instance: " + right.failure};
         left.plugin = std::make_unique<StereoPair>(std::move(left.plugin), std::move(right.plugin));
     }
-    entry.plugin = std::move(left.plugin);
+    return left;
 }
 
-// A peer whose outputs stayed silent is listed but never counted as the fastest.
-bool counts(const Entry& e) { return e.plugin && e.plugin->outputHeard(); }
+void load(LilvWorld* world, const BenchBuffers& buffers, Entry& entry) {
+    LoadResult loaded = loadInstance(world, buffers, *entry.candidate);
+    entry.plugin = std::move(loaded.plugin);
+    entry.failure = loaded.failure;
+    if (!entry.plugin) return;
+    entry.blockSizeDifference = blockSizeDifference(
+        [&](const BenchBuffers& own) { return loadInstance(world, own, *entry.candidate).plugin; },
+        blockSizes[0], blockSizes[blockSizeCount - 1]);
+}
+
+// Per-block dithering and smoothing leave far less than this between the block sizes'
+// outputs; an effect that does not process at one size leaves about as much as the
+// signal.
+constexpr double blockSizeTolerance = 1e-3;
+
+bool sameAtEveryBlockSize(const Entry& e) {
+    return e.blockSizeDifference >= 0.0 && e.blockSizeDifference <= blockSizeTolerance;
+}
+
+// A peer whose outputs stayed silent, or that does not do the same at every block size,
+// is listed but never counted as the fastest.
+bool counts(const Entry& e) {
+    return e.plugin && e.plugin->outputHeard() && sameAtEveryBlockSize(e);
+}
 
 const Entry* fastestPeer(const std::vector<Entry>& entries, const std::string& job, int size) {
     const Entry* fastest = nullptr;
@@ -164,7 +185,12 @@ void printJob(const std::vector<Entry>& entries, const std::string& job) {
         std::printf("  %-34s %-4s", displayName(*e.candidate).c_str(), e.plugin->layout().c_str());
         for (const auto& values : e.nanoseconds)
             std::printf(" %9.3f %9.3f", smallest(values), median(values));
-        std::printf("%s\n", e.plugin->outputHeard() ? "" : "  silent output: not counted");
+        if (!e.plugin->outputHeard())
+            std::printf("  silent output: not counted\n");
+        else if (!sameAtEveryBlockSize(e))
+            std::printf("  output depends on the block size: not counted\n");
+        else
+            std::printf("\n");
     }
     for (const Entry& e : entries)
         if (e.candidate->job == job && !e.plugin)
@@ -228,8 +254,9 @@ int main(int argc, char** argv) {
     for (const std::string& job : benchJobs()) printJob(entries, job);
     printSummary(entries);
 
-    // Ours must all have been timed: each a finite, positive figure for every round.
-    int unmeasured = 0;
+    // Ours must all have been timed: each a finite, positive figure for every round; and
+    // each must do the same at every block size.
+    int faults = 0;
     for (const Entry& e : entries) {
         if (!e.candidate->ours) continue;
         bool measured = e.plugin != nullptr;
@@ -239,10 +266,14 @@ int main(int argc, char** argv) {
                                    [](double v) { return std::isfinite(v) && v > 0; });
         if (!measured) {
             std::fprintf(stderr, "%s was not measured\n", e.candidate->name.c_str());
-            ++unmeasured;
+            ++faults;
+        } else if (!sameAtEveryBlockSize(e)) {
+            std::fprintf(stderr, "%s does not do the same at every block size\n",
+                         e.candidate->name.c_str());
+            ++faults;
         }
     }
     entries.clear();
     lilv_world_free(world);
-    return unmeasured ? 1 : 0;
+    return faults ? 1 : 0;
 }
