@@ -5,10 +5,17 @@
 // A few partials and a little noise at about -12 dBFS, different per channel: no
 // silence and nothing near the denormal range for any effect to take a short cut on. The
 // noise comes from each frame's number, so the signal goes on the same from any frame.
-BenchBuffers::BenchBuffers() {
-    for (auto& channel : input) channel.resize(maxFrames);
-    fill(0);
+namespace {
+constexpr uintptr_t page = 4096;
+constexpr uintptr_t outputOffset = page / 2;
+}  // namespace
+
+Samples::Samples(uintptr_t offset) : storage_((2 * page + offset) / sizeof(float) + frames, 0.0f) {
+    const uintptr_t start = reinterpret_cast<uintptr_t>(storage_.data());
+    data_ = reinterpret_cast<float*>(((start + page - 1) & ~(page - 1)) + offset);
 }
+
+BenchBuffers::BenchBuffers() { fill(0); }
 
 void BenchBuffers::fill(uint32_t first) {
     for (int c = 0; c < 2; ++c) {
@@ -31,7 +38,7 @@ std::string BenchPlugin::layout() const {
 }
 
 float* BenchPlugin::newOutput() {
-    outputs_.emplace_back(BenchBuffers::maxFrames, 0.0f);
+    outputs_.emplace_back(outputOffset);
     return outputs_.back().data();
 }
 

@@ -14,12 +14,37 @@ struct Setting {
     float value;
 };
 
+// A block's worth of samples, starting `offset` bytes past a 4 KiB boundary. The inputs
+// start on a boundary and every output half-way between two, so a store to an output never
+// has the same low twelve address bits as the input loads just ahead of it: the processor
+// takes those for a dependency and waits. Left to the heap, that would slow whichever
+// effect's buffers happened to lie that way, by as much as half.
+class Samples {
+   public:
+    static constexpr uint32_t frames = 512;
+    explicit Samples(uintptr_t offset);
+    Samples(const Samples&) = delete;
+    Samples& operator=(const Samples&) = delete;
+    Samples(Samples&&) noexcept = default;
+    Samples& operator=(Samples&&) noexcept = default;
+
+    float* data() { return data_; }
+    const float* data() const { return data_; }
+    float& operator[](uint32_t i) { return data_[i]; }
+    const float* begin() const { return data_; }
+    const float* end() const { return data_ + frames; }
+
+   private:
+    std::vector<float> storage_;
+    float* data_;
+};
+
 // The buffers every instance shares: two input channels of a test signal, and an output
 // area per instance. The inputs hold the signal's first maxFrames frames; the timed runs
 // read them again and again.
 struct BenchBuffers {
-    static constexpr uint32_t maxFrames = 512;
-    std::vector<float> input[2];
+    static constexpr uint32_t maxFrames = Samples::frames;
+    Samples input[2]{Samples(0), Samples(0)};
     BenchBuffers();
     // The signal goes on without a break: frames first..first + maxFrames - 1 into the
     // inputs.
@@ -46,7 +71,7 @@ class BenchPlugin {
     int audioInputs_ = 0;
     int audioOutputs_ = 0;
     // Output buffers of this instance, one per audio output.
-    std::vector<std::vector<float>> outputs_;
+    std::vector<Samples> outputs_;
     float* newOutput();
 };
 
