@@ -51,4 +51,8 @@ struct Front {
 // Does `frames` frames, a multiple of eight; every ring's position and the elements'
 // filter states and last delayed values move along. [audio-thread]
 __attribute__((target("avx"))) void runFrontAvx(Front& s, int32_t frames);
+#if defined(__x86_64__)
+// The same, built for processors with AVX-512VL. [audio-thread]
+__attribute__((target(AVX512_KERNEL_TARGET))) void runFrontAvx512(Front& s, int32_t frames);
+#endif
 #endif

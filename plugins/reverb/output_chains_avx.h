@@ -27,4 +27,10 @@ struct OutputChains {
 // values move along. Writes the outputs, or adds to them. [audio-thread]
 template <bool Accumulate>
 __attribute__((target("avx"))) void runOutputChainsAvx(OutputChains& s, int32_t frames);
+#if defined(__x86_64__)
+// The same, built for processors with AVX-512VL. [audio-thread]
+template <bool Accumulate>
+__attribute__((target(AVX512_KERNEL_TARGET))) void runOutputChainsAvx512(OutputChains& s,
+                                                                         int32_t frames);
+#endif
 #endif

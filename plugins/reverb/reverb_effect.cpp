@@ -21,6 +21,23 @@ namespace {
 
 #if defined(__x86_64__) || defined(__i386__)
 const bool processorHasAvx = detectAvx();
+const bool processorHasAvx512 = detectAvx512();
+
+// Each kernel in the widest build the processor runs.
+void runFrontKernel(Front& s, int32_t frames) {
+#if defined(__x86_64__)
+    if (processorHasAvx512) return runFrontAvx512(s, frames);
+#endif
+    runFrontAvx(s, frames);
+}
+
+template <bool Accumulate>
+void runOutputChainsKernel(OutputChains& s, int32_t frames) {
+#if defined(__x86_64__)
+    if (processorHasAvx512) return runOutputChainsAvx512<Accumulate>(s, frames);
+#endif
+    runOutputChainsAvx<Accumulate>(s, frames);
+}
 #endif
 
 const Tap earlyReflections[] = {
@@ -227,7 +244,7 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
         s.noiseOffset = offset;
         s.dry = dry;
         s.out = out;
-        runFrontAvx(s, groups);
+        runFrontKernel(s, groups);
         preDelay.closeRing(s.ring(Front::preDelayRing));
         frontKeepsState_ = true;
         done = groups;
@@ -324,7 +341,7 @@ void ReverbEffect::runOutputs(const float* signal, const float* dry, float wetGa
             rightChain.resumeUndampedThree(rightView_);
         }
         OutputChains s{signal, dry, wetGain, dryGain, &leftView_, &rightView_, out0, out1};
-        runOutputChainsAvx<Accumulate>(s, groups);
+        runOutputChainsKernel<Accumulate>(s, groups);
         chainsKeepState_ = true;
         done = groups;
     }

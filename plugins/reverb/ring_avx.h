@@ -40,6 +40,10 @@ inline void advance(Ring& r, int32_t frames) {
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
+// What the kernels' second builds ask for: the same 256-bit code, with the 32 vector
+// registers of AVX-512's vector-length extension, so that fewer values go through memory.
+#define AVX512_KERNEL_TARGET "avx512vl,avx512f,avx2,avx"
+
 // Lanes below `split` set, the others clear.
 __attribute__((target("avx"))) inline __m256i lanesBelow(int32_t split) {
     alignas(32) static const int32_t table[16] = {-1, -1, -1, -1, -1, -1, -1, -1,
