@@ -58,7 +58,7 @@ void DelayLine::setTime(double seconds) {
     requestClear();
 }
 
-void DelayLine::beginBlock() {
+void DelayLine::clearIfRequested() {
     if (takeRequest(clearRequested_) && buffer_)
         std::memset(buffer_, 0, sizeof(float) * static_cast<size_t>(std::max(length(), 1)));
 }
@@ -93,11 +93,4 @@ void DelayLine::process(const float* in, float* out, int32_t frames) {
         done += stretch;
     }
     position_ = position;
-}
-
-bool DelayLine::openRing(Ring& ring, int32_t shortest) {
-    const int32_t length = length_.load(std::memory_order_relaxed);
-    if (length < shortest || !buffer_) return false;
-    ring = {buffer_, length, position_ < length ? position_ : 0};
-    return true;
 }

@@ -28,10 +28,17 @@ class DelayLine {
     // length is 0). in and out may be the same array. [audio-thread]
     void process(const float* in, float* out, int32_t frames);
     // Clears pending requests now; called at the start of each block. [audio-thread]
-    void beginBlock();
+    void beginBlock() {
+        if (clearRequested_.load(std::memory_order_relaxed)) clearIfRequested();
+    }
     // For a kernel that trades outside process: the cells as a ring, when the line is no
     // shorter than `shortest`. [audio-thread]
-    bool openRing(Ring& ring, int32_t shortest);
+    bool openRing(Ring& ring, int32_t shortest) {
+        const int32_t length = length_.load(std::memory_order_relaxed);
+        if (length < shortest || !buffer_) return false;
+        ring = {buffer_, length, position_ < length ? position_ : 0};
+        return true;
+    }
     // Takes back the position after such a kernel ran. [audio-thread]
     void closeRing(const Ring& ring) { position_ = ring.position; }
 
@@ -41,6 +48,7 @@ class DelayLine {
     int32_t capacity() const { return capacity_; }
 
    private:
+    void clearIfRequested();
     const double maxTime_;
     double time_ = 0.0;
     double sampleRate_ = 0.0;

@@ -48,7 +48,7 @@ bool TapDelay::setSampleRate(double rate) {
     return true;
 }
 
-void TapDelay::beginBlock() {
+void TapDelay::clearIfRequested() {
     if (takeRequest(clearRequested_) && buffer_)
         std::memset(buffer_, 0, sizeof(float) * static_cast<size_t>(size_));
 }

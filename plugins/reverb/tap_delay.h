@@ -30,7 +30,9 @@ class TapDelay {
     void requestClear() { clearRequested_.store(true, std::memory_order_release); }
 
     // Clears pending requests now; called at the start of each block. [audio-thread]
-    void beginBlock();
+    void beginBlock() {
+        if (clearRequested_.load(std::memory_order_relaxed)) clearIfRequested();
+    }
     // out[i] = sum of value k * in[i - offset k], reaching back into earlier blocks.
     // in and out must not overlap. [audio-thread]
     void process(const float* in, float* out, int32_t frames);
@@ -56,6 +58,7 @@ class TapDelay {
     double maxTime() const { return maxTime_; }
 
    private:
+    void clearIfRequested();
     void processRun(const float* in, float* out, int32_t frames);
     void sumTaps(const int32_t* read, float* out, int32_t frames) const;
 
