@@ -8,6 +8,7 @@
 #include <new>
 
 #include "damped_parallel.h"
+#include "pending_request.h"
 #include "processor_features.h"
 #include "undamped_avx.h"
 
@@ -225,7 +226,8 @@ void CombBank::setDamping(float damping) {
     settingsChanges_.fetch_add(1, std::memory_order_release);
 }
 
-void CombBank::clearCells() {
+void CombBank::clearIfRequested() {
+    if (!takeRequest(clearRequested_)) return;
     for (int32_t k = 0; k < count_; ++k) {
         const int32_t length = std::max(filters_[k].length.load(std::memory_order_relaxed), 1);
         std::memset(filters_[k].buffer, 0, sizeof(float) * static_cast<size_t>(length));
@@ -319,47 +321,31 @@ void CombBank::closeDampedSix(const DampedSix& view, const int32_t* positions) {
     }
 }
 
-bool CombBank::openUndampedThree(UndampedThree& view, int32_t shortest) const {
+bool CombBank::openUndampedThree(UndampedThree& view, int32_t shortest) {
     if (count_ != 3 || !memory_ || !unitGains_) return false;
     for (int32_t k = 0; k < 3; ++k) {
         const CombFilter& f = filters_[k];
         const int32_t length = f.length.load(std::memory_order_relaxed);
-        if (length < shortest || length > view.lineCells - UndampedThree::lineRoom ||
-            !view.lines[k] || f.damping.load(std::memory_order_relaxed) != 0.0f ||
+        if (length < shortest || f.damping.load(std::memory_order_relaxed) != 0.0f ||
             f.oneMinusDamping.load(std::memory_order_relaxed) != 1.0f)
             return false;
-        view.length[k] = length;
+        view.rings[k] = {f.buffer, length, f.position < length ? f.position : 0};
         view.feedback[k] = f.feedback.load(std::memory_order_relaxed);
     }
     return true;
 }
 
-// A position may lie beyond the length the view holds when a stage ran with a longer one
-// that a setter stored just before it counted the change.
 void CombBank::resumeUndampedThree(UndampedThree& view) const {
     for (int32_t k = 0; k < 3; ++k) {
-        const CombFilter& f = filters_[k];
-        const int32_t length = view.length[k];
-        const int32_t position = f.position < length ? f.position : 0;
-        const size_t older = static_cast<size_t>(length - position);
-        float* oldest = view.lines[k] + UndampedThree::lineStart(length);
-        std::memcpy(oldest, f.buffer + position, sizeof(float) * older);
-        std::memcpy(oldest + older, f.buffer, sizeof(float) * static_cast<size_t>(position));
-        view.next[k] = UndampedThree::lineStart(length) + length;
-        view.position[k] = position;
+        const int32_t position = filters_[k].position;
+        view.rings[k].position = position < view.rings[k].length ? position : 0;
     }
 }
 
 void CombBank::closeUndampedThree(const UndampedThree& view) {
     for (int32_t k = 0; k < 3; ++k) {
         CombFilter& f = filters_[k];
-        const int32_t length = view.length[k];
-        const int32_t position = view.position[k];
-        const float* oldest = view.lines[k] + view.next[k] - length;
-        const size_t older = static_cast<size_t>(length - position);
-        std::memcpy(f.buffer + position, oldest, sizeof(float) * older);
-        std::memcpy(f.buffer, oldest + older, sizeof(float) * static_cast<size_t>(position));
-        f.position = position;
+        f.position = view.rings[k].position;
         // Undamped, the filter passes the delayed value straight through.
         f.lowpass = view.lastOut[k];
         f.lastOut = view.lastOut[k];

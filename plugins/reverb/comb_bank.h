@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstdint>
 
-#include "pending_request.h"
 #include "ring_avx.h"
 
 struct CombEntry {
@@ -41,23 +40,9 @@ struct DampedSix {
 };
 
 // Three undamped elements in series with unit weights as a kernel outside the bank runs
-// them. Each element's cells lie along a line of the view's own in the order they were
-// written: the kernel writes at `next` and reads the cell `length` before it, so no group
-// of frames ever meets a buffer's end. When a line is about to run out, its last `length`
-// cells move back to its start; the bank's ring takes them back when the view closes.
+// them.
 struct UndampedThree {
-    // Cells each line needs past the longest length; a line moves once per this many
-    // frames, at most.
-    static constexpr int32_t lineRoom = 1024;
-    // Where a line's cells start: so that the writes begin on a whole group of eight, and
-    // with lines that start on one, every store of a group is aligned.
-    static int32_t lineStart(int32_t length) { return -length & 7; }
-
-    float* lines[3];  // lineCells each, owned by whoever keeps the view, 32-byte aligned
-    int32_t lineCells;
-    int32_t length[3];
-    int32_t next[3];      // lineStart(length) + length..lineCells
-    int32_t position[3];  // where the bank's ring would stand now, 0..length-1
+    Ring rings[3];
     float feedback[3];
     float lastOut[3];  // each element's last delayed value, left by the kernel
     bool finite;       // whether all three are finite numbers, left by the kernel too
@@ -86,12 +71,8 @@ class CombBank {
 
     // Clears pending requests now; called at the start of each block. [audio-thread]
     void beginBlock() {
-        if (takeClearRequest()) clearCells();
+        if (clearRequested_.load(std::memory_order_relaxed)) clearIfRequested();
     }
-    // The two halves of beginBlock, for a caller that keeps the cells elsewhere and hands
-    // them back before they are cleared: true once per request. [audio-thread]
-    bool takeClearRequest() { return takeRequest(clearRequested_); }
-    void clearCells();
     // out[i] = sum over elements of gain k * element k's delayed value. [audio-thread]
     void processParallel(const float* in, float* out, int32_t frames);
     // The signal passes the elements in order, each adding its weighted delayed value.
@@ -106,12 +87,11 @@ class CombBank {
     void resumeDampedSix(DampedSix& view, const int32_t* lengths, int32_t* positions) const;
     // Takes back the state after a kernel ran frames of the view. [audio-thread]
     void closeDampedSix(const DampedSix& view, const int32_t* positions);
-    // For a bank of three undamped elements with unit weights, no shorter than `shortest`
-    // and no longer than the view's lines allow, their settings; false for any other bank.
+    // For a bank of three undamped elements with unit weights, no shorter than `shortest`,
+    // their state as processSerial would take it up now; false for any other bank.
     // [audio-thread]
-    bool openUndampedThree(UndampedThree& view, int32_t shortest) const;
-    // The state into a view that openUndampedThree filled: each ring's cells onto the
-    // start of its line, oldest first. [audio-thread]
+    bool openUndampedThree(UndampedThree& view, int32_t shortest);
+    // The state alone into a view that openUndampedThree filled, likewise. [audio-thread]
     void resumeUndampedThree(UndampedThree& view) const;
     // Takes back the state after a kernel ran frames of the view. [audio-thread]
     void closeUndampedThree(const UndampedThree& view);
@@ -129,6 +109,7 @@ class CombBank {
     const CombFilter& element(int32_t k) const { return filters_[k]; }
 
    private:
+    void clearIfRequested();
     template <bool Serial>
     void process(const float* in, float* out, int32_t frames);
 

@@ -1,9 +1,10 @@
 // The output chains and the output mix with AVX, eight frames at a time: the parallel
 // elements' sum passes each chain's three undamped elements in order, and each chain's end
-// is mixed with the dry sum into its output. The chains' lengths are short, so in rings
-// their stretches between wraps would be short too; the views' lines have no wraps, so
-// each chain is one pass over the block. Per frame the operations and their order are
-// those of the stages, so the bits are the same.
+// is mixed with the dry sum into its output. The chains' lengths are short, so stage by
+// stage their stretches between wraps are short too; here a group that runs over a
+// buffer's end is still done as a group, and each chain has a pass of its own, broken only
+// where its own buffers wrap. Per frame the operations and their order are those of the
+// stages, so the bits are the same.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,8 @@ struct OutputChains {
     float* out1;
 };
 
-// Does `frames` frames, one or more; the lines and the last delayed values move along. Writes the
-// outputs, or adds to them. [audio-thread]
+// Does `frames` frames, a multiple of eight; the rings' positions and the last delayed
+// values move along. Writes the outputs, or adds to them. [audio-thread]
 template <bool Accumulate>
 __attribute__((target("avx"))) void runOutputChainsAvx(OutputChains& s, int32_t frames);
 #if defined(__x86_64__)

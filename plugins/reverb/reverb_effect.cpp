@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "bank_file.h"
@@ -110,18 +109,6 @@ ReverbEffect::ReverbEffect(HostService host)
         constructionFailed = true;
         return;
     }
-#if defined(__x86_64__) || defined(__i386__)
-    // Without memory for them the chains run stage by stage.
-    const int32_t lineCells = elementMaxLength + UndampedThree::lineRoom;  // a multiple of 8
-    chainLines_.reset(new (std::nothrow) float[size_t{6} * lineCells + 7]);
-    float* const first =
-        chainLines_.get() + (-reinterpret_cast<uintptr_t>(chainLines_.get()) / sizeof(float) & 7);
-    for (size_t k = 0; k < 3 && chainLines_; ++k) {
-        leftView_.lines[k] = first + k * lineCells;
-        rightView_.lines[k] = first + (k + 3) * lineCells;
-    }
-    leftView_.lineCells = rightView_.lineCells = lineCells;
-#endif
     combBank.setSampleRate(provisionalRate);
     leftChain.setSampleRate(provisionalRate);
     rightChain.setSampleRate(provisionalRate);
@@ -203,13 +190,8 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
     preDelay.beginBlock();
     tapDelay.beginBlock();
     combBank.beginBlock();
-    const bool clearLeft = leftChain.takeClearRequest();
-    const bool clearRight = rightChain.takeClearRequest();
-    if (clearLeft || clearRight) {
-        settleChains();  // the chains' view keeps their cells in lines of its own
-        if (clearLeft) leftChain.clearCells();
-        if (clearRight) rightChain.clearCells();
-    }
+    leftChain.beginBlock();
+    rightChain.beginBlock();
     refreshKernelViews();
 
     const float* in0 = inputs ? inputs[0] : nullptr;
@@ -269,7 +251,7 @@ void ReverbEffect::runFront(const float* in0, const float* in1, double gain, flo
     }
 #endif
     if (done == frames) return;
-    settleFront();
+    settleKernelState();
     // Stage by stage. Scaled in double; the pre-delay stores floats, so it is rounded once,
     // there.
     const int32_t rest = frames - done;
@@ -294,53 +276,31 @@ inline void ReverbEffect::refreshKernelViews() {
 
 void ReverbEffect::takeKernelViews(const uint32_t* changes) {
 #if defined(__x86_64__) || defined(__i386__)
-    const bool frontChanged =
-        !viewsTaken_ || changes[0] != seenChanges_[0] || changes[3] != seenChanges_[3];
-    const bool chainsChanged =
-        !viewsTaken_ || changes[1] != seenChanges_[1] || changes[2] != seenChanges_[2];
+    settleKernelState();  // the views are taken from the banks
     std::copy(changes, changes + 4, seenChanges_);
     viewsTaken_ = true;
-    // The views are taken from the banks, each only after its own banks changed: handing
-    // the chains' cells back and forth costs more than a block.
-    if (frontChanged) {
-        settleFront();
-        Ring rings[Front::ringCount];
-        frontFits_ = tapDelay.tapCount() == Front::tapCount &&
-                     tapDelay.openRings(rings[Front::historyRing], rings + Front::firstTapRing) &&
-                     combBank.openDampedSix(elements_, rings + Front::firstElementRing, 8);
-        // The pre-delay's ring is taken afresh every block: its length has no count of
-        // changes.
-        for (int32_t r = Front::historyRing; r < Front::ringCount && frontFits_; ++r)
-            front_.setRing(r, rings[r]);
-        for (int32_t k = 0; k < Front::tapCount && frontFits_; ++k)
-            front_.tapValues[k] = tapDelay.value(k);
-        front_.elements = &elements_;
-    }
-    if (chainsChanged) {
-        settleChains();
-        chainsFit_ = leftChain.openUndampedThree(leftView_, 8) &&
-                     rightChain.openUndampedThree(rightView_, 8);
-    }
+    Ring rings[Front::ringCount];
+    frontFits_ = tapDelay.tapCount() == Front::tapCount &&
+                 tapDelay.openRings(rings[Front::historyRing], rings + Front::firstTapRing) &&
+                 combBank.openDampedSix(elements_, rings + Front::firstElementRing, 8);
+    // The pre-delay's ring is taken afresh every block: its length has no count of changes.
+    for (int32_t r = Front::historyRing; r < Front::ringCount && frontFits_; ++r)
+        front_.setRing(r, rings[r]);
+    for (int32_t k = 0; k < Front::tapCount && frontFits_; ++k)
+        front_.tapValues[k] = tapDelay.value(k);
+    front_.elements = &elements_;
+    chainsFit_ =
+        leftChain.openUndampedThree(leftView_, 8) && rightChain.openUndampedThree(rightView_, 8);
 #endif
 }
 
 void ReverbEffect::settleKernelState() {
-    settleFront();
-    settleChains();
-}
-
-void ReverbEffect::settleFront() {
 #if defined(__x86_64__) || defined(__i386__)
     if (frontKeepsState_) {
         tapDelay.closeRings(front_.position[Front::historyRing]);
         combBank.closeDampedSix(elements_, front_.position + Front::firstElementRing);
         frontKeepsState_ = false;
     }
-#endif
-}
-
-void ReverbEffect::settleChains() {
-#if defined(__x86_64__) || defined(__i386__)
     if (chainsKeepState_) {
         leftChain.closeUndampedThree(leftView_);
         rightChain.closeUndampedThree(rightView_);
@@ -364,24 +324,28 @@ bool ReverbEffect::elementsFinite() const {
 template <bool Accumulate>
 void ReverbEffect::runOutputs(const float* signal, const float* dry, float wetGain, float dryGain,
                               float* out0, float* out1, int32_t frames) {
+    int32_t done = 0;
 #if defined(__x86_64__) || defined(__i386__)
-    if (processorHasAvx && chainsFit_) {
+    const int32_t groups = frames & ~7;
+    if (processorHasAvx && groups > 0 && chainsFit_) {
         if (!chainsKeepState_) {
             leftChain.resumeUndampedThree(leftView_);
             rightChain.resumeUndampedThree(rightView_);
         }
         OutputChains s{signal, dry, wetGain, dryGain, &leftView_, &rightView_, out0, out1};
-        runOutputChainsKernel<Accumulate>(s, frames);
+        runOutputChainsKernel<Accumulate>(s, groups);
         chainsKeepState_ = true;
-        return;
+        done = groups;
     }
 #endif
-    settleChains();
+    if (done == frames) return;
+    settleKernelState();
+    const int32_t rest = frames - done;
     float wet[chunkFrames];
-    leftChain.processSerial(signal, wet, frames);
-    mixOutput<Accumulate>(wet, dry, wetGain, dryGain, out0, frames);
-    rightChain.processSerial(signal, wet, frames);
-    mixOutput<Accumulate>(wet, dry, wetGain, dryGain, out1, frames);
+    leftChain.processSerial(signal + done, wet, rest);
+    mixOutput<Accumulate>(wet, dry + done, wetGain, dryGain, out0 + done, rest);
+    rightChain.processSerial(signal + done, wet, rest);
+    mixOutput<Accumulate>(wet, dry + done, wetGain, dryGain, out1 + done, rest);
 }
 
 void ReverbEffect::selectProgram(int32_t program) {

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "comb_bank.h"
 #include "delay_line.h"
@@ -115,8 +114,6 @@ class ReverbEffect final : public ExtendedEffect {
     // Gives the banks and the early reflections back the state the kernels' views kept.
     // [audio-thread; ui-thread with no block running]
     void settleKernelState();
-    void settleFront();   // the front's part of it
-    void settleChains();  // the output chains' part
     // True when every element's state is a finite number, wherever it is kept.
     // [audio-thread]
     bool elementsFinite() const;
@@ -134,7 +131,6 @@ class ReverbEffect final : public ExtendedEffect {
     Front front_{};
     DampedSix elements_{};
     UndampedThree leftView_{}, rightView_{};
-    std::unique_ptr<float[]> chainLines_;  // the six lines of the two chains' views
     bool frontFits_ = false;
     bool chainsFit_ = false;
     uint32_t seenChanges_[4] = {};  // the counts when the views were taken
