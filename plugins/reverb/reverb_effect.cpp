@@ -224,8 +224,12 @@ void ReverbEffect::render(float** inputs, float** outputs, int32_t sampleFrames)
     }
 }
 
-void ReverbEffect::runFront(const float* in0, const float* in1, double gain, float offset,
-                            float* dry, float* out, int32_t frames) {
+// runFront and runOutputs go into render whole: at short blocks the calls and their
+// arguments' moves cost as much as what they save.
+__attribute__((always_inline)) inline void ReverbEffect::runFront(const float* in0,
+                                                                  const float* in1, double gain,
+                                                                  float offset, float* dry,
+                                                                  float* out, int32_t frames) {
     int32_t done = 0;
 #if defined(__x86_64__) || defined(__i386__)
     Front& s = front_;
@@ -322,8 +326,10 @@ bool ReverbEffect::elementsFinite() const {
 }
 
 template <bool Accumulate>
-void ReverbEffect::runOutputs(const float* signal, const float* dry, float wetGain, float dryGain,
-                              float* out0, float* out1, int32_t frames) {
+__attribute__((always_inline)) inline void ReverbEffect::runOutputs(const float* signal,
+                                                                    const float* dry, float wetGain,
+                                                                    float dryGain, float* out0,
+                                                                    float* out1, int32_t frames) {
     int32_t done = 0;
 #if defined(__x86_64__) || defined(__i386__)
     const int32_t groups = frames & ~7;
