@@ -8,7 +8,6 @@
 #include <new>
 
 #include "damped_parallel.h"
-#include "pending_request.h"
 #include "processor_features.h"
 #include "undamped_avx.h"
 
@@ -226,8 +225,7 @@ void CombBank::setDamping(float damping) {
     settingsChanges_.fetch_add(1, std::memory_order_release);
 }
 
-void CombBank::clearIfRequested() {
-    if (!takeRequest(clearRequested_)) return;
+void CombBank::clearCells() {
     for (int32_t k = 0; k < count_; ++k) {
         const int32_t length = std::max(filters_[k].length.load(std::memory_order_relaxed), 1);
         std::memset(filters_[k].buffer, 0, sizeof(float) * static_cast<size_t>(length));

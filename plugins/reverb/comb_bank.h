@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "pending_request.h"
 #include "ring_avx.h"
 
 struct CombEntry {
@@ -71,7 +72,7 @@ class CombBank {
 
     // Clears pending requests now; called at the start of each block. [audio-thread]
     void beginBlock() {
-        if (clearRequested_.load(std::memory_order_relaxed)) clearIfRequested();
+        if (takeRequest(clearRequested_)) clearCells();
     }
     // out[i] = sum over elements of gain k * element k's delayed value. [audio-thread]
     void processParallel(const float* in, float* out, int32_t frames);
@@ -109,7 +110,7 @@ class CombBank {
     const CombFilter& element(int32_t k) const { return filters_[k]; }
 
    private:
-    void clearIfRequested();
+    void clearCells();  // the cells the request names
     template <bool Serial>
     void process(const float* in, float* out, int32_t frames);
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "pending_request.h"
 #include "processor_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -58,8 +57,8 @@ void DelayLine::setTime(double seconds) {
     requestClear();
 }
 
-void DelayLine::clearIfRequested() {
-    if (takeRequest(clearRequested_) && buffer_)
+void DelayLine::clearCells() {
+    if (buffer_)
         std::memset(buffer_, 0, sizeof(float) * static_cast<size_t>(std::max(length(), 1)));
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "pending_request.h"
 #include "ring_avx.h"
 
 class DelayLine {
@@ -29,7 +30,7 @@ class DelayLine {
     void process(const float* in, float* out, int32_t frames);
     // Clears pending requests now; called at the start of each block. [audio-thread]
     void beginBlock() {
-        if (clearRequested_.load(std::memory_order_relaxed)) clearIfRequested();
+        if (takeRequest(clearRequested_)) clearCells();
     }
     // For a kernel that trades outside process: the cells as a ring, when the line is no
     // shorter than `shortest`. [audio-thread]
@@ -48,7 +49,7 @@ class DelayLine {
     int32_t capacity() const { return capacity_; }
 
    private:
-    void clearIfRequested();
+    void clearCells();  // the cells the request names
     const double maxTime_;
     double time_ = 0.0;
     double sampleRate_ = 0.0;

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-#include "pending_request.h"
 #include "processor_features.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -48,9 +47,8 @@ bool TapDelay::setSampleRate(double rate) {
     return true;
 }
 
-void TapDelay::clearIfRequested() {
-    if (takeRequest(clearRequested_) && buffer_)
-        std::memset(buffer_, 0, sizeof(float) * static_cast<size_t>(size_));
+void TapDelay::clearCells() {
+    if (buffer_) std::memset(buffer_, 0, sizeof(float) * static_cast<size_t>(size_));
 }
 
 void TapDelay::process(const float* in, float* out, int32_t frames) {

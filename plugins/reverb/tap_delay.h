@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "pending_request.h"
 #include "ring_avx.h"
 
 struct Tap {
@@ -31,7 +32,7 @@ class TapDelay {
 
     // Clears pending requests now; called at the start of each block. [audio-thread]
     void beginBlock() {
-        if (clearRequested_.load(std::memory_order_relaxed)) clearIfRequested();
+        if (takeRequest(clearRequested_)) clearCells();
     }
     // out[i] = sum of value k * in[i - offset k], reaching back into earlier blocks.
     // in and out must not overlap. [audio-thread]
@@ -58,7 +59,7 @@ class TapDelay {
     double maxTime() const { return maxTime_; }
 
    private:
-    void clearIfRequested();
+    void clearCells();  // the cells the request names
     void processRun(const float* in, float* out, int32_t frames);
     void sumTaps(const int32_t* read, float* out, int32_t frames) const;
 
