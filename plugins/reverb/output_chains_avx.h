@@ -2,8 +2,8 @@
 // elements' sum passes each chain's three undamped elements in order, and each chain's end
 // is mixed with the dry sum into its output. The chains' lengths are short, so stage by
 // stage their stretches between wraps are short too; here a group that runs over a
-// buffer's end is still done as a group, and each chain has a pass of its own, broken only
-// where its own buffers wrap. Per frame the operations and their order are those of the
+// buffer's end is still done as a group, and each chain has one unbroken pass of its own.
+// Per frame the operations and their order are those of the
 // stages, so the bits are the same.
 #pragma once
 

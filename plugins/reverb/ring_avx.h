@@ -29,14 +29,6 @@ inline void freeRingCells(float* cells) {
     if (cells) delete[](cells - ringMargin);
 }
 
-// Groups from the position before one runs over the end.
-inline int32_t wholeGroups(const Ring& r) { return (r.length - r.position) >> 3; }
-
-inline void advance(Ring& r, int32_t frames) {
-    r.position += frames;
-    if (r.position >= r.length) r.position -= r.length;
-}
-
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
@@ -85,6 +77,26 @@ __attribute__((target("avx"))) inline void store8(const Ring& r, __m256 v) {
         return;
     }
     const __m256 below = _mm256_castsi256_ps(lanesBelow(split));
+    float* tail = r.base - split;
+    _mm256_storeu_ps(head, _mm256_blendv_ps(_mm256_loadu_ps(head), v, below));
+    _mm256_storeu_ps(tail, _mm256_blendv_ps(v, _mm256_loadu_ps(tail), below));
+}
+
+// load8 and store8 without their branch, for a group that holds the ring's last cell: it
+// may also end right at the end (the part from the start is then empty, and the cells
+// before the buffer get their own values back). Which it is changes from lap to lap, so a
+// branch on it would often be guessed wrong.
+__attribute__((target("avx"))) inline __m256 load8AtEnd(const Ring& r) {
+    const int32_t split = r.length - r.position;
+    const __m256 below = _mm256_castsi256_ps(lanesBelow(split));
+    return _mm256_blendv_ps(_mm256_loadu_ps(r.base - split), _mm256_loadu_ps(r.base + r.position),
+                            below);
+}
+
+__attribute__((target("avx"))) inline void store8AtEnd(const Ring& r, __m256 v) {
+    const int32_t split = r.length - r.position;
+    const __m256 below = _mm256_castsi256_ps(lanesBelow(split));
+    float* head = r.base + r.position;
     float* tail = r.base - split;
     _mm256_storeu_ps(head, _mm256_blendv_ps(_mm256_loadu_ps(head), v, below));
     _mm256_storeu_ps(tail, _mm256_blendv_ps(v, _mm256_loadu_ps(tail), below));
