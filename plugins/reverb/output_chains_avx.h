@@ -3,8 +3,8 @@
 // is mixed with the dry sum into its output. The chains' lengths are short, so stage by
 // stage their stretches between wraps are short too; here a group that runs over a
 // buffer's end is still done as a group, and each chain has one unbroken pass of its own.
-// Per frame the operations and their order are those of the
-// stages, so the bits are the same.
+// Per frame the operations and their order are those of the stages, so the bits are the
+// same.
 #pragma once
 
 #include <cstdint>
