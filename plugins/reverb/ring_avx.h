@@ -56,36 +56,11 @@ struct StraightGroup {
     }
 };
 
-// The lanes of the part before the end come from the vector that starts at the position,
-// the others from the one that starts `split` cells before the buffer, which puts lane i at
-// cell i - split.
-__attribute__((target("avx"))) inline __m256 load8(const Ring& r) {
-    const int32_t split = r.length - r.position;
-    const float* head = r.base + r.position;
-    if (split >= 8) return _mm256_loadu_ps(head);
-    const __m256 below = _mm256_castsi256_ps(lanesBelow(split));
-    return _mm256_blendv_ps(_mm256_loadu_ps(r.base - split), _mm256_loadu_ps(head), below);
-}
-
-// Both vectors are read, take their part of v, and are written back whole: the cells
-// outside the ring get their own values again.
-__attribute__((target("avx"))) inline void store8(const Ring& r, __m256 v) {
-    const int32_t split = r.length - r.position;
-    float* head = r.base + r.position;
-    if (split >= 8) {
-        _mm256_storeu_ps(head, v);
-        return;
-    }
-    const __m256 below = _mm256_castsi256_ps(lanesBelow(split));
-    float* tail = r.base - split;
-    _mm256_storeu_ps(head, _mm256_blendv_ps(_mm256_loadu_ps(head), v, below));
-    _mm256_storeu_ps(tail, _mm256_blendv_ps(v, _mm256_loadu_ps(tail), below));
-}
-
-// load8 and store8 without their branch, for a group that holds the ring's last cell: it
-// may also end right at the end (the part from the start is then empty, and the cells
-// before the buffer get their own values back). Which it is changes from lap to lap, so a
-// branch on it would often be guessed wrong.
+// A group that holds the ring's last cell, in two parts: the lanes of the part before the
+// end come from the vector that starts at the position, the others from the one that
+// starts `split` cells before the buffer, which puts lane i at cell i - split. If the group
+// ends right at the end, the second part is empty. No branch: which it is changes from lap
+// to lap, and a branch on it would often be guessed wrong.
 __attribute__((target("avx"))) inline __m256 load8AtEnd(const Ring& r) {
     const int32_t split = r.length - r.position;
     const __m256 below = _mm256_castsi256_ps(lanesBelow(split));
@@ -93,6 +68,8 @@ __attribute__((target("avx"))) inline __m256 load8AtEnd(const Ring& r) {
                             below);
 }
 
+// Both vectors are read, take their part of v, and are written back whole: the cells
+// outside the ring get their own values again.
 __attribute__((target("avx"))) inline void store8AtEnd(const Ring& r, __m256 v) {
     const int32_t split = r.length - r.position;
     const __m256 below = _mm256_castsi256_ps(lanesBelow(split));
@@ -100,5 +77,18 @@ __attribute__((target("avx"))) inline void store8AtEnd(const Ring& r, __m256 v) 
     float* tail = r.base - split;
     _mm256_storeu_ps(head, _mm256_blendv_ps(_mm256_loadu_ps(head), v, below));
     _mm256_storeu_ps(tail, _mm256_blendv_ps(v, _mm256_loadu_ps(tail), below));
+}
+
+// Any group: in one piece a plain load or store, else in two parts as above.
+__attribute__((target("avx"))) inline __m256 load8(const Ring& r) {
+    if (r.length - r.position >= 8) return _mm256_loadu_ps(r.base + r.position);
+    return load8AtEnd(r);
+}
+
+__attribute__((target("avx"))) inline void store8(const Ring& r, __m256 v) {
+    if (r.length - r.position >= 8)
+        _mm256_storeu_ps(r.base + r.position, v);
+    else
+        store8AtEnd(r, v);
 }
 #endif
